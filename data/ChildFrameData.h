@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CsvLoader.h"
+#include "WorkerThread.h"
+#include "XyElem.h"
+
+namespace vexaplot {
+
+// The data side of a document: where its CSV file is and how it is read, the columns read from
+// it and their names, and the load worker. The window side derives from it.
+class CChildFrameData {
+ public:
+  CChildFrameData();
+  virtual ~CChildFrameData();  // stops a running load before anything is freed
+  CChildFrameData(const CChildFrameData&) = delete;
+  CChildFrameData& operator=(const CChildFrameData&) = delete;
+
+  const std::u16string& File() const { return m_file; }
+  std::int32_t Separator() const { return m_separator; }
+  const std::u16string& DataTimeFormat() const { return m_dataTimeFormat; }
+  const std::u16string& DatePattern() const { return m_datePattern; }
+
+  // True while the load worker's thread exists and has not ended.
+  bool IsLoading() const;
+  bool HasLoadThread() const { return m_worker.HasThread(); }
+
+  // Columns as of the last completed load (the previous contents while a load runs).
+  std::size_t ColumnCount() const { return m_columns.size(); }
+  // Throw CInvalidArgument for an index outside the columns.
+  XyColumn& Column(std::size_t i);
+  const XyColumn& Column(std::size_t i) const;
+  const std::u16string& ColumnName(std::size_t i) const;
+  bool IsDateColumn(std::size_t i) const;
+  std::vector<XyColumn>& Columns() { return m_columns; }
+  const std::vector<std::u16string>& ColumnNames() const { return m_names; }
+
+  void SetFile(std::u16string file) { m_file = std::move(file); }
+  void SetSeparator(std::int32_t separator) { m_separator = separator; }
+  // Also re-derives the date pattern.
+  void SetDataTimeFormat(std::u16string format);
+  // Where the load notices go; must outlive every load (the destructor stops the load).
+  void SetLoadListener(CLoadListener* listener) { m_listener = listener; }
+
+  // Starts a load of File on the load worker with copies of the settings (a held, ended
+  // thread is released first). Returns true if the thread was started.
+  bool StartLoad();
+  // Asks a running load to stop and waits for it; returns the worker's StopThread code.
+  int StopLoad();
+  // Takes the columns of a completed load (interface thread, on the data-loaded notice).
+  void AcceptLoad(LoadResult&& result);
+
+ private:
+  std::u16string m_file;
+  CWorkerThread m_worker;
+  std::vector<XyColumn> m_columns;
+  std::vector<std::u16string> m_names;
+  std::vector<bool> m_dateColumns;
+  std::int32_t m_separator = 44;
+  std::u16string m_dataTimeFormat;
+  std::u16string m_datePattern;
+  CLoadListener* m_listener = nullptr;
+};
+
+}  // namespace vexaplot

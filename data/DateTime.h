@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexaplot {
+
+// Date-time fields.
+//
+// Format language of a document's DataTimeFormat (used to read fields and to write readouts):
+//   %d day 1-31, %m month 1-12, %Y year 0-9999 (0-68 -> 2000-2068, 69-99 -> 1969-1999),
+//   %y two-digit year 0-99 (same mapping), %H hour 0-23, %M minute 0-59, %S second 0-60.
+// Reading: leading white space of the field is skipped; each conversion reads an optional sign
+// and all following digits and leaves its part unset when there is no digit or the number is
+// out of range, parsing going on from where it stopped; a white-space character in the format
+// skips any run of white space (also none); "%%" and every other character must equal the next
+// input character, else parsing stops there. Any other conversion letter stops parsing.
+// Input left after the format is ignored.
+//
+// An instant here is a count of seconds since 1970-01-01 00:00:00 of the wall-clock date and
+// time written in the field (no time zone enters the value), valid for years 100 to 9999.
+// An OLE day number is days since 1899-12-30 00:00 with the time of day as fraction, counted
+// linearly also before that date (25569.0 is 1970-01-01 00:00).
+
+inline constexpr char16_t kDefaultDataTimeFormat[] = u"%d/%m/%Y %H:%M:%S";
+inline constexpr double kOleUnixEpoch = 25569.0;
+
+// The regular expression that recognises fields written in format: every "%d", "%m", "%Y",
+// "%H", "%M", "%S" and "%y" (in that order, each scanned left to right) becomes "[0-9]+",
+// everything else is copied as regular-expression syntax.
+std::u16string MakeDatePattern(std::u16string_view format);
+
+// The local zone's standard-time offset east of UTC in seconds, whatever the season.
+std::int32_t LocalUtcOffset();
+
+// Parses a field. Values out of range roll over as the C library's mktime does (day 0 is the
+// last day of the month before, the 31st of February a day in March, second 60 the next
+// minute). Returns nothing when the year was never read or the result is outside years 100 to
+// 9999. The 8-bit form reads the bytes as ISO 8859-1, exactly as the widened text would read.
+std::optional<std::int64_t> ParseDateTime(std::u16string_view text, std::u16string_view format);
+std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string_view format);
+
+// OLE day number of a parsed field. A field that could not be converted gives
+// (-1 + offset + 3600) / 86400 + 25569, the value the program has always stored for it.
+double ToOleDate(std::optional<std::int64_t> instant, std::int32_t offset);
+
+// The instant of an OLE day number, rounded to the millisecond and then down to the second so
+// that every value stored from a whole-second field comes back as that second. Nothing for a
+// value that is not finite or lies outside years 100 to 9999.
+std::optional<std::int64_t> FromOleDate(double value);
+
+// Writes instant with the C library's strftime conversions (in the "C" locale). Returns an
+// empty text when the result would need more than 127 characters. Throws CInvalidArgument for
+// an instant outside years 100 to 9999.
+std::u16string FormatDateTime(std::int64_t instant, std::u16string_view format);
+
+}  // namespace vexaplot

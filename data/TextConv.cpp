@@ -1,0 +1,127 @@
+#include "TextConv.h"
+
+#include <cstdint>
+
+namespace vexaplot {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// Decodes one UTF-8 sequence at p; returns the code point and advances p, or -1 (p unchanged)
+// for an invalid, overlong or truncated sequence.
+std::int32_t DecodeUtf8(const unsigned char*& p, const unsigned char* end) {
+  const unsigned char lead = *p;
+  int length = 0;
+  std::int32_t cp = 0;
+  if (lead < 0x80) {
+    ++p;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    cp = lead & 0x07;
+  } else {
+    return -1;
+  }
+  if (end - p < length) return -1;
+  for (int i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  static constexpr std::int32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  p += length;
+  return cp;
+}
+
+void AppendCodePoint(std::u16string& out, std::int32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  }
+}
+
+// Decodes bytes as UTF-8 into out; false at the first invalid sequence when strict.
+bool DecodeUtf8Text(std::string_view bytes, std::u16string& out, bool strict) {
+  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto end = p + bytes.size();
+  out.reserve(bytes.size());
+  while (p < end) {
+    const std::int32_t cp = DecodeUtf8(p, end);
+    if (cp < 0) {
+      if (strict) return false;
+      out.push_back(kReplacement);
+      ++p;
+      continue;
+    }
+    AppendCodePoint(out, cp);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string NarrowLowBytes(std::u16string_view text) {
+  std::string out(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i] & 0xFF);
+  return out;
+}
+
+std::u16string WidenBytes(std::string_view bytes) {
+  std::u16string out(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+  return out;
+}
+
+std::u16string DecodeLocalBytes(std::string_view bytes) {
+  std::u16string out;
+  if (DecodeUtf8Text(bytes, out, true)) return out;
+  return WidenBytes(bytes);
+}
+
+std::u16string FromUtf8(std::string_view bytes) {
+  std::u16string out;
+  DecodeUtf8Text(bytes, out, false);
+  return out;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = kReplacement;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace vexaplot
