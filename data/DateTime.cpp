@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "Errors.h"
@@ -21,14 +22,16 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 constexpr std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
 
-// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12, day 1-31).
+// Days since 1970-01-01 of a proleptic Gregorian date from the year 1 on (month 1-12; a day
+// beyond the month's end runs on into the next month, day 0 is the last of the month before).
 constexpr std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t yearOfEra = year - era * 400;
-  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+  // Years counted from March 1st, so that a leap day ends its year; unsigned for cheap division.
+  const auto marchYear = static_cast<std::uint64_t>(year - (month <= 2 ? 1 : 0));
+  const auto marchMonth = static_cast<std::uint64_t>(month + (month <= 2 ? 9 : -3));
+  const std::uint64_t days = marchYear * 365 + marchYear / 4 - marchYear / 100 + marchYear / 400 +
+                             (153 * marchMonth + 2) / 5;
+  constexpr std::int64_t kMarch1st0000To1970 = 719468;
+  return static_cast<std::int64_t>(days) - kMarch1st0000To1970 + day - 1;
 }
 
 struct CivilDate {
@@ -85,6 +88,8 @@ constexpr std::array<Conversion, 7> kConversions{{
     {u'S', &Fields::second, 0, 60, false},
 }};
 
+enum ConversionIndex { kDay, kMonth, kYear, kTwoDigitYear, kHour, kMinute, kSecond };
+
 const Conversion* FindConversion(char16_t letter) {
   for (const Conversion& conversion : kConversions) {
     if (conversion.letter == letter) return &conversion;
@@ -92,10 +97,25 @@ const Conversion* FindConversion(char16_t letter) {
   return nullptr;
 }
 
+// Stores a number read by conversion when it lies in the conversion's range.
+void Store(const Conversion& conversion, std::int64_t value, Fields& fields) {
+  if (value < conversion.minimum || value > conversion.maximum) return;
+  if (conversion.isYear) {
+    if (value < 69) {
+      value += 2000;
+    } else if (value < 100) {
+      value += 1900;
+    }
+    fields.yearRead = true;
+  }
+  fields.*conversion.part = value;
+}
+
 constexpr char16_t Unit(char c) { return static_cast<unsigned char>(c); }
 constexpr char16_t Unit(char16_t c) { return c; }
 
 constexpr bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 template <typename Char>
 void SkipSpace(const Char*& p, const Char* end) {
@@ -114,22 +134,41 @@ void ReadConversion(const Conversion& conversion, const Char*& p, const Char* en
   const Char* const digits = p;
   std::int64_t value = 0;
   constexpr std::int64_t kSaturated = 1000000;  // above every maximum; keeps long runs cheap
-  while (p != end && Unit(*p) >= u'0' && Unit(*p) <= u'9') {
+  while (p != end && IsDigit(Unit(*p))) {
     if (value < kSaturated) value = value * 10 + (Unit(*p) - u'0');
     ++p;
   }
-  if (p == digits) return;
-  if (negative) value = -value;
-  if (value < conversion.minimum || value > conversion.maximum) return;
-  if (conversion.isYear) {
-    if (value < 69) {
-      value += 2000;
-    } else if (value < 100) {
-      value += 1900;
-    }
-    fields.yearRead = true;
+  if (p != digits) Store(conversion, negative ? -value : value, fields);
+}
+
+// Most files write the default format with two-digit numbers and a four-digit year. That layout
+// is read at fixed places, with the same result as applying the format; returns false for any
+// other format or layout.
+template <typename Char>
+bool ReadDefaultLayout(const Char* p, const Char* end, std::u16string_view format, Fields& fields) {
+  constexpr std::ptrdiff_t kLength = 19;  // "dd/mm/yyyy HH:MM:SS"
+  constexpr std::size_t kFormatBytes = sizeof kDefaultDataTimeFormat - sizeof(char16_t);
+  if (end - p < kLength || format.size() * sizeof(char16_t) != kFormatBytes ||
+      std::memcmp(format.data(), kDefaultDataTimeFormat, kFormatBytes) != 0) {
+    return false;
   }
-  fields.*conversion.part = value;
+  // Above 9 for every character that is not a digit.
+  const auto digit = [p](std::ptrdiff_t i) { return static_cast<unsigned>(Unit(p[i]) - u'0'); };
+  const unsigned digits[] = {digit(0),  digit(1),  digit(3),  digit(4),  digit(6),
+                             digit(7),  digit(8),  digit(9),  digit(11), digit(12),
+                             digit(14), digit(15), digit(17), digit(18)};
+  bool layout = (Unit(p[2]) == u'/') & (Unit(p[5]) == u'/') & (Unit(p[10]) == u' ') &
+                (Unit(p[13]) == u':') & (Unit(p[16]) == u':');
+  for (const unsigned d : digits) layout &= d <= 9;
+  if (!layout || (end - p > kLength && digit(kLength) <= 9)) return false;  // or a longer second
+  const auto number = [&digits](int i) { return std::int64_t{digits[i]} * 10 + digits[i + 1]; };
+  Store(kConversions[kDay], number(0), fields);
+  Store(kConversions[kMonth], number(2), fields);
+  Store(kConversions[kYear], number(4) * 100 + number(6), fields);
+  Store(kConversions[kHour], number(8), fields);
+  Store(kConversions[kMinute], number(10), fields);
+  Store(kConversions[kSecond], number(12), fields);
+  return true;
 }
 
 // Applies format to the text from p to end. Stops at the first literal that does not match and
@@ -138,8 +177,9 @@ template <typename Char>
 Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
   Fields fields;
   SkipSpace(p, end);
+  if (ReadDefaultLayout(p, end, format, fields)) return fields;
   for (std::size_t i = 0; i < format.size(); ++i) {
-    char16_t expected = format[i];
+    const char16_t expected = format[i];
     if (expected == u'%' && i + 1 < format.size()) {
       const char16_t letter = format[++i];
       if (letter != u'%') {
@@ -162,9 +202,9 @@ Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
 // next larger ones; month 0 is December of the year before, day 0 the last of the month before.
 std::optional<std::int64_t> ToInstant(const Fields& fields) {
   if (!fields.yearRead) return std::nullopt;
-  const std::int64_t months = fields.year * 12 + fields.month - 1;
-  const std::int64_t year = FloorDiv(months, 12);
-  const std::int64_t days = DaysFromCivil(year, months - year * 12 + 1, 1) + fields.day - 1;
+  const bool monthZero = fields.month == 0;
+  const std::int64_t days =
+      DaysFromCivil(fields.year - (monthZero ? 1 : 0), monthZero ? 12 : fields.month, fields.day);
   const std::int64_t instant =
       days * kSecondsPerDay + fields.hour * 3600 + fields.minute * 60 + fields.second;
   if (!InRange(instant)) return std::nullopt;

@@ -89,6 +89,8 @@ const ParseCase kParseCases[] = {
     {kDefault, u"12/03/68 00:00:00", 61434.0},
     {kDefault, u"12/03/69 00:00:00", 25274.0},
     {kDefault, u"12/03/0 00:00:00", 36597.0},
+    {kDefault, u"12/03/0070 00:00:00", 25639.0},
+    {kDefault, u"12/03/2018 10:20:305", Ole(43171, 37200)},  // the second is out of range
     {u"%d/%m/%y", u"12/03/68", 61434.0},
     {u"%d/%m/%y", u"12/03/69", 25274.0},
     {u"%d/%m/%y", u"12/03/100", std::nullopt},
@@ -137,6 +139,32 @@ TEST_P(DateTimeInZone, ParsedFieldsGiveTheWallClockDayNumber) {
     EXPECT_EQ(instant.has_value(), row.value.has_value());
     EXPECT_DOUBLE_EQ(ToOleDate(instant, offset), row.value.value_or(failure));
   }
+}
+
+// The usual layout of the default format has a quicker reader; it must agree with applying
+// the format (a tab in the format reads the single space just like a space does).
+TEST(DateTime, UsualLayoutReadsAsTheFormatDoes) {
+  const char* const twoDigits[] = {"00", "01", "09", "12", "13", "23", "24", "28",
+                                   "29", "31", "32", "45", "59", "60", "61", "99"};
+  const char* const years[] = {"0000", "0068", "0069", "0099", "0100", "1899",
+                               "1900", "1970", "2016", "2018", "3000", "9999"};
+  int compared = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const auto pick = [&](int stride) { return twoDigits[(i / stride) % std::size(twoDigits)]; };
+    std::string field = std::string(pick(1)) + "/" + pick(3) + "/" +
+                        years[(i / 7) % std::size(years)] + " " + pick(11) + ":" + pick(13) + ":" +
+                        pick(17) + (i % 5 == 0 ? " tail" : "");
+    if (i % 4 == 0) {  // another character at one of the separators' places
+      const std::size_t places[] = {2, 5, 10, 13, 16};
+      field[places[(i / 4) % 5]] = "x-\t:/ 7"[(i / 20) % 8];
+    }
+    SCOPED_TRACE(field);
+    const std::optional<std::int64_t> usual = ParseDateTime(std::string_view(field), kDefault);
+    ASSERT_EQ(usual, ParseDateTime(std::string_view(field), u"%d/%m/%Y\t%H:%M:%S"));
+    ASSERT_EQ(usual, ParseDateTime(std::u16string_view(WidenBytes(field)), kDefault));
+    compared += usual.has_value() ? 1 : 0;
+  }
+  EXPECT_GT(compared, 10000);  // most fields convert, so the values themselves were compared
 }
 
 TEST_P(DateTimeInZone, SummerNoonIsExact) {
