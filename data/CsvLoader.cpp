@@ -27,8 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint64_t kLinesPerCheck = 16384;           // stop and progress checks
-constexpr std::size_t kMinBytesPerThread = 4u << 20;      // smaller files parse on one thread
+constexpr std::uint64_t kLinesPerCheck = 16384;             // stop and progress checks
+constexpr std::size_t kMinBytesPerThread = 4u << 20;        // smaller files parse on one thread
 constexpr std::size_t kReadWindow = std::size_t{64} << 20;  // bytes read and parsed at a time
 
 // Line and field rules: a line ends at LF; its text ends at its first CR, LF or zero byte
@@ -172,8 +172,8 @@ class CChunkParser {
 
   double ReadDate(const char* p, const char*& fieldEnd) const {
     fieldEnd = FieldEnd(p);
-    const auto instant = ParseDateTime(
-        std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_layout.format);
+    const auto instant =
+        ParseDateTime(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_layout.format);
     return instant ? ToOleDate(instant, 0) : m_layout.failedDate;
   }
 
@@ -192,8 +192,7 @@ struct Chunk {
 };
 
 // Cuts [begin, end) into up to `count` chunks that start at line starts.
-std::vector<std::unique_ptr<Chunk>> MakeChunks(const char* begin, const char* end,
-                                               unsigned count) {
+std::vector<std::unique_ptr<Chunk>> MakeChunks(const char* begin, const char* end, unsigned count) {
   std::vector<std::unique_ptr<Chunk>> chunks;
   const std::size_t size = static_cast<std::size_t>(end - begin);
   const char* start = begin;
@@ -360,8 +359,7 @@ class CCsvParser {
 };
 
 bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult& result,
-              const std::atomic<bool>* stop,
-              const std::function<void(std::uint64_t)>& progress) {
+              const std::atomic<bool>* stop, const std::function<void(std::uint64_t)>& progress) {
   CCsvParser parser(options, result, stop, progress);
   if (!parser.Feed(content.data(), content.data() + content.size(), 0)) return false;
   parser.Finish();

@@ -50,10 +50,10 @@ class CLoadListener {
 struct ParseOptions {
   char separator = ',';
   std::u16string dataTimeFormat;
-  std::u16string datePattern;   // recognises date-time columns on the first data line
-  std::int32_t utcOffset = 0;   // enters only the value of fields that cannot be converted
-  unsigned threads = 0;         // 0: one per core for large content; else exactly this many
-  int progressIntervalMs = 500;  // least time between two progress reports
+  std::u16string datePattern;       // recognises date-time columns on the first data line
+  std::int32_t utcOffset = 0;       // enters only the value of fields that cannot be converted
+  unsigned threads = 0;             // 0: one per core for large content; else exactly this many
+  int progressIntervalMs = 500;     // least time between two progress reports
   std::uint64_t expectedBytes = 0;  // size of the whole input, when known: sizes the columns
 };
 

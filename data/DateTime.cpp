@@ -199,12 +199,12 @@ Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
 }
 
 // Seconds since 1970-01-01 00:00:00 of the fields, out-of-range parts rolling over into the
-// next larger ones; month 0 is December of the year before, day 0 the last of the month before.
+// next larger ones; a month never read is January (as a zeroed struct tm counts it), day 0 the
+// last of the month before.
 std::optional<std::int64_t> ToInstant(const Fields& fields) {
   if (!fields.yearRead) return std::nullopt;
-  const bool monthZero = fields.month == 0;
-  const std::int64_t days =
-      DaysFromCivil(fields.year - (monthZero ? 1 : 0), monthZero ? 12 : fields.month, fields.day);
+  const std::int64_t month = fields.month == 0 ? 1 : fields.month;
+  const std::int64_t days = DaysFromCivil(fields.year, month, fields.day);
   const std::int64_t instant =
       days * kSecondsPerDay + fields.hour * 3600 + fields.minute * 60 + fields.second;
   if (!InRange(instant)) return std::nullopt;

@@ -41,7 +41,7 @@ std::int32_t LocalUtcOffset();
 
 // Parses a field into an instant. Values out of range roll over as the C library's mktime does
 // (day 0 is the last day of the month before, the 31st of February a day in March, second 60
-// the next minute, month 0 December of the year before). Returns nothing when the year was never
+// the next minute; a month that was not read is January). Returns nothing when the year was never
 // read or the result is outside years 100 to 9999. The 8-bit form reads the bytes as
 // ISO 8859-1, exactly as the widened text would read. Neither form allocates; the value does not
 // depend on the time zone or the locale.

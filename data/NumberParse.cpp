@@ -2,10 +2,10 @@
 
 #include <fast_float/fast_float.h>
 
+#include <locale.h>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
 namespace vexaplot {
@@ -37,13 +37,13 @@ double ParseWithCLibrary(const char* first, const char* last) {
 double ParseNumber(const char* first, const char* last) noexcept {
   if (first == last) return 0.0;
   const char c = *first;
-  const bool plain =
-      IsDigit(c) || (c == '.' && last - first > 1 && IsDigit(first[1])) ||
-      (c == '-' && last - first > 1 && (IsDigit(first[1]) || first[1] == '.'));
+  const bool plain = IsDigit(c) || (c == '.' && last - first > 1 && IsDigit(first[1])) ||
+                     (c == '-' && last - first > 1 && (IsDigit(first[1]) || first[1] == '.'));
   if (plain) {
     double value = 0.0;
     const auto result = fast_float::from_chars(first, last, value);
-    if (result.ec == std::errc() && (result.ptr == last || (*result.ptr != 'x' && *result.ptr != 'X')))
+    if (result.ec == std::errc() &&
+        (result.ptr == last || (*result.ptr != 'x' && *result.ptr != 'X')))
       return value;
   }
   try {

@@ -1,4 +1,6 @@
 // vexaplot-csv: shows how Vexaplot reads a CSV file, for users and scripts.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CsvLoader.h"
@@ -39,7 +42,8 @@ std::optional<std::int32_t> ParseSeparator(const std::string& text) {
   if (text == "space") return 32;
   if (text == "comma") return 44;
   if (text == "semicolon") return 59;
-  if (text.size() == 1 && (text[0] < '0' || text[0] > '9')) return static_cast<unsigned char>(text[0]);
+  if (text.size() == 1 && (text[0] < '0' || text[0] > '9'))
+    return static_cast<unsigned char>(text[0]);
   char* end = nullptr;
   const long code = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || code < 0 || code > 255) return std::nullopt;
@@ -96,6 +100,36 @@ std::string FormatValue(double value, bool isDate, const std::u16string& format)
   return buffer;
 }
 
+struct ColumnStats {
+  double lo = INFINITY;
+  double hi = -INFINITY;
+};
+
+// Minimum and maximum of every column's data rows, the columns shared out among the cores.
+std::vector<ColumnStats> ComputeStats(const LoadResult& result) {
+  const std::size_t firstRow = result.hasHeader ? 1 : 0;
+  std::vector<ColumnStats> stats(result.columns.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t c; (c = next++) < stats.size();) {
+      const auto& column = result.columns[c];
+      ColumnStats s;
+      for (std::size_t r = firstRow; r < column.size(); ++r) {
+        const double v = column[r].y;
+        if (v < s.lo) s.lo = v;
+        if (v > s.hi) s.hi = v;
+      }
+      stats[c] = s;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+    helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
+  return stats;
+}
+
 void PrintSummary(const LoadResult& result, const Options& options, double seconds) {
   std::printf("file     %s\n", options.file.c_str());
   std::printf("columns  %zu (%s)\n", result.columns.size(),
@@ -103,21 +137,16 @@ void PrintSummary(const LoadResult& result, const Options& options, double secon
   std::printf("%4s  %-20s %-9s %-20s %-20s %-20s %-20s\n", "#", "name", "type", "first", "last",
               "minimum", "maximum");
   const std::size_t firstRow = result.hasHeader ? 1 : 0;
+  const auto stats = ComputeStats(result);
   for (std::size_t c = 0; c < result.columns.size(); ++c) {
     const auto& column = result.columns[c];
     const bool isDate = result.dateColumns[c];
-    double lo = INFINITY, hi = -INFINITY;
-    for (std::size_t r = firstRow; r < column.size(); ++r) {
-      const double v = column[r].y;
-      if (v < lo) lo = v;
-      if (v > hi) hi = v;
-    }
     auto text = [&](double v) { return FormatValue(v, isDate, options.format); };
     const bool any = column.size() > firstRow;
     std::printf("%4zu  %-20s %-9s %-20s %-20s %-20s %-20s\n", c, ToUtf8(result.names[c]).c_str(),
                 isDate ? "date-time" : "number", any ? text(column[firstRow].y).c_str() : "-",
-                any ? text(column.back().y).c_str() : "-", any ? text(lo).c_str() : "-",
-                any ? text(hi).c_str() : "-");
+                any ? text(column.back().y).c_str() : "-", any ? text(stats[c].lo).c_str() : "-",
+                any ? text(stats[c].hi).c_str() : "-");
   }
   std::printf("lines    %" PRIu64 "\n", result.lineCount);
   std::printf("time     %.3f s, %.1f MB/s\n", seconds,

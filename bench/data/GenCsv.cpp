@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     for (long long r = 0; r < rows; ++r, t.Tick()) {
       const std::uint64_t h = SplitMix(static_cast<std::uint64_t>(r));
       const int temp = 500 + static_cast<int>(r / 3600 % 200) + static_cast<int>(h % 100);
-      const int pressure = 10100 + static_cast<int>(h >> 20) % 100;
+      const int pressure = 10100 + static_cast<int>((h >> 20) % 100);
       std::fprintf(out, "%02d/%02d/%04d %02d:%02d:%02d,%d.%02d,%d.%d\n", t.day, t.month, t.year,
                    t.hour, t.minute, t.second, temp / 100, temp % 100, pressure / 10,
                    pressure % 10);
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     for (long long r = 0; r < rows; ++r) {
       const std::uint64_t h = SplitMix(static_cast<std::uint64_t>(r));
       const long long micros = r * 1000 + 65;
-      const int ch1 = static_cast<int>(h % 199) - 99;            // -9.9 .. 9.9
+      const int ch1 = static_cast<int>(h % 199) - 99;                 // -9.9 .. 9.9
       const int ch2 = 100000 + static_cast<int>((h >> 16) % 899999);  // mantissa digits
       const int ch3 = static_cast<int>((h >> 40) % 5000);
       std::fprintf(out, "%lld.%06lld%c%s%d.%d%c%d.%05de-3%c%d%s", micros / 1000000,

@@ -46,35 +46,71 @@ struct TableCase {
 // Line, field, header and placement rules, one row per case.
 TEST(CsvLoader, SplitsLinesAndFieldsAndPlacesRows) {
   const TableCase cases[] = {
-      {"header and CR LF", "a,b\r\n1,2\r\n3,4\r\n", ',', {u"a", u"b"},
+      {"header and CR LF",
+       "a,b\r\n1,2\r\n3,4\r\n",
+       ',',
+       {u"a", u"b"},
        {{{0, 0}, {1, 1}, {2, 3}}, {{0, 0}, {1, 2}, {2, 4}}}},
-      {"no header, no final LF", "1,2\n3,4", ',', {u"col0", u"col1"},
+      {"no header, no final LF",
+       "1,2\n3,4",
+       ',',
+       {u"col0", u"col1"},
        {{{0, 1}, {1, 3}}, {{0, 2}, {1, 4}}}},
-      {"blank line is counted", "1,2\n\n3,4\n", ',', {u"col0", u"col1"},
+      {"blank line is counted",
+       "1,2\n\n3,4\n",
+       ',',
+       {u"col0", u"col1"},
        {{{0, 1}, {1, 0}, {2, 3}}, {{0, 2}, {0, 0}, {2, 4}}}},
-      {"CR inside a line cuts it", "1,2\n3\r,4\n5,6\n", ',', {u"col0", u"col1"},
+      {"CR inside a line cuts it",
+       "1,2\n3\r,4\n5,6\n",
+       ',',
+       {u"col0", u"col1"},
        {{{0, 1}, {1, 3}, {2, 5}}, {{0, 2}, {0, 0}, {2, 6}}}},
-      {"quote starts data; quoted number reads 0", "\"1\",2\n", ',', {u"col0", u"col1"},
+      {"quote starts data; quoted number reads 0",
+       "\"1\",2\n",
+       ',',
+       {u"col0", u"col1"},
        {{{0, 0}}, {{0, 2}}}},
       {"space starts data", " a,7\n", ',', {u"col0", u"col1"}, {{{0, 0}}, {{0, 7}}}},
-      {"header with trailing separator", "a,b,\n1,2,3\n", ',', {u"a", u"b", u""},
+      {"header with trailing separator",
+       "a,b,\n1,2,3\n",
+       ',',
+       {u"a", u"b", u""},
        {{{0, 0}, {1, 1}}, {{0, 0}, {1, 2}}, {{0, 0}, {1, 3}}}},
-      {"extra fields ignored", "1,2\n3,4,5\n", ',', {u"col0", u"col1"},
+      {"extra fields ignored",
+       "1,2\n3,4,5\n",
+       ',',
+       {u"col0", u"col1"},
        {{{0, 1}, {1, 3}}, {{0, 2}, {1, 4}}}},
-      {"semicolon keeps the comma in the field", "1,5;2\n", ';', {u"col0", u"col1"},
+      {"semicolon keeps the comma in the field",
+       "1,5;2\n",
+       ';',
+       {u"col0", u"col1"},
        {{{0, 1}}, {{0, 2}}}},
-      {"byte-order mark before a header", "\xEF\xBB\xBFtime,v\n1,2\n", ',', {u"time", u"v"},
+      {"byte-order mark before a header",
+       "\xEF\xBB\xBFtime,v\n1,2\n",
+       ',',
+       {u"time", u"v"},
        {{{0, 0}, {1, 1}}, {{0, 0}, {1, 2}}}},
       {"only a line feed", "\n", ',', {u"col0"}, {{{0, 0}}}},
       {"lone CR after the last line adds no line", "1\n\r", ',', {u"col0"}, {{{0, 1}}}},
-      {"tab separator, empty fields", "x\ty\tz\n\t\t9\n", '\t', {u"x", u"y", u"z"},
+      {"tab separator, empty fields",
+       "x\ty\tz\n\t\t9\n",
+       '\t',
+       {u"x", u"y", u"z"},
        {{{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}, {{0, 0}, {1, 9}}}},
-      {"exponents, signs and hex", "1e3,-2.5E-1,+4,0x10,.5\n", ',',
+      {"exponents, signs and hex",
+       "1e3,-2.5E-1,+4,0x10,.5\n",
+       ',',
        {u"col0", u"col1", u"col2", u"col3", u"col4"},
        {{{0, 1000}}, {{0, -0.25}}, {{0, 4}}, {{0, 16}}, {{0, 0.5}}}},
       {"number then text", "12abc,3\n", ',', {u"col0", u"col1"}, {{{0, 12}}, {{0, 3}}}},
       {"digit separator splits numbers", "1.5\n", '.', {u"col0", u"col1"}, {{{0, 1}}, {{0, 5}}}},
-      {"Latin-1 header name", "Temp \xB0""C,b\n1,2\n", ',', {u"Temp \u00b0C", u"b"},
+      {"Latin-1 header name",
+       "Temp \xB0"
+       "C,b\n1,2\n",
+       ',',
+       {u"Temp \u00b0C", u"b"},
        {{{0, 0}, {1, 1}}, {{0, 0}, {1, 2}}}},
   };
   for (const auto& c : cases) {
@@ -128,12 +164,21 @@ TEST(CsvLoader, ThreadsDoNotChangeTheResult) {
   std::string content = "t,a,b\n";
   for (int i = 0; i < 20000; ++i) {
     switch (i % 7) {
-      case 0: content += "\n"; break;
-      case 1: content += std::to_string(i) + ",1.25\r\n"; break;
-      case 2: content += std::to_string(i) + ",2,3,4,5\n"; break;
-      case 3: content += "x" + std::to_string(i) + "\r,9,9\n"; break;
-      default: content += std::to_string(i) + "," + std::to_string(i * 0.5) + ",-" +
-                          std::to_string(i) + "e-2\n";
+      case 0:
+        content += "\n";
+        break;
+      case 1:
+        content += std::to_string(i) + ",1.25\r\n";
+        break;
+      case 2:
+        content += std::to_string(i) + ",2,3,4,5\n";
+        break;
+      case 3:
+        content += "x" + std::to_string(i) + "\r,9,9\n";
+        break;
+      default:
+        content +=
+            std::to_string(i) + "," + std::to_string(i * 0.5) + ",-" + std::to_string(i) + "e-2\n";
     }
   }
   content += "7,8";  // no final line feed

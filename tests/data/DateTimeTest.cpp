@@ -110,8 +110,8 @@ const ParseCase kParseCases[] = {
     {kDefault, u"-12/03/2018 10:20:30", Ole(43159, 37230)},
     {kDefault, u"31/02/2018 00:00:00", 43162.0},
     {kDefault, u"12/03/2018 23:59:60", 43172.0},
-    {kDefault, u"12/00/2018 08:00:00", Ole(43081, 28800)},  // month 0: December before
-    {kDefault, u"12/13/2018 08:00:00", Ole(43081, 28800)},
+    {kDefault, u"12/00/2018 08:00:00", Ole(43112, 28800)},  // month not read: January
+    {kDefault, u"12/13/2018 08:00:00", Ole(43112, 28800)},
     {kDefault, u"12-03-2018 10:20:30", std::nullopt},
     {kDefault, u"12/ 03/2018 10:20:30", std::nullopt},  // conversions skip no white space
     {kDefault, u"", std::nullopt},

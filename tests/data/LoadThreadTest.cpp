@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 class TempFile {
  public:
   explicit TempFile(const std::string& content, const std::string& name = "data.csv") {
-    m_dir = fs::temp_directory_path() / ("vexaplot-test-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(s_counter++));
+    m_dir = fs::temp_directory_path() /
+            ("vexaplot-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++));
     fs::create_directories(m_dir);
     m_path = m_dir / name;
     std::ofstream(m_path, std::ios::binary) << content;
