@@ -56,7 +56,8 @@ int CheckedModeCommand(int mouseMode) {
 }  // namespace
 
 CGraphPage::CGraphPage(QWidget* parent) : QWidget(parent), m_graph(new CWGraph(this)) {
-  connect(m_graph, &CWGraph::ViewChanged, this, [this] { Guarded([this] { UpdatePointMarkers(); }); });
+  connect(m_graph, &CWGraph::ViewChanged, this,
+          [this] { Guarded([this] { UpdatePointMarkers(); }); });
   OnInitDialog();
 }
 
@@ -112,15 +113,17 @@ _PlotData& CGraphPage::AppendRecord(CWPlot& plot) {
   return *m_plots.back();
 }
 
-CWLabel& CGraphPage::AddLabel(LabelKind kind, int number, const QString& text,
-                              std::uint32_t color, double top) {
+CWLabel& CGraphPage::AddLabel(LabelKind kind, int number, const QString& text, std::uint32_t color,
+                              double top) {
   CWLabel& label = m_graph->Labels().Add();
   const char* prefix = "L";
   switch (kind) {
     case LabelKind::Legend:
       ++m_legendLines;
       break;
-    case LabelKind::Cursor: prefix = "C"; break;
+    case LabelKind::Cursor:
+      prefix = "C";
+      break;
     case LabelKind::XDifference:
       prefix = "DCX";
       ++m_differenceLines;
@@ -200,9 +203,8 @@ QMenu* CGraphPage::CreateContextMenu() {
       action->setEnabled(false);  // cursors are not offered on graph pages yet
     }
     const int command = item.command;
-    connect(action, &QAction::triggered, this, [this, command] {
-      Guarded([this, command] { OnCommand(command); });
-    });
+    connect(action, &QAction::triggered, this,
+            [this, command] { Guarded([this, command] { OnCommand(command); }); });
   }
   return menu;
 }

@@ -28,20 +28,20 @@ struct _PlotHistogram {
 
 // One plot of a graph page: which columns feed it and how, and its control plot.
 struct _PlotData {
-  CWPlot* plot = nullptr;                 // the control's plot, alive as long as the page
-  CWCollection<CWAxis>* axes = nullptr;   // the control's axes, for the Y axis choice
-  CChildFrameData* document = nullptr;    // the document whose columns feed the plot
-  CGraphPage* page = nullptr;             // the owning page
-  int Data = -1;        // column of the Y values; -1: the plot is not fed
-  int XData = -1;       // column of the X values; -1: the row number is the X value
-  int plotIndex = 0;    // position in the page's plots when made; its legend label is "L<n>"
+  CWPlot* plot = nullptr;                // the control's plot, alive as long as the page
+  CWCollection<CWAxis>* axes = nullptr;  // the control's axes, for the Y axis choice
+  CChildFrameData* document = nullptr;   // the document whose columns feed the plot
+  CGraphPage* page = nullptr;            // the owning page
+  int Data = -1;                         // column of the Y values; -1: the plot is not fed
+  int XData = -1;     // column of the X values; -1: the row number is the X value
+  int plotIndex = 0;  // position in the page's plots when made; its legend label is "L<n>"
   double BinWidth = 0.01;
   int nBin = 2048;
-  double Offset = 0;    // value at the centre of bin 0
+  double Offset = 0;  // value at the centre of bin 0
   _PlotHistogram histogram;
-  int Point = 0;        // marker style shown when the points are far enough apart
-  int Start = 0;        // first row plotted
-  int End = -1;         // row after the last one plotted; -1: to the end of the column
+  int Point = 0;  // marker style shown when the points are far enough apart
+  int Start = 0;  // first row plotted
+  int End = -1;   // row after the last one plotted; -1: to the end of the column
 };
 
 // A graph page: one tab of a document window, holding the graph control and filling it with

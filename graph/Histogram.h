@@ -10,8 +10,8 @@ namespace vexaplot {
 
 // Counts the y values of rows into counts (which keeps its size and is added to): value y
 // falls in bin k = floor((y - offset) * scale + 0.5), so bin k holds the values within half a
-// bin width of offset + k / scale. Values that fall in no bin (outside, not a number) are not counted; a
-// bin stops counting at 4294967295. One pass over the rows.
+// bin width of offset + k / scale. Values that fall in no bin (outside, not a number) are not
+// counted; a bin stops counting at 4294967295. One pass over the rows.
 void CountHistogram(std::span<const XYELMEM> rows, double offset, double scale,
                     std::vector<std::uint32_t>& counts);
 

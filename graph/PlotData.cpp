@@ -49,9 +49,8 @@ void CGraphPage::ApplyXy(_PlotData& p, std::vector<XyColumn>& columns) {
                            std::to_string(rows) + " rows");
   }
   const auto first = static_cast<std::size_t>(p.Start);
-  std::size_t end = p.End < 0 || static_cast<std::size_t>(p.End) > rows
-                        ? rows
-                        : static_cast<std::size_t>(p.End);
+  std::size_t end =
+      p.End < 0 || static_cast<std::size_t>(p.End) > rows ? rows : static_cast<std::size_t>(p.End);
   if (end < first) end = first;  // an end before the start plots nothing
   CWPlot& plot = *p.plot;
   plot.SetDrawStyle(CWPlot::kLine);
@@ -71,14 +70,14 @@ void CGraphPage::ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns) {
   h.offset = p.Offset;
   h.counts.assign(static_cast<std::size_t>(p.nBin), 0);
   const std::size_t rows = column.size();
-  const std::size_t first =
-      p.Start >= 0 && static_cast<std::size_t>(p.Start) < rows ? static_cast<std::size_t>(p.Start)
-                                                                 : 0;
+  const std::size_t first = p.Start >= 0 && static_cast<std::size_t>(p.Start) < rows
+                                ? static_cast<std::size_t>(p.Start)
+                                : 0;
   std::size_t end = p.End < 0 ? rows : static_cast<std::size_t>(p.End);
   if (end > rows) end = rows;
   if (end > first) {
-    CountHistogram(std::span<const XYELMEM>(column.data() + first, end - first), h.offset,
-                   h.scale, h.counts);
+    CountHistogram(std::span<const XYELMEM>(column.data() + first, end - first), h.offset, h.scale,
+                   h.counts);
   }
   const std::vector<XYELMEM> points = HistogramPoints(h.counts, h.scale, h.offset);
   CWPlot& plot = *p.plot;

@@ -52,8 +52,7 @@ void CGraphPage::UpdatePointMarkers() {
     }
     const XyColumn& column = p->document->Columns()[static_cast<std::size_t>(p->Data)];
     if (column.empty()) continue;
-    const bool show = MarkersVisible(span, width, column.front().x, column.back().x,
-                                     column.size());
+    const bool show = MarkersVisible(span, width, column.front().x, column.back().x, column.size());
     p->plot->SetMarkerStyle(show ? p->Point : 0);
   }
 }

@@ -74,15 +74,33 @@ QString DateLabel(const std::vector<CAxisFormat::Token>& tokens, double value) {
   using F = CAxisFormat::Field;
   for (const auto& t : tokens) {
     switch (t.field) {
-      case F::Literal: out += t.text; break;
-      case F::Year4: out += Pad(p.year, 4); break;
-      case F::Year2: out += Pad(((p.year % 100) + 100) % 100, 2); break;
-      case F::Month: out += Pad(p.month, 2); break;
-      case F::Day: out += Pad(p.day, 2); break;
-      case F::Hour: out += Pad(p.hour, 2); break;
-      case F::Minute: out += Pad(p.minute, 2); break;
-      case F::Second: out += Pad(p.second, 2); break;
-      case F::Millisecond: out += Pad(p.millisecond, 3); break;
+      case F::Literal:
+        out += t.text;
+        break;
+      case F::Year4:
+        out += Pad(p.year, 4);
+        break;
+      case F::Year2:
+        out += Pad(((p.year % 100) + 100) % 100, 2);
+        break;
+      case F::Month:
+        out += Pad(p.month, 2);
+        break;
+      case F::Day:
+        out += Pad(p.day, 2);
+        break;
+      case F::Hour:
+        out += Pad(p.hour, 2);
+        break;
+      case F::Minute:
+        out += Pad(p.minute, 2);
+        break;
+      case F::Second:
+        out += Pad(p.second, 2);
+        break;
+      case F::Millisecond:
+        out += Pad(p.millisecond, 3);
+        break;
     }
   }
   return out;
@@ -195,8 +213,8 @@ CAxisFormat CAxisFormat::Parse(const QString& text) {
   int i = 0;
   const int n = static_cast<int>(t.size());
   int integerPlaces = 0;
-  while (i < n && (t[i] == QLatin1Char('#') || t[i] == QLatin1Char('0') ||
-                   t[i] == QLatin1Char(','))) {
+  while (i < n &&
+         (t[i] == QLatin1Char('#') || t[i] == QLatin1Char('0') || t[i] == QLatin1Char(','))) {
     ++integerPlaces;
     ++i;
   }
@@ -283,9 +301,9 @@ std::vector<double> DateTicks(double lower, double upper, int tickCount, double*
   upper = std::min(upper, 1e8);
   const double exact = (upper - lower) / std::max(tickCount, 1);
   static constexpr std::array<int64_t, 29> kMsSteps{
-      1,       2,       5,       10,      20,       50,       100,      200,
-      500,     1000,    2000,    5000,    10000,    15000,    30000,    60000,
-      120000,  300000,  600000,  900000,  1800000,  3600000,  7200000,  10800000,
+      1,        2,        5,        10,        20,       50,      100,     200,
+      500,      1000,     2000,     5000,      10000,    15000,   30000,   60000,
+      120000,   300000,   600000,   900000,    1800000,  3600000, 7200000, 10800000,
       21600000, 43200000, 86400000, 172800000, 604800000};
   for (const int64_t s : kMsSteps) {
     const double days = static_cast<double>(s) / static_cast<double>(kMsPerDay);

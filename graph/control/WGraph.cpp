@@ -188,13 +188,20 @@ std::unique_ptr<CWAxis> CWGraph::MakeAxis() {
   if (m_axes.Count() == 0) {
     return std::make_unique<CWAxis>(*this, m_canvas->xAxis, true, QStringLiteral("XAxis"));
   }
-  QCPAxis* handle = m_yAxesMade == 0 ? m_canvas->yAxis : m_canvas->axisRect()->addAxis(QCPAxis::atLeft);
+  QCPAxis* handle =
+      m_yAxesMade == 0 ? m_canvas->yAxis : m_canvas->axisRect()->addAxis(QCPAxis::atLeft);
   if (m_yAxesMade > 0) handle->setRange(0, 10);
-  auto axis = std::make_unique<CWAxis>(*this, handle, false,
-                                       QStringLiteral("YAxis-%1").arg(++m_yAxesMade));
+  auto axis =
+      std::make_unique<CWAxis>(*this, handle, false, QStringLiteral("YAxis-%1").arg(++m_yAxesMade));
   if (m_axes.Count() >= 2) {
     // Made after the control started: mouse modes and grids must take it in.
-    QMetaObject::invokeMethod(this, [this] { ApplyMouseMode(); UpdateGrids(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          ApplyMouseMode();
+          UpdateGrids();
+        },
+        Qt::QueuedConnection);
   }
   return axis;
 }
@@ -217,12 +224,19 @@ void CWGraph::DisposeAxis(CWAxis& axis) {
     if (first) cursor->AttachAxes(XAxis(), *replacement);
   }
   m_canvas->axisRect()->removeAxis(axis.Handle());
-  QMetaObject::invokeMethod(this, [this] { ApplyMouseMode(); UpdateGrids(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        ApplyMouseMode();
+        UpdateGrids();
+      },
+      Qt::QueuedConnection);
   RequestRedraw();
 }
 
 std::unique_ptr<CWPlot> CWGraph::MakePlot() {
-  const std::uint32_t color = RgbToColorref(kPlotColors[static_cast<std::size_t>(m_plotsMade) % kPlotColors.size()]);
+  const std::uint32_t color =
+      RgbToColorref(kPlotColors[static_cast<std::size_t>(m_plotsMade) % kPlotColors.size()]);
   ++m_plotsMade;
   return std::make_unique<CWPlot>(*this, QStringLiteral("Plot-%1").arg(m_plotsMade), color, XAxis(),
                                   FirstYAxis());
@@ -235,7 +249,8 @@ std::unique_ptr<CWCursor> CWGraph::MakeCursor() {
 }
 
 std::unique_ptr<CWLabel> CWGraph::MakeLabel() {
-  auto label = std::make_unique<CWLabel>(*this, QStringLiteral("Label-%1").arg(++m_labelsMade), true);
+  auto label =
+      std::make_unique<CWLabel>(*this, QStringLiteral("Label-%1").arg(++m_labelsMade), true);
   label->CopyLook(m_labelDefaults);
   return label;
 }
@@ -261,13 +276,14 @@ void CWGraph::ApplyMouseMode() {
   const bool band = m_mouseMode == kZoomXY || m_mouseMode == kZoomX || m_mouseMode == kZoomY;
   m_canvas->setSelectionRectMode(band ? QCP::srmZoom : QCP::srmNone);
   m_canvas->setCursor(m_mouseMode == kPan ? Qt::OpenHandCursor
-                      : band                ? Qt::CrossCursor
-                                            : Qt::ArrowCursor);
+                      : band              ? Qt::CrossCursor
+                                          : Qt::ArrowCursor);
 }
 
 void CWGraph::ApplyPalette() {
   const QPalette pal = palette();
-  const QColor background = m_backgroundSet ? FromColorref(m_background) : pal.color(QPalette::Base);
+  const QColor background =
+      m_backgroundSet ? FromColorref(m_background) : pal.color(QPalette::Base);
   m_canvas->setBackground(QBrush(background));
   m_canvas->axisRect()->setBackground(QBrush(background));
   QColor highlight = pal.color(QPalette::Highlight);

@@ -47,29 +47,52 @@ QCPScatterStyle MakeMarker(int style, const QColor& color) {
   const QPen bold(color, 2.5);
   const QBrush fill(color);
   switch (style) {
-    case 1: return S(S::ssSquare, pen, Qt::NoBrush, kMarkerSize);
-    case 2: return S(S::ssSquare, pen, fill, kMarkerSize);
-    case 3: return S(S::ssStar, pen, Qt::NoBrush, kMarkerSize + 2);
-    case 4: return S(SquareWithDot(false), Qt::NoPen, fill, kMarkerSize + 1);
-    case 5: return S(SquareWithDot(true), Qt::NoPen, fill, kMarkerSize + 1);
-    case 6: return S(S::ssDiamond, pen, fill, kMarkerSize + 2);
-    case 7: return S(S::ssCrossSquare, pen, Qt::NoBrush, kMarkerSize + 1);
-    case 8: return S(S::ssPlusSquare, pen, Qt::NoBrush, kMarkerSize + 1);
-    case 9: return S(S::ssCircle, pen, Qt::NoBrush, kMarkerSize);
-    case 10: return S(S::ssCircle, pen, fill, kMarkerSize);
-    case 11: return S(CircleWithDot(false), Qt::NoPen, fill, kMarkerSize + 1);
-    case 12: return S(CircleWithDot(true), Qt::NoPen, fill, kMarkerSize + 1);
-    case 13: return S(S::ssCross, pen, Qt::NoBrush, kMarkerSize);
-    case 14: return S(S::ssCross, bold, Qt::NoBrush, kMarkerSize + 1);
-    case 15: return S(S::ssCross, pen, Qt::NoBrush, kSmallMarkerSize);
-    case 16: return S(S::ssPlus, pen, Qt::NoBrush, kMarkerSize + 1);
-    case 17: return S(S::ssPlus, bold, Qt::NoBrush, kMarkerSize + 2);
-    case 18: return S(S::ssTriangle, pen, Qt::NoBrush, kMarkerSize + 1);
-    case 19: return S(S::ssSquare, pen, Qt::NoBrush, kSmallMarkerSize);
-    case 20: return S(S::ssSquare, pen, fill, kSmallMarkerSize);
-    case 21: return S(S::ssDisc, pen, fill, 3);
-    case 22: return S(S::ssDiamond, pen, Qt::NoBrush, kMarkerSize + 2);
-    default: return S(S::ssNone);
+    case 1:
+      return S(S::ssSquare, pen, Qt::NoBrush, kMarkerSize);
+    case 2:
+      return S(S::ssSquare, pen, fill, kMarkerSize);
+    case 3:
+      return S(S::ssStar, pen, Qt::NoBrush, kMarkerSize + 2);
+    case 4:
+      return S(SquareWithDot(false), Qt::NoPen, fill, kMarkerSize + 1);
+    case 5:
+      return S(SquareWithDot(true), Qt::NoPen, fill, kMarkerSize + 1);
+    case 6:
+      return S(S::ssDiamond, pen, fill, kMarkerSize + 2);
+    case 7:
+      return S(S::ssCrossSquare, pen, Qt::NoBrush, kMarkerSize + 1);
+    case 8:
+      return S(S::ssPlusSquare, pen, Qt::NoBrush, kMarkerSize + 1);
+    case 9:
+      return S(S::ssCircle, pen, Qt::NoBrush, kMarkerSize);
+    case 10:
+      return S(S::ssCircle, pen, fill, kMarkerSize);
+    case 11:
+      return S(CircleWithDot(false), Qt::NoPen, fill, kMarkerSize + 1);
+    case 12:
+      return S(CircleWithDot(true), Qt::NoPen, fill, kMarkerSize + 1);
+    case 13:
+      return S(S::ssCross, pen, Qt::NoBrush, kMarkerSize);
+    case 14:
+      return S(S::ssCross, bold, Qt::NoBrush, kMarkerSize + 1);
+    case 15:
+      return S(S::ssCross, pen, Qt::NoBrush, kSmallMarkerSize);
+    case 16:
+      return S(S::ssPlus, pen, Qt::NoBrush, kMarkerSize + 1);
+    case 17:
+      return S(S::ssPlus, bold, Qt::NoBrush, kMarkerSize + 2);
+    case 18:
+      return S(S::ssTriangle, pen, Qt::NoBrush, kMarkerSize + 1);
+    case 19:
+      return S(S::ssSquare, pen, Qt::NoBrush, kSmallMarkerSize);
+    case 20:
+      return S(S::ssSquare, pen, fill, kSmallMarkerSize);
+    case 21:
+      return S(S::ssDisc, pen, fill, 3);
+    case 22:
+      return S(S::ssDiamond, pen, Qt::NoBrush, kMarkerSize + 2);
+    default:
+      return S(S::ssNone);
   }
 }
 
@@ -81,8 +104,8 @@ CWPlot::CWPlot(CWGraph& graph, QString name, std::uint32_t color, CWAxis& xAxis,
       m_color(color),
       m_pointColor(color) {
   const QColor c = FromColorref(color);
-  m_fillColor = ToColorref(QColor((c.red() + 2 * 255) / 3, (c.green() + 2 * 255) / 3,
-                                  (c.blue() + 2 * 255) / 3));
+  m_fillColor = ToColorref(
+      QColor((c.red() + 2 * 255) / 3, (c.green() + 2 * 255) / 3, (c.blue() + 2 * 255) / 3));
   QCustomPlot* canvas = graph.Canvas();
   m_sorted = new QCPGraph(xAxis.Handle(), yAxis.Handle());
   m_ordered = new QCPCurve(xAxis.Handle(), yAxis.Handle());
