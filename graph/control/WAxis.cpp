@@ -29,13 +29,28 @@ void CWAxis::SetLog(bool log) {
   m_graph.RequestRedraw();
 }
 
+// A bound set beyond the other one moves the other along, keeping the span (the ratio on a
+// logarithmic axis), so that Min and Max set one after the other give the range asked for
+// whatever the range was before.
 void CWAxis::SetMin(double value) {
-  m_axis->setRangeLower(value);
+  const QCPRange range = m_axis->range();
+  if (value >= range.upper) {
+    m_axis->setRange(m_log ? QCPRange(value, value * (range.upper / range.lower))
+                           : QCPRange(value, value + range.size()));
+  } else {
+    m_axis->setRangeLower(value);
+  }
   m_graph.RequestRedraw();
 }
 
 void CWAxis::SetMax(double value) {
-  m_axis->setRangeUpper(value);
+  const QCPRange range = m_axis->range();
+  if (value <= range.lower) {
+    m_axis->setRange(m_log ? QCPRange(value / (range.upper / range.lower), value)
+                           : QCPRange(value - range.size(), value));
+  } else {
+    m_axis->setRangeUpper(value);
+  }
   m_graph.RequestRedraw();
 }
 
