@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+
+#include "Errors.h"
+#include "TestHost.h"
+#include "WorkspaceOutput.h"
+#include "WorkspaceReader.h"
+#include "WorkspaceWriter.h"
+
+namespace vexaplot {
+namespace {
+
+using test::CTestFrame;
+
+// Writes fixtures into a fresh folder and loads them as workspaces.
+class WorkspaceReader : public ::testing::Test {
+ protected:
+  std::u16string PathOf(const QString& name) const { return m_dir.filePath(name).toStdU16String(); }
+  std::u16string Put(const std::string& bytes, const QString& name = QStringLiteral("run.gph")) {
+    QFile file(m_dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return PathOf(name);
+  }
+  WorkspaceLoad Load(const std::string& bytes) { return LoadWorkspace(frame, Put(bytes)); }
+  std::u16string Folder() const { return m_dir.path().toStdU16String(); }
+
+  QTemporaryDir m_dir;
+  CTestFrame frame;
+};
+
+std::string Written(CTestFrame& frame, const std::u16string& path) {
+  CWorkspaceOutput out(path);
+  WriteXml(frame, out);
+  return out.Bytes();
+}
+
+std::string Label(CGraphPage& page, int plotIndex) {
+  return page.Graph()
+      ->Labels()
+      .Item(QStringLiteral("L%1").arg(plotIndex))
+      .Text()
+      .Value()
+      .toStdString();
+}
+
+std::uint32_t LabelColor(CGraphPage& page, int plotIndex) {
+  return page.Graph()->Labels().Item(QStringLiteral("L%1").arg(plotIndex)).Text().Color();
+}
+
+// Two documents, several graphs, three axes, histogram settings and awkward values, written
+// and read back: the second workspace holds every setting of the first, so that writing it
+// gives the same bytes; what the bytes do not show is checked on the objects.
+TEST_F(WorkspaceReader, RoundTripRestoresEverySetting) {
+  CTestFrame source;
+  CChildFrameData& d1 = source.AddDocument().DocumentData();
+  d1.SetFile(Folder() + u"/data/R&D \"1\" <a>.csv");
+  d1.SetSeparator('\t');
+  d1.SetDataTimeFormat(u"%Y-%m-%d %H:%M");
+  CGraphPage& g1 = source.Page(0, 0);
+  g1.SetName(QStringLiteral("Temp & <Press> \"x\""));
+  CWGraph& c1 = *g1.Graph();
+  c1.Axes().Item(1).SetName(QStringLiteral("Time"));
+  c1.Axes().Item(1).SetFormat(QStringLiteral("hh:nn"));
+  c1.Axes().Item(1).SetRange(150, 200);
+  c1.Axes().Item(1).SetAuto(false);
+  c1.Axes().Item(2).SetLog(true);
+  c1.Axes().Item(2).SetRange(0.001, 1e6);
+  c1.Axes().Item(2).SetAuto(false);
+  CWAxis& extra = c1.Axes().Add();
+  extra.SetName(QStringLiteral("Volts"));
+  extra.SetOpposite(true);
+  extra.SetRange(-20, -10);
+  extra.SetAuto(false);
+  c1.Plots().Item(1).SetName(QStringLiteral("T<1>"));
+  c1.Plots().Item(1).SetColor(0xFFFFFFFF);
+  c1.Plots().Item(1).SetWidth(3);
+  g1.Plot(0).Data = 1;
+  g1.Plot(0).End = -5;
+  const int p2 = g1.AddPlot();
+  c1.Plots().Item(p2 + 1).SetName(QStringLiteral("Volts \"A\""));
+  c1.Plots().Item(p2 + 1).SetYAxis(extra);
+  c1.Plots().Item(p2 + 1).SetColor(0x123456);
+  c1.Plots().Item(p2 + 1).SetPointColor(0xABCDEF);
+  g1.Plot(p2).Data = 2;
+  g1.Plot(p2).XData = 0;
+  g1.Plot(p2).Point = 10;
+  g1.Plot(p2).Start = 100;
+  g1.Plot(p2).End = 2000;
+  const int h = source.Doc(0).AddGraphPage();
+  CGraphPage& g2 = source.Page(0, h);
+  g2.SetType(CGraphPage::kHistogram);
+  g2.Plot(0).BinWidth = 0.125;
+  g2.Plot(0).nBin = 300;
+  g2.Plot(0).Offset = -3.5;
+  g2.Graph()->Plots().Item(1).SetFillColor(0x00FF00);
+  g2.Graph()->Plots().Item(1).SetLineBaseColor(0x0000FF);
+  CChildFrameData& d2 = source.AddDocument().DocumentData();
+  d2.SetFile(u"/elsewhere/other.csv");
+  d2.SetSeparator(0);
+  source.Doc(1).AddGraphPage();
+  source.Doc(1).AddGraphPage();
+
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  const WorkspaceLoad result = Load(bytes);
+  ASSERT_EQ(result.error, 0) << std::string(result.errorText.begin(), result.errorText.end());
+
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+  ASSERT_EQ(frame.DocumentCount(), 2);
+  EXPECT_EQ(frame.Doc(0).DocumentData().File(), d1.File());
+  EXPECT_EQ(frame.Doc(0).DocumentData().Separator(), '\t');
+  EXPECT_EQ(frame.Doc(0).DocumentData().DatePattern(), d1.DatePattern());
+  EXPECT_EQ(frame.Doc(1).DocumentData().Separator(), 0);
+  EXPECT_EQ(frame.Doc(1).DocumentData().File(), u"/elsewhere/other.csv");
+  EXPECT_EQ(frame.Doc(0).GraphPageCount(), 2);
+  EXPECT_EQ(frame.Doc(1).GraphPageCount(), 3);
+  CGraphPage& r1 = frame.Page(0, 0);
+  EXPECT_EQ(r1.Graph()->Axes().Item(1).Min(), 150);
+  EXPECT_EQ(r1.Graph()->Axes().Item(1).Max(), 200);
+  EXPECT_EQ(r1.Graph()->Axes().Item(3).Min(), -20);
+  EXPECT_TRUE(r1.Graph()->Axes().Item(3).SecondSide().OnOppositeSide());
+  EXPECT_EQ(&r1.Graph()->Plots().Item(2).YAxis(), &r1.Graph()->Axes().Item(3));
+  // The legend follows the plot's name and colour, except for the colour 0xFFFFFFFF.
+  EXPECT_EQ(Label(r1, 0), "T<1>");
+  EXPECT_EQ(Label(r1, 1), "Volts \"A\"");
+  EXPECT_EQ(LabelColor(r1, 1), 0x123456u);
+  EXPECT_EQ(LabelColor(r1, 0), LabelColor(*frame.Doc(1).GraphPage(0), 0));
+  // Every plot record feeds from its own document.
+  for (int d = 0; d < 2; ++d) {
+    for (int p = 0; p < frame.Doc(d).GraphPageCount(); ++p) {
+      CGraphPage& page = frame.Page(d, p);
+      for (int i = 0; i < page.PlotCount(); ++i) {
+        EXPECT_EQ(page.Plot(i).document, &frame.Doc(d).DocumentData());
+      }
+    }
+  }
+  EXPECT_EQ(frame.tree.added.size(), 2u);
+}
+
+constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF - 8\"?>\n";
+
+std::string Doc(const std::string& graphs, const std::string& attributes = "File=\"a.csv\"") {
+  return "<Document " + attributes + "><Graphs>" + graphs + "</Graphs></Document>";
+}
+
+std::string Graph(const std::string& axes, const std::string& plots,
+                  const std::string& attributes = "Name=\"G\"") {
+  return "<Graph " + attributes + "><Axes>" + axes + "</Axes><Plots>" + plots + "</Plots></Graph>";
+}
+
+TEST_F(WorkspaceReader, FirstGraphAxisAndPlotReuseWhatTheControlHas) {
+  const std::string twoGraphs = Graph("", "") + Graph("", "");
+  const std::string threeAxes = "<Axis Name=\"A\"/><Axis Name=\"B\"/><Axis Name=\"C\"/>";
+  const std::string oneAxis = "<Axis Name=\"Only\"/>";
+  const std::string threePlots = "<Plot Name=\"p\"/><Plot/><Plot/>";
+  ASSERT_EQ(Load(kHead + std::string("<Documents>") + Doc(twoGraphs) +
+                 Doc(Graph(threeAxes, threePlots) + Graph(oneAxis, "<Plot Name=\"q\"/>")) +
+                 "</Documents>")
+                .error,
+            0);
+  ASSERT_EQ(frame.DocumentCount(), 2);
+  EXPECT_EQ(frame.Doc(0).GraphPageCount(), 2);
+  EXPECT_EQ(frame.Doc(1).GraphPageCount(), 2);
+  CWGraph& three = *frame.Page(1, 0).Graph();
+  EXPECT_EQ(three.Axes().Count(), 3);
+  EXPECT_EQ(three.Axes().Item(3).Name(), QStringLiteral("C"));
+  EXPECT_EQ(three.Plots().Count(), 3);
+  EXPECT_EQ(frame.Page(1, 0).PlotCount(), 3);
+  EXPECT_EQ(three.Plots().Item(1).Name(), QStringLiteral("p"));
+  CWGraph& one = *frame.Page(1, 1).Graph();
+  EXPECT_EQ(one.Axes().Count(), 2);
+  EXPECT_EQ(one.Axes().Item(1).Name(), QStringLiteral("Only"));
+  EXPECT_EQ(one.Axes().Item(2).Name(), QStringLiteral("YAxis-1"));
+  EXPECT_EQ(one.Plots().Count(), 1);
+  EXPECT_EQ(frame.Page(1, 1).Name(), QStringLiteral("G"));
+}
+
+// Absent attributes leave what a new object has; letter case of names does not matter;
+// attributes the format does not know are ignored.
+TEST_F(WorkspaceReader, DefaultsLetterCaseAndUnknownAttributes) {
+  ASSERT_EQ(Load(kHead + std::string("<DOCUMENTS><document FILE=\"x.csv\" Colour=\"red\">"
+                                     "<graphs><GRAPH tYPE=\"1\"><axes/><plots><plot DATA=\"4\" "
+                                     "bogus=\"1\"/></plots></GRAPH></graphs></document>"
+                                     "</DOCUMENTS>"))
+                .error,
+            0);
+  ASSERT_EQ(frame.DocumentCount(), 1);
+  CChildFrameData& data = frame.Doc(0).DocumentData();
+  EXPECT_EQ(data.File(), Folder() + u"/x.csv");
+  EXPECT_EQ(data.Separator(), ',');
+  EXPECT_EQ(data.DataTimeFormat(), u"%d/%m/%Y %H:%M:%S");
+  CGraphPage& page = frame.Page(0, 0);
+  EXPECT_EQ(page.Type(), CGraphPage::kHistogram);
+  EXPECT_EQ(page.Name(), QStringLiteral("Graph-1"));
+  EXPECT_EQ(page.Plot(0).Data, 4);
+  EXPECT_EQ(page.Plot(0).XData, -1);
+  EXPECT_EQ(page.Plot(0).nBin, 2048);
+  EXPECT_EQ(page.Plot(0).BinWidth, 0.01);
+  EXPECT_EQ(page.Plot(0).End, -1);
+}
+
+// Values as the C library and the colour parser read them.
+TEST_F(WorkspaceReader, NumberReading) {
+  ASSERT_EQ(Load(kHead + std::string("<Documents>") +
+                 Doc(Graph("<Axis Min=\" 1.5e2xyz\" Max=\"0x1000\" Log=\"abc\" Auto=\"-0\"/>",
+                           "<Plot Width=\"65537\" Color=\"255\" PointColor=\"0x0000ff\" "
+                           "FillColor=\"12ab\" LineBaseColor=\"-0x10\" Data=\" +7\" XData=\"+-3\" "
+                           "Start=\"99999999999\" End=\"-99999999999\" BinWidth=\"\" "
+                           "Offset=\"-.5\"/>")) +
+                 "</Documents>")
+                .error,
+            0);
+  CGraphPage& page = frame.Page(0, 0);
+  CWAxis& x = page.Graph()->Axes().Item(1);
+  EXPECT_EQ(x.Min(), 150);
+  EXPECT_EQ(x.Max(), 4096);  // atof reads hexadecimal
+  EXPECT_FALSE(x.Log());
+  EXPECT_FALSE(x.Auto());
+  CWPlot& plot = page.Graph()->Plots().Item(1);
+  EXPECT_EQ(plot.Width(), 1);  // 65537 cut to 16 bits
+  EXPECT_EQ(plot.Color(), 255u);
+  EXPECT_EQ(plot.PointColor(), 255u);
+  EXPECT_EQ(plot.FillColor(), 12u);
+  EXPECT_EQ(plot.LineBaseColor(), 0u);
+  EXPECT_EQ(page.Plot(0).Data, 7);
+  EXPECT_EQ(page.Plot(0).XData, 0);
+  EXPECT_EQ(page.Plot(0).Start, 2147483647);
+  EXPECT_EQ(page.Plot(0).End, -2147483647 - 1);
+  EXPECT_EQ(page.Plot(0).BinWidth, 0.0);
+  EXPECT_EQ(page.Plot(0).Offset, -0.5);
+}
+
+// What stops the walk, and that everything built before it is still listed and loaded.
+TEST_F(WorkspaceReader, PartialLoadsKeepWhatWasBuilt) {
+  struct Row {
+    const char* name;
+    std::string text;
+    int error;
+    int documents;
+  };
+  const std::string two = Doc("") + Doc("");
+  const Row rows[] = {
+      {"unknown element", "<Documents>" + Doc("") + "<Sheet/>" + Doc("") + "</Documents>", 16, 1},
+      {"unknown element in a graph",
+       "<Documents>" + Doc(Graph("", "", "Name=\"G\"><Legend/")) + "</Documents>", 16, 1},
+      {"axis outside its axes", "<Documents>" + Doc("<Axis/>") + "</Documents>", 16, 1},
+      {"document at the top", Doc(""), 16, 0},
+      {"comment after the root", "<Documents>" + two + "</Documents>\n<!-- end -->\n", 17, 2},
+      {"second root", "<Documents>" + two + "</Documents><Documents/>", 17, 2},
+      {"not XML", "hello, world", 12, 0},
+      {"unclosed", "<Documents>" + Doc(""), 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CTestFrame local;
+    const WorkspaceLoad result = LoadWorkspace(local, Put(kHead + row.text));
+    if (row.error == 0) {
+      EXPECT_NE(result.error, 0);  // TinyXML's own
+      EXPECT_FALSE(result.errorText.empty());
+    } else {
+      EXPECT_EQ(result.error, row.error);
+    }
+    EXPECT_EQ(local.DocumentCount(), row.documents);
+    EXPECT_EQ(static_cast<int>(local.tree.added.size()), row.documents);
+    for (int i = 0; i < local.DocumentCount(); ++i) {
+      EXPECT_TRUE(local.Doc(i).DocumentData().HasLoadThread());
+    }
+  }
+  EXPECT_EQ(LoadWorkspace(frame, PathOf(QStringLiteral("missing.gph"))).error,
+            TiXmlBase::TIXML_ERROR_OPENING_FILE);
+  EXPECT_EQ(frame.DocumentCount(), 0);
+}
+
+TEST_F(WorkspaceReader, ErrorTexts) {
+  EXPECT_EQ(Load(kHead + std::string("<Documents><Sheet/></Documents>")).errorText,
+            u"Generate Data Error");
+  EXPECT_EQ(Load(kHead + std::string("<Documents/><!-- -->")).errorText,
+            u"Multiple Root not supported");
+}
+
+TEST_F(WorkspaceReader, NoDocumentWindowStopsTheWalk) {
+  frame.windowsLeft = 1;
+  EXPECT_EQ(Load(kHead + std::string("<Documents>") + Doc("") + Doc("") + "</Documents>").error,
+            16);
+  EXPECT_EQ(frame.DocumentCount(), 1);
+}
+
+// Errors of the objects leave the load at once: the documents built so far stay, unloaded.
+TEST_F(WorkspaceReader, ObjectErrorsLeaveTheLoad) {
+  const std::string badType = Doc("") + Doc(Graph("", "", "Type=\"7\""));
+  EXPECT_THROW(Load(kHead + std::string("<Documents>") + badType + "</Documents>"),
+               CInvalidArgument);
+  EXPECT_EQ(frame.DocumentCount(), 2);
+  EXPECT_FALSE(frame.Doc(0).DocumentData().HasLoadThread());
+
+  CTestFrame other;
+  const std::string badAxis = Doc(Graph("", "<Plot YAxis=\"Nowhere\"/>"));
+  EXPECT_THROW(
+      LoadWorkspace(other, Put(kHead + std::string("<Documents>") + badAxis + "</Documents>")),
+      CInvalidArgument);
+}
+
+// A workspace saved on Windows: CR LF line ends, backslashes, "." and ".." segments.
+TEST_F(WorkspaceReader, PathsWrittenOnWindows) {
+  ASSERT_EQ(Load(kHead + std::string("<Documents>\r\n") +
+                 Doc("", "File=\".\\data\\log1.csv\" Separator=\";\"") + "\r\n" +
+                 Doc("", "File=\"..\\other\\.\\x.csv\"") + "\r\n" + Doc("", "File=\"/abs/y.csv\"") +
+                 "\r\n" + Doc("", "File=\"sub/../z.csv\"") + "\r\n</Documents>\r\n")
+                .error,
+            0);
+  ASSERT_EQ(frame.DocumentCount(), 4);
+  const std::u16string folder = Folder();
+  const std::u16string parent = folder.substr(0, folder.rfind(u'/'));
+  EXPECT_EQ(frame.Doc(0).DocumentData().File(), folder + u"/data/log1.csv");
+  EXPECT_EQ(frame.Doc(0).DocumentData().Separator(), ';');
+  EXPECT_EQ(frame.Doc(1).DocumentData().File(), parent + u"/other/x.csv");
+  EXPECT_EQ(frame.Doc(2).DocumentData().File(), u"/abs/y.csv");
+  EXPECT_EQ(frame.Doc(3).DocumentData().File(), folder + u"/z.csv");
+}
+
+// A file declared as UTF-8 is read as UTF-8; any other declaration byte by byte.
+TEST_F(WorkspaceReader, Encodings) {
+  const std::string utf8Name = "\xd0\x93\xc3\xa9";  // U+0413 U+00E9
+  ASSERT_EQ(Load("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Documents>" +
+                 Doc(Graph("", ""), "File=\"" + utf8Name + ".csv\"") + "</Documents>")
+                .error,
+            0);
+  EXPECT_EQ(frame.Doc(0).DocumentData().File(), Folder() + u"/\u0413\u00e9.csv");
+
+  CTestFrame latin;
+  ASSERT_EQ(LoadWorkspace(latin,
+                          Put(kHead + std::string("<Documents>") +
+                              Doc(Graph("", ""), "File=\"" + utf8Name + ".csv\"") + "</Documents>"))
+                .error,
+            0);
+  EXPECT_EQ(latin.Doc(0).DocumentData().File(), Folder() + u"/\u00d0\u0093\u00c3\u00a9.csv");
+}
+
+// A page named with characters beyond ISO 8859-1 round-trips through the UTF-8 form.
+TEST_F(WorkspaceReader, Utf8RoundTrip) {
+  CTestFrame source;
+  source.AddDocument().DocumentData().SetFile(Folder() +
+                                              u"/\u0434\u0430\u043d\u043d\u044b\u0435/\u00e9.csv");
+  source.AddDocument().DocumentData().SetSeparator(0xA7);
+  source.Page(0, 0).SetName(QString::fromStdU16String(u"\u6e29\u5ea6 \u00b0C"));
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  ASSERT_EQ(Load(bytes).error, 0);
+  EXPECT_EQ(frame.Doc(0).DocumentData().File(), source.Doc(0).DocumentData().File());
+  EXPECT_EQ(frame.Doc(1).DocumentData().Separator(), 0xA7);
+  EXPECT_EQ(frame.Page(0, 0).Name(), source.Page(0, 0).Name());
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+}
+
+}  // namespace
+}  // namespace vexaplot

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "XmlParser.h"
+
+namespace vexaplot {
+
+class CGraphPage;
+class CWAxis;
+class CWPlot;
+class CWorkspaceDocument;
+class CWorkspaceFrame;
+template <class T>
+class CWCollection;
+
+// How a workspace load ended: the parser's error code (0, TinyXML's 1 to 15, 16, 17) and text.
+struct WorkspaceLoad {
+  int error = 0;
+  std::u16string errorText;
+};
+
+// Opens the documents of a workspace file: builds documents, pages, axes and plots through the
+// frame, appends each document to the frame's list, then, for every document in the list
+// (whatever it held before), adds it to the workspace tree, waits for a load of it that still
+// runs (polling every 100 ms) and starts its load. A file that cannot be read, or an element
+// the reader refuses, stops the building there; what was built so far is loaded all the same.
+//
+// workspacePath: the full path of the file; data file paths are read relative to its folder.
+// Throws what the objects throw (CInvalidArgument for a "Type" out of range, a "YAxis" that
+// names no axis of the page, ...); the documents built so far then stay, without their loads.
+WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& workspacePath);
+
+// The element handler of a workspace load. Each element builds or takes the object it stands
+// for; an element in a place the format has no room for is refused, like an unknown one.
+class CWorkspaceReader {
+ public:
+  enum class Kind { None, DocumentList, Document, GraphList, Page, AxisList, Axis, PlotList, Plot };
+  // An object made for an element, handed back as the parent of the element's children.
+  struct Node {
+    Kind kind;
+    void* object;
+  };
+
+  CWorkspaceReader(CWorkspaceFrame& frame, std::u16string workspacePath);
+
+  // Texts of the file are UTF-8 (else ISO 8859-1).
+  void SetUtf8(bool utf8) { m_utf8 = utf8; }
+
+  // The handler for CXmlParser: parent is nullptr or a Node made by this reader; returns the
+  // Node of the element, or nullptr to refuse it.
+  void* OnXmlElement(void* parent, const _XMLELEM& element);
+
+  // Text of a value of the file.
+  std::u16string Decode(const char* value) const;
+
+ private:
+  friend struct ReaderHandlers;
+
+  Node* Keep(Kind kind, void* object);
+
+  CWorkspaceFrame& m_frame;
+  std::u16string m_folder;
+  bool m_utf8 = false;
+  std::deque<Node> m_nodes;  // stable addresses, alive as long as the reader
+
+  CWorkspaceDocument* m_document = nullptr;
+  CGraphPage* m_page = nullptr;
+  CWCollection<CWAxis>* m_axes = nullptr;
+  int m_graphCount = 0;
+  int m_axisCount = 0;
+  int m_plotCount = 0;
+};
+
+}  // namespace vexaplot
