@@ -195,6 +195,7 @@ void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
   });
   if (it == m_documents.end()) return;
   m_documents.erase(it);
+  UpdateCommands();
   // The closing window is still on its way out: look at the menus once it has gone.
   QTimer::singleShot(0, this, [this] { OnSubWindowActivated(); });
   emit DocumentsChanged();
@@ -244,7 +245,8 @@ void CMainFrame::CreateActions() {
     action->setEnabled(false);
     m_actions[command.id] = action;
   }
-  Action(res::kIdFileClose)->setShortcuts(QKeySequence::Close);
+  Action(res::kIdFileClose)
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
   Action(res::kIdViewCustomize)->setIcon(QIcon(QStringLiteral(":/icons/customize.svg")));
   CreateLookActions();
 }
