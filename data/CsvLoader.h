@@ -19,6 +19,7 @@ struct LoadSettings {
   std::int32_t separator = 44;
   std::u16string dataTimeFormat;
   std::u16string datePattern;
+  int progressIntervalMs = 500;  // least time between two progress notices
 };
 
 // What a load hands to its document.
@@ -27,6 +28,7 @@ struct LoadResult {
   std::vector<std::u16string> names;
   std::vector<bool> dateColumns;  // per column: read as date-time
   std::uint64_t lineCount = 0;    // lines read, header included
+  bool hasHeader = false;         // the first line named the columns
   std::uint64_t byteCount = 0;    // file length
 };
 
@@ -48,9 +50,11 @@ class CLoadListener {
 struct ParseOptions {
   char separator = ',';
   std::u16string dataTimeFormat;
-  std::u16string datePattern;   // recognises date-time columns on the first data line
-  std::int32_t utcOffset = 0;   // enters only the value of fields that cannot be converted
-  unsigned threads = 0;         // 0: one per core
+  std::u16string datePattern;       // recognises date-time columns on the first data line
+  std::int32_t utcOffset = 0;       // enters only the value of fields that cannot be converted
+  unsigned threads = 0;             // 0: one per core for large content; else exactly this many
+  int progressIntervalMs = 500;     // least time between two progress reports
+  std::uint64_t expectedBytes = 0;  // size of the whole input, when known: sizes the columns
 };
 
 // Parses a whole file's content into columns. progress receives bytes consumed so far (from

@@ -15,8 +15,10 @@ namespace vexaplot {
 // Reading: leading white space of the field is skipped; each conversion reads an optional sign
 // and all following digits and leaves its part unset when there is no digit or the number is
 // out of range, parsing going on from where it stopped; a white-space character in the format
-// skips any run of white space (also none); "%%" and every other character must equal the next
-// input character, else parsing stops there. Any other conversion letter stops parsing.
+// skips any run of white space (also none); "%%" reads one '%'; every other character must equal
+// the next input character, else parsing stops there. Any other conversion letter stops parsing.
+// White space is space, tab, line feed, vertical tab, form feed and carriage return, in every
+// locale. A part that is unset counts as 0.
 // Input left after the format is ignored.
 //
 // An instant here is a count of seconds since 1970-01-01 00:00:00 of the wall-clock date and
@@ -29,16 +31,20 @@ inline constexpr double kOleUnixEpoch = 25569.0;
 
 // The regular expression that recognises fields written in format: every "%d", "%m", "%Y",
 // "%H", "%M", "%S" and "%y" (in that order, each scanned left to right) becomes "[0-9]+",
-// everything else is copied as regular-expression syntax.
+// everything else is copied as regular-expression syntax. An empty format gives an empty pattern,
+// which recognises no column (callers skip detection for it; compiled, it would match anything).
 std::u16string MakeDatePattern(std::u16string_view format);
 
-// The local zone's standard-time offset east of UTC in seconds, whatever the season.
+// The local zone's standard-time offset east of UTC in seconds, whatever the season, as the
+// zone's data marks standard time (Europe/Dublin's data marks its summer time as standard).
 std::int32_t LocalUtcOffset();
 
-// Parses a field. Values out of range roll over as the C library's mktime does (day 0 is the
-// last day of the month before, the 31st of February a day in March, second 60 the next
-// minute). Returns nothing when the year was never read or the result is outside years 100 to
-// 9999. The 8-bit form reads the bytes as ISO 8859-1, exactly as the widened text would read.
+// Parses a field into an instant. Values out of range roll over as the C library's mktime does
+// (day 0 is the last day of the month before, the 31st of February a day in March, second 60
+// the next minute; a month that was not read is January). Returns nothing when the year was never
+// read or the result is outside years 100 to 9999. The 8-bit form reads the bytes as
+// ISO 8859-1, exactly as the widened text would read. Neither form allocates; the value does not
+// depend on the time zone or the locale.
 std::optional<std::int64_t> ParseDateTime(std::u16string_view text, std::u16string_view format);
 std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string_view format);
 
@@ -51,9 +57,10 @@ double ToOleDate(std::optional<std::int64_t> instant, std::int32_t offset);
 // value that is not finite or lies outside years 100 to 9999.
 std::optional<std::int64_t> FromOleDate(double value);
 
-// Writes instant with the C library's strftime conversions (in the "C" locale). Returns an
-// empty text when the result would need more than 127 characters. Throws CInvalidArgument for
-// an instant outside years 100 to 9999.
+// Writes instant with the C library's strftime conversions (in the "C" locale, so English names
+// in every locale; "%Y" writes years below 1000 without leading zeros). Returns an empty text
+// when the result would need more than 127 UTF-16 units. Throws CInvalidArgument for an instant
+// outside years 100 to 9999.
 std::u16string FormatDateTime(std::int64_t instant, std::u16string_view format);
 
 }  // namespace vexaplot

@@ -24,6 +24,7 @@ class CWorkerThread {
 
   // True once StopThread asked the running procedure to end; procedures poll it.
   bool StopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+  const std::atomic<bool>& StopRequestFlag() const { return m_stop; }
   // True if no thread is held (code = -2) or the held thread has ended (code = its exit code).
   bool IsFinished(int* code = nullptr) const;
   bool HasThread() const { return m_thread.joinable(); }

@@ -1,1 +1,197 @@
-int main() { return 0; }
+// vexaplot-csv: shows how Vexaplot reads a CSV file, for users and scripts.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CsvLoader.h"
+#include "DateTime.h"
+#include "TextConv.h"
+#include "WorkerThread.h"
+
+namespace vexaplot {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: vexaplot-csv FILE [--separator CODE] [--date-format FORMAT] [--dump]\n"
+    "  --separator CODE      field separator: a character code (44, 59, 9, 32), one character,\n"
+    "                        or tab / space / comma / semicolon (default 44, the comma)\n"
+    "  --date-format FORMAT  how date-time fields are written (default \"%d/%m/%Y %H:%M:%S\";\n"
+    "                        %d day, %m month, %Y year, %y two-digit year, %H hour, %M minute,\n"
+    "                        %S second); an empty format reads every column as numbers\n"
+    "  --dump                print the column names, one per line, then every element as\n"
+    "                        \"column row x y\" instead of the summary\n";
+
+struct Options {
+  std::string file;
+  std::int32_t separator = 44;
+  std::u16string format = kDefaultDataTimeFormat;
+  bool dump = false;
+};
+
+std::optional<std::int32_t> ParseSeparator(const std::string& text) {
+  if (text == "tab") return 9;
+  if (text == "space") return 32;
+  if (text == "comma") return 44;
+  if (text == "semicolon") return 59;
+  if (text.size() == 1 && (text[0] < '0' || text[0] > '9'))
+    return static_cast<unsigned char>(text[0]);
+  char* end = nullptr;
+  const long code = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || code < 0 || code > 255) return std::nullopt;
+  return static_cast<std::int32_t>(code);
+}
+
+std::optional<Options> ParseArguments(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--dump") {
+      options.dump = true;
+    } else if ((arg == "--separator" || arg == "--date-format") && i + 1 < argc) {
+      const std::string value = argv[++i];
+      if (arg == "--date-format") {
+        options.format = FromUtf8(value);
+      } else if (auto code = ParseSeparator(value)) {
+        options.separator = *code;
+      } else {
+        std::fprintf(stderr, "vexaplot-csv: not a separator: %s\n", value.c_str());
+        return std::nullopt;
+      }
+    } else if (arg == "-h" || arg == "--help" || (!arg.empty() && arg[0] == '-') ||
+               !options.file.empty()) {
+      return std::nullopt;
+    } else {
+      options.file = arg;
+    }
+  }
+  if (options.file.empty()) return std::nullopt;
+  return options;
+}
+
+// Keeps what the load sends; the tool runs the load on its own thread, so nothing is queued.
+class CResultListener final : public CLoadListener {
+ public:
+  void OnLoadProgress(int) override {}
+  void OnLoadFailed(const std::u16string& message) override { m_error = message; }
+  void OnDataLoaded(LoadResult&& result) override { m_result = std::move(result); }
+
+  std::optional<std::u16string> m_error;
+  std::optional<LoadResult> m_result;
+};
+
+std::string FormatValue(double value, bool isDate, const std::u16string& format) {
+  if (isDate) {
+    if (const auto instant = FromOleDate(value)) {
+      const std::string text = ToUtf8(FormatDateTime(*instant, format));
+      if (!text.empty()) return text;
+    }
+  }
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.10g", value);
+  return buffer;
+}
+
+struct ColumnStats {
+  double lo = INFINITY;
+  double hi = -INFINITY;
+};
+
+// Minimum and maximum of every column's data rows, the columns shared out among the cores.
+std::vector<ColumnStats> ComputeStats(const LoadResult& result) {
+  const std::size_t firstRow = result.hasHeader ? 1 : 0;
+  std::vector<ColumnStats> stats(result.columns.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t c; (c = next++) < stats.size();) {
+      const auto& column = result.columns[c];
+      ColumnStats s;
+      for (std::size_t r = firstRow; r < column.size(); ++r) {
+        const double v = column[r].y;
+        if (v < s.lo) s.lo = v;
+        if (v > s.hi) s.hi = v;
+      }
+      stats[c] = s;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+    helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
+  return stats;
+}
+
+void PrintSummary(const LoadResult& result, const Options& options, double seconds) {
+  std::printf("file     %s\n", options.file.c_str());
+  std::printf("columns  %zu (%s)\n", result.columns.size(),
+              result.hasHeader ? "names from the header line" : "no header line");
+  std::printf("%4s  %-20s %-9s %-20s %-20s %-20s %-20s\n", "#", "name", "type", "first", "last",
+              "minimum", "maximum");
+  const std::size_t firstRow = result.hasHeader ? 1 : 0;
+  const auto stats = ComputeStats(result);
+  for (std::size_t c = 0; c < result.columns.size(); ++c) {
+    const auto& column = result.columns[c];
+    const bool isDate = result.dateColumns[c];
+    auto text = [&](double v) { return FormatValue(v, isDate, options.format); };
+    const bool any = column.size() > firstRow;
+    std::printf("%4zu  %-20s %-9s %-20s %-20s %-20s %-20s\n", c, ToUtf8(result.names[c]).c_str(),
+                isDate ? "date-time" : "number", any ? text(column[firstRow].y).c_str() : "-",
+                any ? text(column.back().y).c_str() : "-", any ? text(stats[c].lo).c_str() : "-",
+                any ? text(stats[c].hi).c_str() : "-");
+  }
+  std::printf("lines    %" PRIu64 "\n", result.lineCount);
+  std::printf("time     %.3f s, %.1f MB/s\n", seconds,
+              seconds > 0 ? static_cast<double>(result.byteCount) / seconds / 1e6 : 0.0);
+}
+
+void PrintDump(const LoadResult& result) {
+  for (const auto& name : result.names) std::printf("%s\n", ToUtf8(name).c_str());
+  for (std::size_t c = 0; c < result.columns.size(); ++c) {
+    const auto& column = result.columns[c];
+    for (std::size_t r = 0; r < column.size(); ++r)
+      std::printf("%zu %zu %.17g %.17g\n", c, r, column[r].x, column[r].y);
+  }
+}
+
+}  // namespace
+}  // namespace vexaplot
+
+int main(int argc, char** argv) {
+  using namespace vexaplot;
+  const auto options = ParseArguments(argc, argv);
+  if (!options) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  LoadSettings settings;
+  settings.file = FromUtf8(options->file);
+  settings.separator = options->separator;
+  settings.dataTimeFormat = options->format;
+  settings.datePattern = MakeDatePattern(options->format);
+
+  CWorkerThread worker;
+  CResultListener listener;
+  const auto start = std::chrono::steady_clock::now();
+  LoadThreadProc(worker, settings, listener);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  if (listener.m_error) {
+    std::fprintf(stderr, "%s\n", ToUtf8(*listener.m_error).c_str());
+    return 1;
+  }
+  if (!listener.m_result) return 1;
+  if (options->dump) {
+    PrintDump(*listener.m_result);
+  } else {
+    PrintSummary(*listener.m_result, *options, elapsed.count());
+  }
+  return 0;
+}

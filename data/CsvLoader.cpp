@@ -1,0 +1,483 @@
+#include "CsvLoader.h"
+
+#include <fast_float/fast_float.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "DateTime.h"
+#include "NumberParse.h"
+#include "Regex.h"
+#include "TextConv.h"
+#include "WorkerThread.h"
+
+namespace vexaplot {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t kLinesPerCheck = 16384;             // stop and progress checks
+constexpr std::size_t kMinBytesPerThread = 4u << 20;        // smaller files parse on one thread
+constexpr std::size_t kReadWindow = std::size_t{64} << 20;  // bytes read and parsed at a time
+
+// Line and field rules: a line ends at LF; its text ends at its first CR, LF or zero byte
+// (whatever follows up to the LF is lost); fields are split at the separator byte, with no
+// quoting and no trimming.
+bool EndsLineText(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
+const char* NextLine(const char* p, const char* end) {
+  const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+  return lf ? static_cast<const char*>(lf) + 1 : end;
+}
+
+// Number of LF bytes in [p, end).
+std::uint64_t CountLineFeeds(const char* p, const char* end) {
+  std::uint64_t count = 0;
+#ifdef __SSE2__
+  // Compare 16 bytes at a time; each match subtracts -1 from a byte counter, and the byte
+  // counters are summed into 64-bit lanes before any of them can overflow.
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    __m128i counters = zero;
+    const char* stop = p + std::min<std::ptrdiff_t>((end - p) / 16, 255) * 16;
+    for (; p < stop; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, lineFeeds));
+    }
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    count += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  for (; p < end; ++p) count += *p == '\n';
+  return count;
+}
+
+// Number of lines in [begin, end): one per LF, plus a last line without LF if its text is
+// not empty.
+std::uint64_t CountLines(const char* begin, const char* end) {
+  const std::uint64_t lf = CountLineFeeds(begin, end);
+  const char* last = begin;
+  if (lf > 0) {
+    const char* p = end;
+    while (p > begin && p[-1] != '\n') --p;
+    last = p;
+  }
+  return lf + ((last < end && !EndsLineText(*last)) ? 1 : 0);
+}
+
+// Splits the text of the line at p into fields (views into the buffer).
+std::vector<std::string_view> SplitLine(const char* p, const char* end, char separator) {
+  std::vector<std::string_view> fields;
+  const char* start = p;
+  for (;; ++p) {
+    if (p == end || EndsLineText(*p)) {
+      fields.emplace_back(start, static_cast<std::size_t>(p - start));
+      return fields;
+    }
+    if (*p == separator) {
+      fields.emplace_back(start, static_cast<std::size_t>(p - start));
+      start = p + 1;
+    }
+  }
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// True when no character the number grammar consumes can be the separator, so a number can
+// be read optimistically up to wherever it stops.
+bool SeparatorEndsNumbers(char separator) {
+  return !((separator >= '0' && separator <= '9') || separator == '.' || separator == 'e' ||
+           separator == 'E' || separator == '+' || separator == '-');
+}
+
+struct TableLayout {
+  std::size_t columns = 0;
+  std::vector<bool> isDate;
+  char separator = ',';
+  bool optimistic = true;
+  std::u16string format;
+  double failedDate = 0.0;
+};
+
+// Parses the lines of one chunk into rows first.. of the columns. Returns false if stopped.
+class CChunkParser {
+ public:
+  CChunkParser(const TableLayout& layout, std::vector<XyColumn>& columns, const char* end)
+      : m_layout(layout), m_end(end) {
+    m_columns.reserve(columns.size());
+    for (auto& c : columns) m_columns.push_back(c.data());
+  }
+
+  const char* ParseLine(const char* p, std::uint64_t row) {
+    const double x = static_cast<double>(row);
+    const std::size_t n = m_layout.columns;
+    std::size_t i = 0;
+    while (i < n) {
+      const char* fieldEnd = nullptr;
+      const double y = m_layout.isDate[i] ? ReadDate(p, fieldEnd) : ReadNumber(p, fieldEnd);
+      m_columns[i][row] = XYELMEM{x, y};
+      ++i;
+      if (fieldEnd == m_end) {
+        p = m_end;
+        break;
+      }
+      const char c = *fieldEnd;
+      if (EndsLineText(c)) {
+        p = fieldEnd;
+        break;
+      }
+      p = fieldEnd + 1;  // the separator
+    }
+    for (; i < n; ++i) m_columns[i][row] = XYELMEM{0.0, 0.0};
+    if (p < m_end && *p == '\n') return p + 1;
+    return NextLine(p, m_end);
+  }
+
+ private:
+  const char* FieldEnd(const char* p) const {
+    const char separator = m_layout.separator;
+    while (p < m_end && *p != separator && !EndsLineText(*p)) ++p;
+    return p;
+  }
+
+  double ReadNumber(const char* p, const char*& fieldEnd) const {
+    if (m_layout.optimistic && p < m_end) {
+      const char c = *p;
+      if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+        double value;
+        const auto r = fast_float::from_chars(p, m_end, value);
+        if (r.ec == std::errc() &&
+            (r.ptr == m_end || *r.ptr == m_layout.separator || EndsLineText(*r.ptr))) {
+          fieldEnd = r.ptr;
+          return value;
+        }
+      }
+    }
+    fieldEnd = FieldEnd(p);
+    return ParseNumber(p, fieldEnd);
+  }
+
+  double ReadDate(const char* p, const char*& fieldEnd) const {
+    fieldEnd = FieldEnd(p);
+    const auto instant =
+        ParseDateTime(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_layout.format);
+    return instant ? ToOleDate(instant, 0) : m_layout.failedDate;
+  }
+
+  const TableLayout& m_layout;
+  const char* m_end;
+  std::vector<XYELMEM*> m_columns;
+};
+
+struct Chunk {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  std::uint64_t lines = 0;
+  std::uint64_t firstRow = 0;
+  std::atomic<std::uint64_t> consumed{0};
+  bool completed = false;
+};
+
+// Cuts [begin, end) into up to `count` chunks that start at line starts.
+std::vector<std::unique_ptr<Chunk>> MakeChunks(const char* begin, const char* end, unsigned count) {
+  std::vector<std::unique_ptr<Chunk>> chunks;
+  const std::size_t size = static_cast<std::size_t>(end - begin);
+  const char* start = begin;
+  for (unsigned k = 1; k <= count && start < end; ++k) {
+    const char* stop = k == count ? end : NextLine(begin + size * k / count, end);
+    if (stop <= start) continue;
+    auto chunk = std::make_unique<Chunk>();
+    chunk->begin = start;
+    chunk->end = stop;
+    chunks.push_back(std::move(chunk));
+    start = stop;
+  }
+  return chunks;
+}
+
+// Runs work on every chunk, chunk 0 on the calling thread and the others on threads of their
+// own.
+template <class Work>
+void RunOnChunks(std::vector<std::unique_ptr<Chunk>>& chunks, Work work) {
+  std::vector<std::thread> threads;
+  for (std::size_t k = 1; k < chunks.size(); ++k)
+    threads.emplace_back([&chunks, &work, k] { work(*chunks[k], k); });
+  if (!chunks.empty()) work(*chunks[0], 0);
+  for (auto& t : threads) t.join();
+}
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+}  // namespace
+
+// Streams whole lines into the columns of a result: the first line fixes the table, the first
+// data line decides which columns hold dates, and every line goes to the row of its index.
+class CCsvParser {
+ public:
+  CCsvParser(const ParseOptions& options, LoadResult& result, const std::atomic<bool>* stop,
+             const std::function<void(std::uint64_t)>& progress)
+      : m_options(options), m_result(result), m_stop(stop), m_progress(progress) {
+    m_result = LoadResult{};
+    m_layout.separator = options.separator;
+    m_layout.optimistic = SeparatorEndsNumbers(options.separator);
+    m_layout.format = options.dataTimeFormat;
+    m_layout.failedDate = ToOleDate(std::nullopt, options.utcOffset);
+    m_lastReport = Clock::now();
+  }
+
+  // [begin, end) holds whole lines, each ended by an LF except perhaps the input's last; offset
+  // counts the input bytes before begin. Returns false when stopped.
+  bool Feed(const char* begin, const char* end, std::uint64_t offset) {
+    const char* p = begin;
+    if (offset == 0 && end - p >= 3 && std::memcmp(p, kByteOrderMark, 3) == 0) p += 3;
+    if (!m_tableFixed && CountLines(p, end) > 0) p = FixTable(p, end);
+    if (!m_tableFixed || p == end) return true;
+    if (!m_datesRecognised && CountLines(p, end) > 0) RecogniseDates(p, end);
+    return ParseLines(p, end, offset + static_cast<std::uint64_t>(p - begin));
+  }
+
+  // Cuts the columns to the number of lines read.
+  void Finish() {
+    m_result.lineCount = m_rows;
+    for (auto& column : m_result.columns) column.resize(m_rows);
+    m_result.dateColumns = m_layout.isDate;
+  }
+
+ private:
+  const char* FixTable(const char* p, const char* end) {
+    const auto fields = SplitLine(p, end, m_options.separator);
+    m_layout.columns = fields.size();
+    m_layout.isDate.assign(fields.size(), false);
+    m_result.hasHeader = IsAsciiLetter(*p);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      m_result.names.push_back(m_result.hasHeader ? DecodeLocalBytes(fields[i])
+                                                  : u"col" + WidenBytes(std::to_string(i)));
+    }
+    m_result.columns.resize(fields.size());
+    m_tableFixed = true;
+    if (!m_result.hasHeader) return p;
+    Grow(1, 0, 1);
+    for (auto& column : m_result.columns) column[0] = XYELMEM{0.0, 0.0};
+    m_rows = 1;
+    return NextLine(p, end);
+  }
+
+  void RecogniseDates(const char* p, const char* end) {
+    m_datesRecognised = true;
+    if (m_options.datePattern.empty()) return;
+    CRegex matcher(NarrowLowBytes(m_options.datePattern));
+    const auto fields = SplitLine(p, end, m_options.separator);
+    for (std::size_t i = 0; i < fields.size() && i < m_layout.columns; ++i)
+      m_layout.isDate[i] = matcher.Match(std::string(fields[i]));
+  }
+
+  // Makes room for rows [m_rows, m_rows + added). The first time lines are seen, the capacity
+  // is estimated for the whole input from the lines per byte so far, so that columns are rarely
+  // moved; capacity that is never written costs no memory.
+  void Grow(std::uint64_t added, std::uint64_t bytesSeen, std::uint64_t linesSeen) {
+    const std::uint64_t needed = m_rows + added;
+    for (auto& column : m_result.columns) {
+      if (needed > column.capacity()) {
+        std::uint64_t capacity = std::max<std::uint64_t>(needed, column.capacity() * 3 / 2);
+        if (bytesSeen > 0 && m_options.expectedBytes > bytesSeen) {
+          const double perByte = static_cast<double>(linesSeen) / static_cast<double>(bytesSeen);
+          const double expected = perByte * static_cast<double>(m_options.expectedBytes) * 1.1;
+          capacity = std::max(capacity, static_cast<std::uint64_t>(expected) + 1024);
+        }
+        column.reserve(capacity);
+      }
+      column.resize(needed);
+    }
+  }
+
+  bool ParseLines(const char* begin, const char* end, std::uint64_t offset) {
+    unsigned threads = m_options.threads;
+    if (threads == 0) {
+      const auto bySize =
+          static_cast<unsigned>(static_cast<std::size_t>(end - begin) / kMinBytesPerThread) + 1;
+      threads = std::min(std::max(1u, std::thread::hardware_concurrency()), bySize);
+    }
+    auto chunks = MakeChunks(begin, end, threads);
+    RunOnChunks(chunks, [](Chunk& c, std::size_t) { c.lines = CountLines(c.begin, c.end); });
+    std::uint64_t lines = 0;
+    for (auto& c : chunks) {
+      c->firstRow = m_rows + lines;
+      lines += c->lines;
+    }
+    Grow(lines, offset + static_cast<std::uint64_t>(end - begin), m_rows + lines);
+
+    RunOnChunks(chunks, [&](Chunk& c, std::size_t index) {
+      CChunkParser parser(m_layout, m_result.columns, end);
+      const char* p = c.begin;
+      std::uint64_t row = c.firstRow;
+      const std::uint64_t last = c.firstRow + c.lines;
+      while (row < last) {
+        const std::uint64_t stopAt = std::min(last, row + kLinesPerCheck);
+        for (; row < stopAt; ++row) p = parser.ParseLine(p, row);
+        c.consumed.store(static_cast<std::uint64_t>(p - c.begin), std::memory_order_relaxed);
+        if (m_stop && m_stop->load(std::memory_order_relaxed)) return;
+        if (index == 0) ReportProgress(chunks, offset);
+      }
+      c.completed = true;
+    });
+    m_rows += lines;
+    return std::all_of(chunks.begin(), chunks.end(), [](const auto& c) { return c->completed; });
+  }
+
+  void ReportProgress(const std::vector<std::unique_ptr<Chunk>>& chunks, std::uint64_t offset) {
+    if (!m_progress) return;
+    const auto now = Clock::now();
+    if (now - m_lastReport <= std::chrono::milliseconds(m_options.progressIntervalMs)) return;
+    std::uint64_t done = offset;
+    for (const auto& c : chunks) done += c->consumed.load(std::memory_order_relaxed);
+    m_progress(done);
+    m_lastReport = now;
+  }
+
+  const ParseOptions& m_options;
+  LoadResult& m_result;
+  const std::atomic<bool>* m_stop;
+  const std::function<void(std::uint64_t)>& m_progress;
+  TableLayout m_layout;
+  bool m_tableFixed = false;
+  bool m_datesRecognised = false;
+  std::uint64_t m_rows = 0;
+  Clock::time_point m_lastReport;
+};
+
+bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult& result,
+              const std::atomic<bool>* stop, const std::function<void(std::uint64_t)>& progress) {
+  CCsvParser parser(options, result, stop, progress);
+  if (!parser.Feed(content.data(), content.data() + content.size(), 0)) return false;
+  parser.Finish();
+  result.byteCount = content.size();
+  return true;
+}
+
+namespace {
+
+enum class ReadOutcome { kDone, kStopped, kReadError };
+
+// Opens the file; -1 when it cannot be opened (or is a folder). length gets its size.
+int OpenForReading(const std::u16string& path, std::uint64_t& length) {
+  const int fd = ::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  length = static_cast<std::uint64_t>(info.st_size);
+  return fd;
+}
+
+// Fills [p, p + wanted) from fd; returns the bytes read (fewer only at the end of the file), or
+// -1 on a read error.
+std::int64_t ReadFully(int fd, char* p, std::size_t wanted) {
+  std::size_t got = 0;
+  while (got < wanted) {
+    const ssize_t n = ::read(fd, p + got, wanted - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(got);
+}
+
+// Reads the file through a window of whole lines, feeding each window to the parser: besides
+// the columns only the window is held in memory.
+ReadOutcome StreamFile(int fd, std::uint64_t length, CCsvParser& parser,
+                       const CWorkerThread& worker) {
+  const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length + 1, kReadWindow));
+  std::vector<char, DefaultInitAllocator<char>> window(std::max<std::size_t>(size, 4096));
+  std::size_t kept = 0;      // bytes of an unfinished line at the window's start
+  std::uint64_t offset = 0;  // file bytes before the window
+  for (;;) {
+    if (worker.StopRequested()) return ReadOutcome::kStopped;
+    const std::int64_t n = ReadFully(fd, window.data() + kept, window.size() - kept);
+    if (n < 0) return ReadOutcome::kReadError;
+    const std::size_t filled = kept + static_cast<std::size_t>(n);
+    const char* begin = window.data();
+    if (filled < window.size()) {  // the end of the file
+      return parser.Feed(begin, begin + filled, offset) ? ReadOutcome::kDone
+                                                        : ReadOutcome::kStopped;
+    }
+    const auto* lastLf = static_cast<const char*>(::memrchr(begin, '\n', filled));
+    if (!lastLf) {  // a line longer than the window: widen it
+      kept = filled;
+      window.resize(window.size() * 2);
+      continue;
+    }
+    const auto used = static_cast<std::size_t>(lastLf + 1 - begin);
+    if (!parser.Feed(begin, begin + used, offset)) return ReadOutcome::kStopped;
+    offset += used;
+    kept = filled - used;
+    std::memmove(window.data(), window.data() + used, kept);
+  }
+}
+
+ParseOptions OptionsOf(const LoadSettings& settings, std::uint64_t length) {
+  ParseOptions options;
+  options.separator = static_cast<char>(settings.separator & 0xFF);
+  options.dataTimeFormat = settings.dataTimeFormat;
+  options.datePattern = settings.datePattern;
+  options.utcOffset = LocalUtcOffset();
+  options.progressIntervalMs = settings.progressIntervalMs;
+  options.expectedBytes = length;
+  return options;
+}
+
+}  // namespace
+
+int LoadThreadProc(CWorkerThread& worker, const LoadSettings& settings, CLoadListener& listener) {
+  listener.OnLoadProgress(1);
+  std::uint64_t length = 0;
+  const int fd = OpenForReading(settings.file, length);
+  if (fd < 0) {
+    listener.OnLoadFailed(u"ERROR File " + settings.file + u" not found");
+    listener.OnLoadProgress(0);
+    return 0;
+  }
+  const ParseOptions options = OptionsOf(settings, length);
+  const std::function<void(std::uint64_t)> progress = [&](std::uint64_t consumed) {
+    const std::uint64_t percent = consumed * 100 / (length + 1) + 1;
+    listener.OnLoadProgress(static_cast<int>(std::min<std::uint64_t>(percent, 100)));
+  };
+  LoadResult result;
+  ReadOutcome outcome = ReadOutcome::kReadError;
+  std::u16string failure;
+  try {
+    CCsvParser parser(options, result, &worker.StopRequestFlag(), progress);
+    outcome = StreamFile(fd, length, parser, worker);
+    if (outcome == ReadOutcome::kDone) parser.Finish();
+    if (outcome == ReadOutcome::kReadError) failure = u" could not be read";
+  } catch (const std::bad_alloc&) {
+    failure = u" is too large for the memory available";
+  }
+  ::close(fd);
+  if (!failure.empty()) {
+    result = LoadResult{};
+    listener.OnLoadFailed(u"ERROR File " + settings.file + failure);
+  } else if (outcome == ReadOutcome::kDone) {
+    result.byteCount = length;
+    listener.OnDataLoaded(std::move(result));
+  }
+  listener.OnLoadProgress(0);
+  return 0;
+}
+
+}  // namespace vexaplot

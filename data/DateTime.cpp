@@ -1,0 +1,300 @@
+#include "DateTime.h"
+
+#include <locale.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "Errors.h"
+#include "TextConv.h"
+
+namespace vexaplot {
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (q * b > a) ? q - 1 : q;
+}
+
+constexpr std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
+
+// Days since 1970-01-01 of a proleptic Gregorian date from the year 1 on (month 1-12; a day
+// beyond the month's end runs on into the next month, day 0 is the last of the month before).
+constexpr std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
+  // Years counted from March 1st, so that a leap day ends its year; unsigned for cheap division.
+  const auto marchYear = static_cast<std::uint64_t>(year - (month <= 2 ? 1 : 0));
+  const auto marchMonth = static_cast<std::uint64_t>(month + (month <= 2 ? 9 : -3));
+  const std::uint64_t days = marchYear * 365 + marchYear / 4 - marchYear / 100 + marchYear / 400 +
+                             (153 * marchMonth + 2) / 5;
+  constexpr std::int64_t kMarch1st0000To1970 = 719468;
+  return static_cast<std::int64_t>(days) - kMarch1st0000To1970 + day - 1;
+}
+
+struct CivilDate {
+  std::int64_t year;
+  int month;  // 1-12
+  int day;    // 1-31
+};
+
+constexpr CivilDate CivilFromDays(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 is March
+  const int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+  const int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+  return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+// Instants from 0100-01-01 00:00:00 up to, not including, 10000-01-01 00:00:00.
+constexpr std::int64_t kFirstInstant = DaysFromCivil(100, 1, 1) * kSecondsPerDay;
+constexpr std::int64_t kEndInstant = DaysFromCivil(10000, 1, 1) * kSecondsPerDay;
+
+bool InRange(std::int64_t instant) { return instant >= kFirstInstant && instant < kEndInstant; }
+
+// The date and time read from a field; a part that was not read stays 0.
+struct Fields {
+  std::int64_t day = 0;
+  std::int64_t month = 0;
+  std::int64_t year = 0;
+  std::int64_t hour = 0;
+  std::int64_t minute = 0;
+  std::int64_t second = 0;
+  bool yearRead = false;
+};
+
+struct Conversion {
+  char16_t letter;
+  std::int64_t Fields::*part;
+  std::int64_t minimum;
+  std::int64_t maximum;
+  bool isYear;
+};
+
+constexpr std::array<Conversion, 7> kConversions{{
+    {u'd', &Fields::day, 1, 31, false},
+    {u'm', &Fields::month, 1, 12, false},
+    {u'Y', &Fields::year, 0, 9999, true},
+    {u'y', &Fields::year, 0, 99, true},
+    {u'H', &Fields::hour, 0, 23, false},
+    {u'M', &Fields::minute, 0, 59, false},
+    {u'S', &Fields::second, 0, 60, false},
+}};
+
+enum ConversionIndex { kDay, kMonth, kYear, kTwoDigitYear, kHour, kMinute, kSecond };
+
+const Conversion* FindConversion(char16_t letter) {
+  for (const Conversion& conversion : kConversions) {
+    if (conversion.letter == letter) return &conversion;
+  }
+  return nullptr;
+}
+
+// Stores a number read by conversion when it lies in the conversion's range.
+void Store(const Conversion& conversion, std::int64_t value, Fields& fields) {
+  if (value < conversion.minimum || value > conversion.maximum) return;
+  if (conversion.isYear) {
+    if (value < 69) {
+      value += 2000;
+    } else if (value < 100) {
+      value += 1900;
+    }
+    fields.yearRead = true;
+  }
+  fields.*conversion.part = value;
+}
+
+constexpr char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+constexpr char16_t Unit(char16_t c) { return c; }
+
+constexpr bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+template <typename Char>
+void SkipSpace(const Char*& p, const Char* end) {
+  while (p != end && IsSpace(Unit(*p))) ++p;
+}
+
+// Reads an optional sign and every digit after it; stores the number in its part when there
+// was a digit and it lies in the conversion's range.
+template <typename Char>
+void ReadConversion(const Conversion& conversion, const Char*& p, const Char* end, Fields& fields) {
+  bool negative = false;
+  if (p != end && (Unit(*p) == u'+' || Unit(*p) == u'-')) {
+    negative = Unit(*p) == u'-';
+    ++p;
+  }
+  const Char* const digits = p;
+  std::int64_t value = 0;
+  constexpr std::int64_t kSaturated = 1000000;  // above every maximum; keeps long runs cheap
+  while (p != end && IsDigit(Unit(*p))) {
+    if (value < kSaturated) value = value * 10 + (Unit(*p) - u'0');
+    ++p;
+  }
+  if (p != digits) Store(conversion, negative ? -value : value, fields);
+}
+
+// Most files write the default format with two-digit numbers and a four-digit year. That layout
+// is read at fixed places, with the same result as applying the format; returns false for any
+// other format or layout.
+template <typename Char>
+bool ReadDefaultLayout(const Char* p, const Char* end, std::u16string_view format, Fields& fields) {
+  constexpr std::ptrdiff_t kLength = 19;  // "dd/mm/yyyy HH:MM:SS"
+  constexpr std::size_t kFormatBytes = sizeof kDefaultDataTimeFormat - sizeof(char16_t);
+  if (end - p < kLength || format.size() * sizeof(char16_t) != kFormatBytes ||
+      std::memcmp(format.data(), kDefaultDataTimeFormat, kFormatBytes) != 0) {
+    return false;
+  }
+  // Above 9 for every character that is not a digit.
+  const auto digit = [p](std::ptrdiff_t i) { return static_cast<unsigned>(Unit(p[i]) - u'0'); };
+  const unsigned digits[] = {digit(0),  digit(1),  digit(3),  digit(4),  digit(6),
+                             digit(7),  digit(8),  digit(9),  digit(11), digit(12),
+                             digit(14), digit(15), digit(17), digit(18)};
+  bool layout = (Unit(p[2]) == u'/') & (Unit(p[5]) == u'/') & (Unit(p[10]) == u' ') &
+                (Unit(p[13]) == u':') & (Unit(p[16]) == u':');
+  for (const unsigned d : digits) layout &= d <= 9;
+  if (!layout || (end - p > kLength && digit(kLength) <= 9)) return false;  // or a longer second
+  const auto number = [&digits](int i) { return std::int64_t{digits[i]} * 10 + digits[i + 1]; };
+  Store(kConversions[kDay], number(0), fields);
+  Store(kConversions[kMonth], number(2), fields);
+  Store(kConversions[kYear], number(4) * 100 + number(6), fields);
+  Store(kConversions[kHour], number(8), fields);
+  Store(kConversions[kMinute], number(10), fields);
+  Store(kConversions[kSecond], number(12), fields);
+  return true;
+}
+
+// Applies format to the text from p to end. Stops at the first literal that does not match and
+// at any conversion letter it does not know.
+template <typename Char>
+Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
+  Fields fields;
+  SkipSpace(p, end);
+  if (ReadDefaultLayout(p, end, format, fields)) return fields;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char16_t expected = format[i];
+    if (expected == u'%' && i + 1 < format.size()) {
+      const char16_t letter = format[++i];
+      if (letter != u'%') {
+        const Conversion* conversion = FindConversion(letter);
+        if (conversion == nullptr) break;
+        ReadConversion(*conversion, p, end, fields);
+        continue;
+      }
+    } else if (IsSpace(expected)) {
+      SkipSpace(p, end);
+      continue;
+    }
+    if (p == end || Unit(*p) != expected) break;
+    ++p;
+  }
+  return fields;
+}
+
+// Seconds since 1970-01-01 00:00:00 of the fields, out-of-range parts rolling over into the
+// next larger ones; a month never read is January (as a zeroed struct tm counts it), day 0 the
+// last of the month before.
+std::optional<std::int64_t> ToInstant(const Fields& fields) {
+  if (!fields.yearRead) return std::nullopt;
+  const std::int64_t month = fields.month == 0 ? 1 : fields.month;
+  const std::int64_t days = DaysFromCivil(fields.year, month, fields.day);
+  const std::int64_t instant =
+      days * kSecondsPerDay + fields.hour * 3600 + fields.minute * 60 + fields.second;
+  if (!InRange(instant)) return std::nullopt;
+  return instant;
+}
+
+locale_t ClassicLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  if (locale == locale_t{}) throw std::runtime_error("the C locale is not available");
+  return locale;
+}
+
+std::tm BrokenDown(std::int64_t instant) {
+  const std::int64_t days = FloorDiv(instant, kSecondsPerDay);
+  const std::int64_t secondOfDay = FloorMod(instant, kSecondsPerDay);
+  const CivilDate date = CivilFromDays(days);
+  std::tm time{};
+  time.tm_year = static_cast<int>(date.year - 1900);
+  time.tm_mon = date.month - 1;
+  time.tm_mday = date.day;
+  time.tm_hour = static_cast<int>(secondOfDay / 3600);
+  time.tm_min = static_cast<int>(secondOfDay / 60 % 60);
+  time.tm_sec = static_cast<int>(secondOfDay % 60);
+  time.tm_wday = static_cast<int>(FloorMod(days + 4, 7));  // 1970-01-01 was a Thursday
+  time.tm_yday = static_cast<int>(days - DaysFromCivil(date.year, 1, 1));
+  time.tm_isdst = 0;
+  time.tm_zone = "";
+  return time;
+}
+
+}  // namespace
+
+std::u16string MakeDatePattern(std::u16string_view format) {
+  static constexpr std::u16string_view kReplaced[] = {u"%d", u"%m", u"%Y", u"%H",
+                                                      u"%M", u"%S", u"%y"};
+  static constexpr std::u16string_view kDigits = u"[0-9]+";
+  std::u16string pattern(format);
+  for (const std::u16string_view token : kReplaced) {
+    for (std::size_t at = pattern.find(token); at != std::u16string::npos;
+         at = pattern.find(token, at + kDigits.size())) {
+      pattern.replace(at, token.size(), kDigits);
+    }
+  }
+  return pattern;
+}
+
+std::int32_t LocalUtcOffset() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  std::tm utc{};
+  localtime_r(&now, &local);
+  gmtime_r(&now, &utc);
+  utc.tm_isdst = 0;
+  return static_cast<std::int32_t>(std::mktime(&local) - std::mktime(&utc));
+}
+
+std::optional<std::int64_t> ParseDateTime(std::u16string_view text, std::u16string_view format) {
+  return ToInstant(ReadFields(text.data(), text.data() + text.size(), format));
+}
+
+std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string_view format) {
+  return ToInstant(ReadFields(bytes.data(), bytes.data() + bytes.size(), format));
+}
+
+double ToOleDate(std::optional<std::int64_t> instant, std::int32_t offset) {
+  const std::int64_t seconds = instant ? *instant : std::int64_t{-1} + offset + 3600;
+  return static_cast<double>(seconds) / static_cast<double>(kSecondsPerDay) + kOleUnixEpoch;
+}
+
+std::optional<std::int64_t> FromOleDate(double value) {
+  constexpr double kFirstDay = static_cast<double>(kFirstInstant / kSecondsPerDay) + kOleUnixEpoch;
+  constexpr double kEndDay = static_cast<double>(kEndInstant / kSecondsPerDay) + kOleUnixEpoch;
+  if (!(value >= kFirstDay - 1.0 && value <= kEndDay + 1.0)) return std::nullopt;  // NaN too
+  const std::int64_t milliseconds = std::llround((value - kOleUnixEpoch) * 86400000.0);
+  const std::int64_t instant = FloorDiv(milliseconds, 1000);
+  if (!InRange(instant)) return std::nullopt;
+  return instant;
+}
+
+std::u16string FormatDateTime(std::int64_t instant, std::u16string_view format) {
+  if (!InRange(instant)) throw CInvalidArgument("date-time outside the years 100 to 9999");
+  const std::tm time = BrokenDown(instant);
+  const std::string pattern = ToUtf8(format);
+  // 127 UTF-16 units take at most 127 * 3 bytes; a longer result is refused below anyway.
+  char buffer[512];
+  const std::size_t length =
+      strftime_l(buffer, sizeof buffer, pattern.c_str(), &time, ClassicLocale());
+  std::u16string text = FromUtf8(std::string_view(buffer, length));
+  if (text.size() > 127) text.clear();
+  return text;
+}
+
+}  // namespace vexaplot

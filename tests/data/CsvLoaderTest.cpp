@@ -1,0 +1,209 @@
+#include "CsvLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DateTime.h"
+
+namespace vexaplot {
+namespace {
+
+using Pairs = std::vector<std::pair<double, double>>;
+
+ParseOptions Options(char separator = ',', std::u16string format = kDefaultDataTimeFormat) {
+  ParseOptions options;
+  options.separator = separator;
+  options.datePattern = MakeDatePattern(format);
+  options.dataTimeFormat = std::move(format);
+  return options;
+}
+
+LoadResult Parse(const std::string& content, const ParseOptions& options = Options()) {
+  LoadResult result;
+  EXPECT_TRUE(ParseCsv(content, options, result));
+  return result;
+}
+
+Pairs ToPairs(const XyColumn& column) {
+  Pairs pairs;
+  for (const auto& e : column) pairs.emplace_back(e.x, e.y);
+  return pairs;
+}
+
+struct TableCase {
+  const char* name;
+  std::string content;
+  char separator;
+  std::vector<std::u16string> names;
+  std::vector<Pairs> columns;
+};
+
+// Line, field, header and placement rules, one row per case.
+TEST(CsvLoader, SplitsLinesAndFieldsAndPlacesRows) {
+  const TableCase cases[] = {
+      {"header and CR LF",
+       "a,b\r\n1,2\r\n3,4\r\n",
+       ',',
+       {u"a", u"b"},
+       {{{0, 0}, {1, 1}, {2, 3}}, {{0, 0}, {1, 2}, {2, 4}}}},
+      {"no header, no final LF",
+       "1,2\n3,4",
+       ',',
+       {u"col0", u"col1"},
+       {{{0, 1}, {1, 3}}, {{0, 2}, {1, 4}}}},
+      {"blank line is counted",
+       "1,2\n\n3,4\n",
+       ',',
+       {u"col0", u"col1"},
+       {{{0, 1}, {1, 0}, {2, 3}}, {{0, 2}, {0, 0}, {2, 4}}}},
+      {"CR inside a line cuts it",
+       "1,2\n3\r,4\n5,6\n",
+       ',',
+       {u"col0", u"col1"},
+       {{{0, 1}, {1, 3}, {2, 5}}, {{0, 2}, {0, 0}, {2, 6}}}},
+      {"quote starts data; quoted number reads 0",
+       "\"1\",2\n",
+       ',',
+       {u"col0", u"col1"},
+       {{{0, 0}}, {{0, 2}}}},
+      {"space starts data", " a,7\n", ',', {u"col0", u"col1"}, {{{0, 0}}, {{0, 7}}}},
+      {"header with trailing separator",
+       "a,b,\n1,2,3\n",
+       ',',
+       {u"a", u"b", u""},
+       {{{0, 0}, {1, 1}}, {{0, 0}, {1, 2}}, {{0, 0}, {1, 3}}}},
+      {"extra fields ignored",
+       "1,2\n3,4,5\n",
+       ',',
+       {u"col0", u"col1"},
+       {{{0, 1}, {1, 3}}, {{0, 2}, {1, 4}}}},
+      {"semicolon keeps the comma in the field",
+       "1,5;2\n",
+       ';',
+       {u"col0", u"col1"},
+       {{{0, 1}}, {{0, 2}}}},
+      {"byte-order mark before a header",
+       "\xEF\xBB\xBFtime,v\n1,2\n",
+       ',',
+       {u"time", u"v"},
+       {{{0, 0}, {1, 1}}, {{0, 0}, {1, 2}}}},
+      {"only a line feed", "\n", ',', {u"col0"}, {{{0, 0}}}},
+      {"lone CR after the last line adds no line", "1\n\r", ',', {u"col0"}, {{{0, 1}}}},
+      {"tab separator, empty fields",
+       "x\ty\tz\n\t\t9\n",
+       '\t',
+       {u"x", u"y", u"z"},
+       {{{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}, {{0, 0}, {1, 9}}}},
+      {"exponents, signs and hex",
+       "1e3,-2.5E-1,+4,0x10,.5\n",
+       ',',
+       {u"col0", u"col1", u"col2", u"col3", u"col4"},
+       {{{0, 1000}}, {{0, -0.25}}, {{0, 4}}, {{0, 16}}, {{0, 0.5}}}},
+      {"number then text", "12abc,3\n", ',', {u"col0", u"col1"}, {{{0, 12}}, {{0, 3}}}},
+      {"digit separator splits numbers", "1.5\n", '.', {u"col0", u"col1"}, {{{0, 1}}, {{0, 5}}}},
+      {"Latin-1 header name",
+       "Temp \xB0"
+       "C,b\n1,2\n",
+       ',',
+       {u"Temp \u00b0C", u"b"},
+       {{{0, 0}, {1, 1}}, {{0, 0}, {1, 2}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = Parse(c.content, Options(c.separator));
+    EXPECT_EQ(result.names, c.names);
+    ASSERT_EQ(result.columns.size(), c.columns.size());
+    for (std::size_t i = 0; i < c.columns.size(); ++i) {
+      SCOPED_TRACE("column " + std::to_string(i));
+      EXPECT_EQ(ToPairs(result.columns[i]), c.columns[i]);
+    }
+  }
+}
+
+TEST(CsvLoader, EmptyContentGivesNoColumns) {
+  for (const char* content : {"", "\xEF\xBB\xBF", "\r"}) {
+    const auto result = Parse(content);
+    EXPECT_TRUE(result.columns.empty());
+    EXPECT_TRUE(result.names.empty());
+    EXPECT_EQ(result.lineCount, 0u);
+  }
+}
+
+TEST(CsvLoader, RecognisesDateTimeColumnsOnTheFirstDataLine) {
+  const std::string content =
+      "stamp,v,w\n"
+      "12/03/2018 10:20:30,1.5\n"
+      "01/07/2018 12:00:00,2,01/07/2018 12:00:00\n"
+      "nonsense,3\n";
+  auto options = Options();
+  options.utcOffset = 3600;
+  const auto result = Parse(content, options);
+  EXPECT_EQ(result.dateColumns, (std::vector<bool>{true, false, false}));
+  const auto& stamp = result.columns[0];
+  EXPECT_DOUBLE_EQ(stamp[1].y, 43171.0 + 37230.0 / 86400.0);
+  EXPECT_EQ(stamp[2].y, 43282.5);
+  EXPECT_EQ(stamp[3].y, ToOleDate(std::nullopt, 3600));
+  // A column without a field on the first data line stays numeric: the date reads as 1.
+  EXPECT_EQ(result.columns[2][2].y, 1.0);
+}
+
+TEST(CsvLoader, DateRecognitionNeedsAFormat) {
+  const std::string content = "12/03/2018 10:20:30,1\n";
+  EXPECT_EQ(Parse(content, Options(',', u"")).dateColumns, (std::vector<bool>{false, false}));
+  // A pattern that does not compile recognises nothing.
+  EXPECT_EQ(Parse(content, Options(',', u"(%d")).dateColumns, (std::vector<bool>{false, false}));
+}
+
+// Irregular lines that fall on chunk boundaries must read the same on any number of threads.
+TEST(CsvLoader, ThreadsDoNotChangeTheResult) {
+  std::string content = "t,a,b\n";
+  for (int i = 0; i < 20000; ++i) {
+    switch (i % 7) {
+      case 0:
+        content += "\n";
+        break;
+      case 1:
+        content += std::to_string(i) + ",1.25\r\n";
+        break;
+      case 2:
+        content += std::to_string(i) + ",2,3,4,5\n";
+        break;
+      case 3:
+        content += "x" + std::to_string(i) + "\r,9,9\n";
+        break;
+      default:
+        content +=
+            std::to_string(i) + "," + std::to_string(i * 0.5) + ",-" + std::to_string(i) + "e-2\n";
+    }
+  }
+  content += "7,8";  // no final line feed
+  auto single = Options();
+  single.threads = 1;
+  const auto reference = Parse(content, single);
+  ASSERT_EQ(reference.lineCount, 20002u);
+  for (unsigned threads : {2u, 3u, 7u, 64u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    auto options = Options();
+    options.threads = threads;
+    const auto result = Parse(content, options);
+    ASSERT_EQ(result.columns.size(), reference.columns.size());
+    for (std::size_t i = 0; i < result.columns.size(); ++i)
+      EXPECT_EQ(ToPairs(result.columns[i]), ToPairs(reference.columns[i]));
+  }
+}
+
+TEST(CsvLoader, StopsWhenAsked) {
+  std::string content;
+  for (int i = 0; i < 100000; ++i) content += "1,2\n";
+  const std::atomic<bool> stop{true};
+  LoadResult result;
+  EXPECT_FALSE(ParseCsv(content, Options(), result, &stop));
+}
+
+}  // namespace
+}  // namespace vexaplot

@@ -1,0 +1,91 @@
+#include "NumberParse.h"
+
+#include <gtest/gtest.h>
+
+#include <locale.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace vexaplot {
+namespace {
+
+double Reference(const std::string& text) {
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return strtod_l(text.c_str(), nullptr, classic);
+}
+
+bool SameDouble(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Every form a field may take must read as the C library's atof reads it in the "C" locale.
+TEST(NumberParse, AgreesWithTheCLibraryInTheClassicLocale) {
+  const char* cases[] = {"0",
+                         "-0",
+                         "1",
+                         "-1",
+                         "4.4",
+                         "0.001065",
+                         "1.09355e-3",
+                         "2300",
+                         "1e5",
+                         "1E+05",
+                         "-2.5e-3",
+                         ".5",
+                         "-.5",
+                         "5.",
+                         "1,5",
+                         "1.5;2",
+                         "12abc",
+                         "1e",
+                         "1e+",
+                         "1.0e-",
+                         "",
+                         "-",
+                         "+",
+                         "+1.5",
+                         "  7.25",
+                         "\t-3",
+                         "0x1A",
+                         "-0X1p3",
+                         "0x",
+                         "inf",
+                         "-INF",
+                         "infinity",
+                         "nan",
+                         "NaN(123)",
+                         "1e400",
+                         "-1e400",
+                         "1e-400",
+                         "4.9406564584124654e-324",
+                         "2.2250738585072011e-308",
+                         "9007199254740993",
+                         "0.1000000000000000055511151231257827",
+                         "\"3.5\"",
+                         "abc",
+                         ".",
+                         "-.",
+                         "00012",
+                         "1_000",
+                         "123456789012345678901234567890",
+                         "3.14159265358979323846264338327950288419716939937510582097494459"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(std::string("field \"") + text + "\"");
+    const double got = ParseNumber(text, text + std::strlen(text));
+    EXPECT_TRUE(SameDouble(got, Reference(text))) << got << " vs " << Reference(text);
+  }
+}
+
+TEST(NumberParse, StopsAtTheEndOfTheRangeWithoutATerminatingZero) {
+  const std::string buffer = "12345";
+  EXPECT_EQ(ParseNumber(buffer.data(), buffer.data() + 3), 123.0);
+  const std::string hex = "0x1Fxyz";
+  EXPECT_EQ(ParseNumber(hex.data(), hex.data() + 3), 1.0);
+  EXPECT_EQ(ParseNumber(buffer.data(), buffer.data()), 0.0);
+}
+
+}  // namespace
+}  // namespace vexaplot
