@@ -54,17 +54,22 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame* frame)
   }
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(tr("Tool&bars:"), this), 0, 0);
+  auto label = [this](const QString& text, QWidget* buddy) {
+    auto* made = new QLabel(text, this);
+    made->setBuddy(buddy);
+    return made;
+  };
+  layout->addWidget(label(tr("Tool&bars:"), m_toolbars), 0, 0);
   layout->addWidget(m_toolbars, 1, 0, 4, 1);
   layout->addWidget(m_new, 1, 1);
   layout->addWidget(m_rename, 2, 1);
   layout->addWidget(m_delete, 3, 1);
-  layout->addWidget(new QLabel(tr("&Commands:"), this), 5, 0);
+  layout->addWidget(label(tr("&Commands:"), m_commands), 5, 0);
   layout->addWidget(m_commands, 6, 0, 4, 1);
   layout->addWidget(m_add, 6, 1);
   layout->addWidget(m_separator, 7, 1);
   layout->addWidget(m_remove, 8, 1);
-  layout->addWidget(new QLabel(tr("Buttons of the selected toolbar:"), this), 5, 2);
+  layout->addWidget(label(tr("B&uttons of the selected toolbar:"), m_buttons), 5, 2);
   layout->addWidget(m_buttons, 6, 2, 4, 1);
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
   layout->addWidget(close, 10, 0, 1, 3);

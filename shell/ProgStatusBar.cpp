@@ -57,8 +57,10 @@ void CProgStatusBar::ShowProgress(int value) {
   m_progress->setPalette(palette);
   m_progress->setValue(std::clamp(value, 0, 100));
 
+  // isHidden, not isVisible: while a menu prompt covers the message pane the bar is not
+  // visible, but it must still be hidden at the end of the load.
   const bool visible = value != 0;
-  if (visible != m_progress->isVisible()) {
+  if (visible == m_progress->isHidden()) {
     if (visible) {
       m_message->setText(tr("Loading"));
       PlaceProgressBar();
@@ -69,7 +71,7 @@ void CProgStatusBar::ShowProgress(int value) {
   if (value == 0) {
     // After what is already queued, as a posted status-text message would be.
     QTimer::singleShot(0, this, [this] {
-      if (!m_progress->isVisible()) m_message->setText(QString::fromLatin1(res::kReady));
+      if (m_progress->isHidden()) m_message->setText(QString::fromLatin1(res::kReady));
     });
   }
 }

@@ -41,6 +41,20 @@ TEST(ProgStatusBarTest, ShownWhileValuesArriveAndReadyAtZero) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return bar->MessageText() == "Ready"; }));
 }
 
+TEST(ProgStatusBarTest, LoadEndingUnderAMenuPromptStillHidesTheBar) {
+  QMainWindow window;
+  auto* bar = new CProgStatusBar(&window);
+  window.setStatusBar(bar);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  bar->ShowProgress(40);
+  bar->showMessage("Create a new document");  // a menu item's prompt covers the pane
+  bar->ShowProgress(0);
+  bar->clearMessage();
+  EXPECT_FALSE(bar->ProgressBar()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->MessageText() == "Ready"; }));
+}
+
 TEST(ProgStatusBarTest, ZeroFollowedAtOnceByANewLoadKeepsTheBar) {
   CProgStatusBar bar;
   bar.show();
