@@ -34,7 +34,7 @@ void BindAllColumns(CGraphPage& page, CChildFrameData& doc) {
     data.XData = dateX ? 0 : -1;
     data.Start = start;
   }
-  if (dateX && plot > 0) page.Graph()->Axes()->Item(1)->SetFormat(kDateTimeAxisFormat);
+  if (dateX && plot > 0) page.Graph()->Axes().Item(1).SetFormat(kDateTimeAxisFormat);
 }
 
 }  // namespace vexaplot

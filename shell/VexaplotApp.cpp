@@ -81,6 +81,7 @@ void CVexaplotApp::OpenFiles(const QStringList& files) {
   auto timer = std::make_shared<QElapsedTimer>();
   timer->start();
   QObject::connect(first, &CChildFrame::DataApplied, qApp, [first, timer] {
+    QApplication::processEvents();  // a replot the graph has queued
     first->GraphPage(0)->repaint();
     std::fprintf(stderr, "vexaplot: first graph drawn after %lld ms\n",
                  static_cast<long long>(timer->elapsed()));

@@ -184,7 +184,7 @@ TEST_F(MainFrameTest, OpenedFileLoadsAndShowsItsColumns) {
     EXPECT_EQ(page->Plot(plot).Start, 1);  // the header's empty row is left out
     EXPECT_EQ(page->Plot(plot).document, document);
   }
-  EXPECT_EQ(page->Graph()->Axes()->Item(1)->Format(), "dd/mm/yy hh:nn:ss");
+  EXPECT_EQ(page->Graph()->Axes().Item(1).Format(), "dd/mm/yy hh:nn:ss");
 }
 
 TEST_F(MainFrameTest, OpenedFileWithoutHeaderOrDatesPlotsAgainstTheRow) {
@@ -198,7 +198,7 @@ TEST_F(MainFrameTest, OpenedFileWithoutHeaderOrDatesPlotsAgainstTheRow) {
     EXPECT_EQ(page->Plot(plot).XData, -1);
     EXPECT_EQ(page->Plot(plot).Start, 0);
   }
-  EXPECT_NE(page->Graph()->Axes()->Item(1)->Format(), "dd/mm/yy hh:nn:ss");
+  EXPECT_NE(page->Graph()->Axes().Item(1).Format(), "dd/mm/yy hh:nn:ss");
 }
 
 TEST_F(MainFrameTest, DocumentMadeByNewKeepsItsSinglePlotWhenLoaded) {
