@@ -1,0 +1,256 @@
+#include "GraphPage.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMessageBox>
+#include <array>
+#include <cmath>
+
+#include "Errors.h"
+#include "TabStrip.h"
+
+namespace vexaplot {
+namespace {
+
+constexpr double kLabelLeft = 10.0;
+constexpr int kLabelPlacement = 2;
+
+struct MenuItem {
+  int command;
+  const char* text;
+};
+// Texts of the graph's context menu; 0 marks a separator.
+constexpr std::array<MenuItem, 12> kMenu{{{CGraphPage::kAddCursorX, "Add Cursor X"},
+                                          {CGraphPage::kAddCursorY, "Add Cursor Y"},
+                                          {CGraphPage::kDeleteCursor, "Delete Cursor"},
+                                          {0, nullptr},
+                                          {CGraphPage::kCursorMove, "Cursor Move"},
+                                          {CGraphPage::kPan, "Pan"},
+                                          {CGraphPage::kZoomXY, "ZoomXY"},
+                                          {CGraphPage::kZoomX, "ZoomX"},
+                                          {CGraphPage::kZoomY, "ZoomY"},
+                                          {0, nullptr},
+                                          {CGraphPage::kZoomAll, "Zoom All"},
+                                          {CGraphPage::kZoomOut, "Zoom OUT"}}};
+
+// Mouse mode of each mode command.
+struct ModeCommand {
+  int command;
+  int mode;
+};
+constexpr std::array<ModeCommand, 5> kModes{{{CGraphPage::kCursorMove, CWGraph::kCursorMove},
+                                             {CGraphPage::kPan, CWGraph::kPan},
+                                             {CGraphPage::kZoomXY, CWGraph::kZoomXY},
+                                             {CGraphPage::kZoomX, CWGraph::kZoomX},
+                                             {CGraphPage::kZoomY, CWGraph::kZoomY}}};
+
+int CheckedModeCommand(int mouseMode) {
+  for (const auto& m : kModes) {
+    if (m.mode == mouseMode && m.command != CGraphPage::kCursorMove) return m.command;
+  }
+  return CGraphPage::kCursorMove;
+}
+
+}  // namespace
+
+CGraphPage::CGraphPage(QWidget* parent) : QWidget(parent), m_graph(new CWGraph(this)) {
+  connect(m_graph, &CWGraph::ViewChanged, this,
+          [this] { Guarded([this] { UpdatePointMarkers(); }); });
+  OnInitDialog();
+}
+
+CGraphPage::~CGraphPage() {
+  for (const auto& p : m_plots) p->plot->ClearPoints();
+}
+
+_PlotData& CGraphPage::Plot(int index) {
+  if (index < 0 || index >= PlotCount()) {
+    throw CInvalidArgument("no plot " + std::to_string(index) + " on the page");
+  }
+  return *m_plots[static_cast<std::size_t>(index)];
+}
+
+void CGraphPage::SetType(int type) {
+  if (type != kXyPlot && type != kHistogram) {
+    throw CInvalidArgument("graph type " + std::to_string(type) + " does not exist");
+  }
+  m_type = type;
+}
+
+void CGraphPage::SetTabTitle(const QString& text) {
+  if (m_tabStrip) m_tabStrip->SetTabText(this, text);
+}
+
+void CGraphPage::OnInitDialog() {
+  m_graph->LabelDefaults().Text().Font().SetSize(10);
+  ComputeLineHeight();
+  CWCollection<CWPlot>& plots = m_graph->Plots();
+  for (int d = 1; d <= plots.Count(); ++d) {
+    CWPlot& plot = plots.Item(d);
+    AddLabel(LabelKind::Legend, d - 1, plot.Name(), plot.Color(), m_lineHeight * d);
+    AppendRecord(plot);
+  }
+}
+
+int CGraphPage::AddPlot() {
+  CWCollection<CWPlot>& plots = m_graph->Plots();
+  CWPlot& plot = plots.Add();
+  const int count = plots.Count();
+  AddLabel(LabelKind::Legend, count - 1, plot.Name(), plot.Color(), m_lineHeight * count);
+  AppendRecord(plot);
+  return PlotCount() - 1;
+}
+
+_PlotData& CGraphPage::AppendRecord(CWPlot& plot) {
+  auto record = std::make_unique<_PlotData>();
+  record->plot = &plot;
+  record->axes = &m_graph->Axes();
+  record->page = this;
+  record->plotIndex = PlotCount();
+  m_plots.push_back(std::move(record));
+  return *m_plots.back();
+}
+
+CWLabel& CGraphPage::AddLabel(LabelKind kind, int number, const QString& text, std::uint32_t color,
+                              double top) {
+  CWLabel& label = m_graph->Labels().Add();
+  const char* prefix = "L";
+  switch (kind) {
+    case LabelKind::Legend:
+      ++m_legendLines;
+      break;
+    case LabelKind::Cursor:
+      prefix = "C";
+      break;
+    case LabelKind::XDifference:
+      prefix = "DCX";
+      ++m_differenceLines;
+      break;
+    case LabelKind::YDifference:
+      prefix = "DCY";
+      ++m_differenceLines;
+      break;
+  }
+  label.SetName(QString::fromLatin1(prefix) + QString::number(number));
+  label.Frame().SetFrameStyle(0);
+  label.SetAnchor(0);
+  label.Text().SetValue(text);
+  label.Text().SetColor(color);
+  label.SetPlacement(kLabelPlacement);
+  label.Text().SetLeft(kLabelLeft);
+  label.Text().SetTop(top);
+  label.SetEnabled(true);
+  label.SetVisible(true);
+  ComputeLineHeight();
+  return label;
+}
+
+void CGraphPage::ComputeLineHeight() {
+  CWCollection<CWLabel>& labels = m_graph->Labels();
+  const CWFont& font =
+      labels.Count() > 0 ? labels.Item(1).Text().Font() : m_graph->LabelDefaults().Text().Font();
+  m_lineHeight = QFontMetrics(font.ToQFont()).height();
+}
+
+std::optional<QPointF> CGraphPage::PointToData(const QPoint& globalPoint) {
+  int left = 0, top = 0, width = 0, height = 0;
+  m_graph->GetPlotArea(left, top, width, height);
+  const QPoint r = m_graph->mapToGlobal(QPoint(0, 0));
+  const int dx = globalPoint.x() - r.x() - left;
+  const int dy = (top + height) - (globalPoint.y() - r.y());
+  if (dx < 0 || dx >= width || dy < 0 || dy >= height) return std::nullopt;
+  // Interpolated in log10 space on a logarithmic axis.
+  const auto along = [](const CWAxis& axis, double fraction) {
+    if (axis.Log()) {
+      const double lo = std::log10(axis.Min());
+      const double hi = std::log10(axis.Max());
+      return std::pow(10.0, lo + (hi - lo) * fraction);
+    }
+    return axis.Min() + (axis.Max() - axis.Min()) * fraction;
+  };
+  const CWAxis& x = AxisNamed(QStringLiteral("XAxis"), 1);
+  const CWAxis& y = AxisNamed(QStringLiteral("YAxis-1"), 2);
+  return QPointF(along(x, static_cast<double>(dx) / width),
+                 along(y, static_cast<double>(dy) / height));
+}
+
+CWAxis& CGraphPage::AxisNamed(const QString& name, int fallback) {
+  CWCollection<CWAxis>& axes = m_graph->Axes();
+  const int number = axes.IndexOf(name);
+  return axes.Item(number != 0 ? number : fallback);
+}
+
+QMenu* CGraphPage::CreateContextMenu() {
+  auto* menu = new QMenu(QStringLiteral("Graph"), this);
+  auto* modes = new QActionGroup(menu);
+  const int checked = CheckedModeCommand(m_graph->MouseMode());
+  for (const MenuItem& item : kMenu) {
+    if (item.command == 0) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(QString::fromLatin1(item.text));
+    action->setData(item.command);
+    if (item.command >= kCursorMove && item.command <= kZoomY) {
+      action->setCheckable(true);
+      action->setChecked(item.command == checked);
+      modes->addAction(action);
+    }
+    if (item.command == kAddCursorX || item.command == kAddCursorY ||
+        item.command == kDeleteCursor) {
+      action->setEnabled(false);  // cursors are not offered on graph pages yet
+    }
+    const int command = item.command;
+    connect(action, &QAction::triggered, this,
+            [this, command] { Guarded([this, command] { OnCommand(command); }); });
+  }
+  return menu;
+}
+
+QMenu* CGraphPage::ShowContextMenu(const QPoint& globalPoint) {
+  const std::optional<QPointF> point = PointToData(globalPoint);
+  if (!point) return nullptr;
+  m_contextPoint = *point;
+  QMenu* menu = CreateContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(globalPoint);
+  return menu;
+}
+
+void CGraphPage::OnCommand(int command) {
+  for (const auto& m : kModes) {
+    if (m.command == command) {
+      m_graph->SetMouseMode(m.mode);
+      return;
+    }
+  }
+  if (command == kZoomAll) {
+    ZoomAll();
+  } else if (command == kZoomOut) {
+    ZoomOut();
+  } else {
+    throw CInvalidArgument("command " + std::to_string(command) + " is not on graph pages");
+  }
+}
+
+void CGraphPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_graph->setGeometry(rect());
+}
+
+void CGraphPage::contextMenuEvent(QContextMenuEvent* event) {
+  Guarded([this, event] { ShowContextMenu(event->globalPos()); });
+}
+
+template <class F>
+void CGraphPage::Guarded(F&& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    QMessageBox::warning(this, QStringLiteral("Vexaplot"), QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace vexaplot

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "XyElem.h"
+#include "control/WGraph.h"
+
+class QMenu;
+
+namespace vexaplot {
+
+class CChildFrameData;
+class CGraphPage;
+class CTabStrip;
+
+// The histogram of a plot as of its last data apply.
+struct _PlotHistogram {
+  std::vector<std::uint32_t> counts;
+  double scale = 1.0;  // 1 / BinWidth
+  double offset = 0;   // Offset
+};
+
+// One plot of a graph page: which columns feed it and how, and its control plot.
+struct _PlotData {
+  CWPlot* plot = nullptr;                // the control's plot, alive as long as the page
+  CWCollection<CWAxis>* axes = nullptr;  // the control's axes, for the Y axis choice
+  CChildFrameData* document = nullptr;   // the document whose columns feed the plot
+  CGraphPage* page = nullptr;            // the owning page
+  int Data = -1;                         // column of the Y values; -1: the plot is not fed
+  int XData = -1;     // column of the X values; -1: the row number is the X value
+  int plotIndex = 0;  // position in the page's plots when made; its legend label is "L<n>"
+  double BinWidth = 0.01;
+  int nBin = 2048;
+  double Offset = 0;  // value at the centre of bin 0
+  _PlotHistogram histogram;
+  int Point = 0;  // marker style shown when the points are far enough apart
+  int Start = 0;  // first row plotted
+  int End = -1;   // row after the last one plotted; -1: to the end of the column
+};
+
+// A graph page: one tab of a document window, holding the graph control and filling it with
+// the document's columns. After construction the page is ready: the control has its first
+// plot with a legend line and the page has that plot's record.
+class CGraphPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kXyPlot = 0;
+  static constexpr int kHistogram = 1;
+  enum class LabelKind { Legend, Cursor, XDifference, YDifference };
+
+  // Menu commands of the graph's context menu.
+  static constexpr int kAddCursorX = 2001;
+  static constexpr int kDeleteCursor = 2002;
+  static constexpr int kCursorMove = 2003;
+  static constexpr int kPan = 2004;
+  static constexpr int kZoomXY = 2005;
+  static constexpr int kZoomX = 2006;
+  static constexpr int kZoomY = 2007;
+  static constexpr int kZoomAll = 2008;
+  static constexpr int kZoomOut = 2009;
+  static constexpr int kAddCursorY = 2010;
+
+  explicit CGraphPage(QWidget* parent = nullptr);
+  // Clears the points of every plot before the control goes.
+  ~CGraphPage() override;
+
+  CWGraph* Graph() const { return m_graph; }
+  const QString& Name() const { return m_name; }
+  int Type() const { return m_type; }
+  int PlotCount() const { return static_cast<int>(m_plots.size()); }
+  // Record index 0 .. PlotCount-1; throws CInvalidArgument outside.
+  _PlotData& Plot(int index);
+  // Line height of the labels in pixels (H).
+  int LineHeight() const { return m_lineHeight; }
+  int LegendLineCount() const { return m_legendLines; }
+  int DifferenceLineCount() const { return m_differenceLines; }
+  // Data coordinates of the last right-click inside the plot area; (0, 0) before any.
+  QPointF ContextPoint() const { return m_contextPoint; }
+
+  void SetName(const QString& name) { m_name = name; }
+  // 0 XY plot, 1 histogram; takes effect at the next ApplyColumns. Throws CInvalidArgument
+  // for other values.
+  void SetType(int type);
+  void SetTabStrip(CTabStrip* strip) { m_tabStrip = strip; }
+  // Relabels this page's tab in its tab strip (nothing without one); the name stays as it is.
+  void SetTabTitle(const QString& text);
+
+  // Adds a plot to the control, its legend line and its record; returns the record index.
+  int AddPlot();
+  // Adds a label named by kind and number ("L%d", "C%d", "DCX%d", "DCY%d") at the left edge.
+  CWLabel& AddLabel(LabelKind kind, int number, const QString& text, std::uint32_t color,
+                    double top);
+  // Takes the label font's height as line height.
+  void ComputeLineHeight();
+  // Data coordinates of a point on the screen, or nothing when it is outside the plot area.
+  std::optional<QPointF> PointToData(const QPoint& globalPoint);
+
+  // Hands every fed plot its points: XY rows, or histogram counts on a histogram page; then
+  // decides the point markers. Rewrites the x of each fed column (row number or the XData
+  // column's values). Throws CInvalidArgument for a column or start row that does not exist;
+  // plots before the failing one keep their new points.
+  void ApplyColumns(std::vector<XyColumn>& columns);
+  // Shows a plot's markers (its Point style) only where its points stand more than ten pixels
+  // apart on the screen. Throws CInvalidArgument when a plot's Data column is not in its
+  // document.
+  void UpdatePointMarkers();
+  // True when points spread evenly from firstX to lastX over rows rows stand more than ten
+  // pixels apart on an X range of span shown over width pixels.
+  static bool MarkersVisible(double span, double width, double firstX, double lastX,
+                             std::size_t rows);
+  // Every axis back to automatic range.
+  void ZoomAll();
+  // Triples the visible range of "XAxis" and "YAxis-1" around its centre (Y not on a
+  // logarithmic axis).
+  void ZoomOut();
+
+  // The context menu, with the current mouse mode checked. The caller owns it.
+  QMenu* CreateContextMenu();
+  // Shows the context menu for a right-click at a screen point and returns it, or returns
+  // nullptr and changes nothing when the point is outside the plot area.
+  QMenu* ShowContextMenu(const QPoint& globalPoint);
+  // Runs a command of the context menu; throws CInvalidArgument for an unknown one.
+  void OnCommand(int command);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void OnInitDialog();
+  _PlotData& AppendRecord(CWPlot& plot);
+  void ApplyXy(_PlotData& p, std::vector<XyColumn>& columns);
+  void ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns);
+  CWAxis& AxisNamed(const QString& name, int fallback);
+  // Runs an action of the interface, telling the user when it fails.
+  template <class F>
+  void Guarded(F&& action);
+
+  CWGraph* m_graph;
+  QPointF m_contextPoint{0, 0};
+  int m_legendLines = 0;
+  int m_differenceLines = 0;
+  int m_lineHeight = 0;
+  CTabStrip* m_tabStrip = nullptr;
+  std::vector<std::unique_ptr<_PlotData>> m_plots;
+  int m_type = kXyPlot;
+  QString m_name = QStringLiteral("Graph-1");
+};
+
+}  // namespace vexaplot

@@ -1,0 +1,361 @@
+#include "AxisFormat.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vexaplot {
+namespace {
+
+constexpr int64_t kMsPerDay = 86400000;
+constexpr double kOleUnixEpochDays = 25569.0;
+constexpr int kMaxTicks = 2000;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+// Smallest count of decimals that writes step exactly (up to 15).
+int DecimalsForStep(double step) {
+  step = std::fabs(step);
+  if (!(step > 0) || !std::isfinite(step)) return 6;
+  for (int d = 0; d < 15; ++d) {
+    const double scaled = step * std::pow(10.0, d);
+    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * scaled) return d;
+  }
+  return 15;
+}
+
+// Removes trailing zeros of the fraction in [begin, end) down to keep decimals.
+QString TrimFraction(QString text, int keep) {
+  const int point = static_cast<int>(text.indexOf(QLatin1Char('.')));
+  if (point < 0) return text;
+  int exp = static_cast<int>(text.indexOf(QLatin1Char('e')));
+  if (exp < 0) exp = static_cast<int>(text.size());
+  int last = exp - 1;
+  while (last > point + keep && text[last] == QLatin1Char('0')) --last;
+  if (last == point) --last;  // no decimals left: drop the point too
+  return text.left(last + 1) + text.mid(exp);
+}
+
+QString Pad(int64_t value, int width) {
+  return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+QString DateLabel(const std::vector<CAxisFormat::Token>& tokens, double value) {
+  const OleDateParts p = SplitOleDate(value);
+  QString out;
+  using F = CAxisFormat::Field;
+  for (const auto& t : tokens) {
+    switch (t.field) {
+      case F::Literal:
+        out += t.text;
+        break;
+      case F::Year4:
+        out += Pad(p.year, 4);
+        break;
+      case F::Year2:
+        out += Pad(((p.year % 100) + 100) % 100, 2);
+        break;
+      case F::Month:
+        out += Pad(p.month, 2);
+        break;
+      case F::Day:
+        out += Pad(p.day, 2);
+        break;
+      case F::Hour:
+        out += Pad(p.hour, 2);
+        break;
+      case F::Minute:
+        out += Pad(p.minute, 2);
+        break;
+      case F::Second:
+        out += Pad(p.second, 2);
+        break;
+      case F::Millisecond:
+        out += Pad(p.millisecond, 3);
+        break;
+    }
+  }
+  return out;
+}
+
+struct FieldName {
+  const char* text;
+  CAxisFormat::Field field;
+};
+constexpr std::array<FieldName, 8> kFields{{{"yyyy", CAxisFormat::Field::Year4},
+                                            {"zzz", CAxisFormat::Field::Millisecond},
+                                            {"yy", CAxisFormat::Field::Year2},
+                                            {"mm", CAxisFormat::Field::Month},
+                                            {"dd", CAxisFormat::Field::Day},
+                                            {"hh", CAxisFormat::Field::Hour},
+                                            {"nn", CAxisFormat::Field::Minute},
+                                            {"ss", CAxisFormat::Field::Second}}};
+
+std::vector<CAxisFormat::Token> Tokenize(const QString& text, bool& anyField) {
+  std::vector<CAxisFormat::Token> tokens;
+  anyField = false;
+  int i = 0;
+  const int n = static_cast<int>(text.size());
+  while (i < n) {
+    bool matched = false;
+    for (const auto& f : kFields) {
+      const QLatin1String name(f.text);
+      if (QStringView(text).mid(i).startsWith(name)) {
+        tokens.push_back({f.field, {}});
+        i += static_cast<int>(name.size());
+        matched = anyField = true;
+        break;
+      }
+    }
+    if (matched) continue;
+    if (tokens.empty() || tokens.back().field != CAxisFormat::Field::Literal) {
+      tokens.push_back({CAxisFormat::Field::Literal, {}});
+    }
+    tokens.back().text += text[i++];
+  }
+  return tokens;
+}
+
+class CNumberTicker : public QCPAxisTicker {
+ public:
+  explicit CNumberTicker(CAxisFormat format) : m_format(std::move(format)) {}
+
+ protected:
+  QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+    m_step = tickStep;
+    return QCPAxisTicker::createTickVector(tickStep, range);
+  }
+  QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+    return m_format.Label(tick, m_step);
+  }
+
+ private:
+  CAxisFormat m_format;
+  double m_step = 0;
+};
+
+class CLogTicker : public QCPAxisTickerLog {
+ public:
+  explicit CLogTicker(CAxisFormat format) : m_format(std::move(format)) {}
+
+ protected:
+  QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+    return m_format.Label(tick, 0);
+  }
+
+ private:
+  CAxisFormat m_format;
+};
+
+class CDateTicker : public QCPAxisTicker {
+ public:
+  explicit CDateTicker(CAxisFormat format) : m_format(std::move(format)) {}
+
+ protected:
+  double getTickStep(const QCPRange& range) override {
+    double step = 0;
+    m_ticks = DateTicks(range.lower, range.upper, tickCount(), &step);
+    return step;
+  }
+  int getSubTickCount(double) override { return 0; }
+  QVector<double> createTickVector(double, const QCPRange&) override {
+    return QVector<double>(m_ticks.begin(), m_ticks.end());
+  }
+  QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+    return m_format.Label(tick, 0);
+  }
+
+ private:
+  CAxisFormat m_format;
+  std::vector<double> m_ticks;
+};
+
+}  // namespace
+
+CAxisFormat CAxisFormat::Parse(const QString& text) {
+  CAxisFormat format;
+  bool anyField = false;
+  auto tokens = Tokenize(text, anyField);
+  if (anyField) {
+    format.m_kind = Kind::DateTime;
+    format.m_tokens = std::move(tokens);
+    return format;
+  }
+  const QString t = text.trimmed();
+  int i = 0;
+  const int n = static_cast<int>(t.size());
+  int integerPlaces = 0;
+  while (i < n &&
+         (t[i] == QLatin1Char('#') || t[i] == QLatin1Char('0') || t[i] == QLatin1Char(','))) {
+    ++integerPlaces;
+    ++i;
+  }
+  int zeros = 0, places = 0;
+  bool point = false;
+  if (i < n && t[i] == QLatin1Char('.')) {
+    point = true;
+    ++i;
+    while (i < n && (t[i] == QLatin1Char('#') || t[i] == QLatin1Char('0'))) {
+      zeros += t[i] == QLatin1Char('0') ? 1 : 0;
+      ++places;
+      ++i;
+    }
+  }
+  bool scientific = false;
+  if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+    scientific = true;
+    ++i;
+  }
+  if (i != n) return format;  // outside the language: automatic numbers
+  format.m_kind = scientific ? Kind::Scientific : Kind::Number;
+  if (places > 0 || (!point && integerPlaces > 0)) {
+    format.m_minDecimals = zeros;
+    format.m_maxDecimals = places;
+  }
+  return format;
+}
+
+QString CAxisFormat::Label(double value, double step) const {
+  if (m_kind == Kind::DateTime) return DateLabel(m_tokens, value);
+  if (!std::isfinite(value)) return QString::number(value);
+  if (step > 0 && std::fabs(value) < std::fabs(step) * 1e-9) value = 0;  // no "-0.00"
+  const double magnitude = std::fabs(value);
+  bool scientific = m_kind == Kind::Scientific;
+  if (AutoDecimals() && !scientific && magnitude != 0 && (magnitude >= 1e7 || magnitude < 1e-4)) {
+    scientific = true;
+  }
+  if (scientific) {
+    int decimals = m_maxDecimals;
+    int keep = m_minDecimals;
+    if (AutoDecimals()) {
+      decimals = 6;
+      if (step > 0 && magnitude > 0) {
+        const double d = std::floor(std::log10(magnitude)) - std::floor(std::log10(step));
+        decimals = static_cast<int>(std::clamp(d, 0.0, 12.0));
+      }
+      keep = 0;
+    }
+    return TrimFraction(QString::number(value, 'e', decimals), keep);
+  }
+  if (AutoDecimals()) {
+    if (step > 0) return QString::number(value, 'f', DecimalsForStep(step));
+    return QString::number(value, 'g', 10);
+  }
+  return TrimFraction(QString::number(value, 'f', m_maxDecimals), m_minDecimals);
+}
+
+OleDateParts SplitOleDate(double value) {
+  if (!std::isfinite(value)) value = 0;
+  value = std::clamp(value, -1e8, 1e8);
+  const auto ms = static_cast<int64_t>(std::llround(value * static_cast<double>(kMsPerDay)));
+  const int64_t days = FloorDiv(ms, kMsPerDay);
+  int64_t msOfDay = ms - days * kMsPerDay;
+  OleDateParts p{};
+  CivilFromDays(days - static_cast<int64_t>(kOleUnixEpochDays), p.year, p.month, p.day);
+  p.hour = static_cast<int>(msOfDay / 3600000);
+  msOfDay %= 3600000;
+  p.minute = static_cast<int>(msOfDay / 60000);
+  msOfDay %= 60000;
+  p.second = static_cast<int>(msOfDay / 1000);
+  p.millisecond = static_cast<int>(msOfDay % 1000);
+  return p;
+}
+
+double OleDateFromCivil(int64_t year, int month, int day) {
+  return static_cast<double>(DaysFromCivil(year, month, day)) + kOleUnixEpochDays;
+}
+
+std::vector<double> DateTicks(double lower, double upper, int tickCount, double* step) {
+  std::vector<double> ticks;
+  if (step) *step = 0;
+  if (!std::isfinite(lower) || !std::isfinite(upper) || upper < lower) return ticks;
+  lower = std::max(lower, -1e8);
+  upper = std::min(upper, 1e8);
+  const double exact = (upper - lower) / std::max(tickCount, 1);
+  static constexpr std::array<int64_t, 29> kMsSteps{
+      1,        2,        5,        10,        20,       50,      100,     200,
+      500,      1000,     2000,     5000,      10000,    15000,   30000,   60000,
+      120000,   300000,   600000,   900000,    1800000,  3600000, 7200000, 10800000,
+      21600000, 43200000, 86400000, 172800000, 604800000};
+  for (const int64_t s : kMsSteps) {
+    const double days = static_cast<double>(s) / static_cast<double>(kMsPerDay);
+    if (days < exact && s != kMsSteps.back()) continue;
+    if (days < exact) break;  // longer than a week: months or years below
+    // Weeks start on Mondays (OLE day 2 is Monday 1900-01-01); shorter steps on midnight.
+    const int64_t origin = s == 604800000 ? 2 * kMsPerDay : 0;
+    const auto lo = static_cast<int64_t>(std::floor(lower * static_cast<double>(kMsPerDay)));
+    int64_t t = FloorDiv(lo - origin, s) * s + origin;
+    for (int i = 0; i < kMaxTicks; ++i, t += s) {
+      ticks.push_back(static_cast<double>(t) / static_cast<double>(kMsPerDay));
+      if (ticks.back() > upper) break;
+    }
+    if (step) *step = days;
+    return ticks;
+  }
+  // Months (1, 2, 3, 6) or years (1, 2, 5 times a power of ten).
+  int64_t months = 0;
+  for (const int64_t m : {1, 2, 3, 6}) {
+    if (static_cast<double>(m) * 30.44 >= exact) {
+      months = m;
+      break;
+    }
+  }
+  if (months == 0) {
+    for (int64_t base = 1; months == 0; base *= 10) {
+      for (const int64_t f : {1, 2, 5}) {
+        if (static_cast<double>(f * base) * 365.25 >= exact) {
+          months = 12 * f * base;
+          break;
+        }
+      }
+    }
+  }
+  const OleDateParts first = SplitOleDate(lower);
+  int64_t index = FloorDiv(first.year * 12 + (first.month - 1), months) * months;
+  for (int i = 0; i < kMaxTicks; ++i, index += months) {
+    const int64_t y = FloorDiv(index, 12);
+    ticks.push_back(OleDateFromCivil(y, static_cast<int>(index - y * 12) + 1, 1));
+    if (ticks.back() > upper) break;
+  }
+  if (step) *step = static_cast<double>(months) * 30.44;
+  return ticks;
+}
+
+QSharedPointer<QCPAxisTicker> MakeTicker(const QString& text, bool log) {
+  CAxisFormat format = CAxisFormat::Parse(text);
+  if (log) return QSharedPointer<QCPAxisTicker>(new CLogTicker(std::move(format)));
+  if (format.GetKind() == CAxisFormat::Kind::DateTime) {
+    return QSharedPointer<QCPAxisTicker>(new CDateTicker(std::move(format)));
+  }
+  return QSharedPointer<QCPAxisTicker>(new CNumberTicker(std::move(format)));
+}
+
+}  // namespace vexaplot

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QCPAxisTicker;
+
+namespace vexaplot {
+
+// How an axis writes its tick labels, read from the axis Format text.
+//
+// Format language:
+//   ""  or "."        numbers, with as many decimals as the tick step needs (scientific
+//                     notation for magnitudes from 1e7 up or below 1e-4)
+//   ".##0", ".000"    numbers with set decimals: after the point each '0' is a decimal that is
+//                     always written and each '#' one written only when it is not a trailing
+//                     zero (".##0" gives one to three decimals, ".###" up to three, ".00" two)
+//   "e", ".##0e"      scientific notation, mantissa decimals as above ("e" alone: as many as
+//                     the tick step needs), exponent as e+NN
+//   date and time     any text holding one of the fields below; the values are OLE day numbers
+//                     (days since 1899-12-30 00:00, the time of day as fraction) and are shown
+//                     as the calendar date and time they stand for, without any time zone:
+//                       yyyy year, four digits     yy year, two digits
+//                       mm   month 01-12           dd day 01-31
+//                       hh   hour 00-23            nn minute 00-59
+//                       ss   second 00-59          zzz millisecond 000-999
+//                     every other character is copied as it is ("dd/mm/yy hh:nn",
+//                     "yyyy-mm-dd", "hh:nn:ss.zzz"); fields are lower case only.
+//                     Ticks of a date axis fall on whole calendar steps: milliseconds,
+//                     seconds, minutes, hours, days, weeks (Mondays), months, years.
+//   anything else     read as "."
+class CAxisFormat {
+ public:
+  enum class Kind { Number, Scientific, DateTime };
+  enum class Field { Literal, Year4, Year2, Month, Day, Hour, Minute, Second, Millisecond };
+  struct Token {
+    Field field;
+    QString text;  // for Literal
+  };
+
+  CAxisFormat() = default;
+  // Never fails: text outside the language reads as automatic numbers.
+  static CAxisFormat Parse(const QString& text);
+
+  Kind GetKind() const { return m_kind; }
+  bool AutoDecimals() const { return m_maxDecimals < 0; }
+  int MinDecimals() const { return m_minDecimals; }
+  int MaxDecimals() const { return m_maxDecimals; }
+
+  // The label of a tick at value; step is the distance between ticks (used by the automatic
+  // forms to choose decimals; 0 when unknown).
+  QString Label(double value, double step) const;
+
+ private:
+  Kind m_kind = Kind::Number;
+  int m_minDecimals = 0;
+  int m_maxDecimals = -1;  // -1: automatic
+  std::vector<Token> m_tokens;
+};
+
+// Calendar parts of an OLE day number, rounded to the millisecond. Works for any finite value
+// (proleptic Gregorian calendar, days counted linearly before 1899-12-30).
+struct OleDateParts {
+  int64_t year;
+  int month, day, hour, minute, second, millisecond;
+};
+OleDateParts SplitOleDate(double value);
+// The OLE day number of midnight at the start of a calendar day.
+double OleDateFromCivil(int64_t year, int month, int day);
+
+// Tick positions of a date axis over [lower, upper] with about tickCount ticks, on whole
+// calendar steps; step receives the distance of two ticks in days (months count 30 days).
+std::vector<double> DateTicks(double lower, double upper, int tickCount, double* step);
+
+// The ticker that draws an axis with the given format, for a linear or a logarithmic axis.
+QSharedPointer<QCPAxisTicker> MakeTicker(const QString& format, bool log);
+
+}  // namespace vexaplot

@@ -1,0 +1,80 @@
+#include "WAxis.h"
+
+#include <qcustomplot.h>
+
+#include "AxisFormat.h"
+#include "WGraph.h"
+
+namespace vexaplot {
+
+bool CWAxisSide::OnNormalSide() const { return !m_axis.Opposite(); }
+bool CWAxisSide::OnOppositeSide() const { return m_axis.Opposite(); }
+void CWAxisSide::SetOnNormalSide(bool on) { m_axis.SetOpposite(!on); }
+void CWAxisSide::SetOnOppositeSide(bool on) { m_axis.SetOpposite(on); }
+
+CWAxis::CWAxis(CWGraph& graph, QCPAxis* axis, bool isX, QString name)
+    : m_graph(graph), m_axis(axis), m_isX(isX), m_name(std::move(name)) {
+  Rebind(axis);
+}
+
+double CWAxis::Min() const { return m_axis->range().lower; }
+double CWAxis::Max() const { return m_axis->range().upper; }
+
+void CWAxis::SetLog(bool log) {
+  if (log == m_log) return;
+  m_log = log;
+  m_axis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+  ApplyTicker();
+  if (m_auto) RescaleToData();
+  m_graph.RequestRedraw();
+}
+
+void CWAxis::SetMin(double value) {
+  m_axis->setRangeLower(value);
+  m_graph.RequestRedraw();
+}
+
+void CWAxis::SetMax(double value) {
+  m_axis->setRangeUpper(value);
+  m_graph.RequestRedraw();
+}
+
+void CWAxis::SetAuto(bool on) {
+  m_auto = on;
+  if (on) RescaleToData();
+}
+
+void CWAxis::SetFormat(const QString& format) {
+  m_format = format;
+  ApplyTicker();
+  m_graph.RequestRedraw();
+}
+
+void CWAxis::SetOpposite(bool opposite) {
+  if (opposite == m_opposite) return;
+  m_opposite = opposite;
+  m_graph.MoveAxis(*this);
+}
+
+void CWAxis::SetRange(double min, double max) {
+  m_axis->setRange(QCPRange(min, max));  // QCPRange orders and sanitises the bounds
+  m_graph.RequestRedraw();
+}
+
+void CWAxis::RescaleToData() {
+  m_axis->rescale(true);
+  m_graph.RequestRedraw();
+}
+
+void CWAxis::Rebind(QCPAxis* axis) {
+  const QCPRange range = m_axis->range();
+  m_axis = axis;
+  m_axis->setScaleType(m_log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+  m_axis->setRange(range);
+  ApplyTicker();
+  m_graph.StyleAxis(*m_axis);
+}
+
+void CWAxis::ApplyTicker() { m_axis->setTicker(MakeTicker(m_format, m_log)); }
+
+}  // namespace vexaplot

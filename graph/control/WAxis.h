@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+
+class QCPAxis;
+
+namespace vexaplot {
+
+class CWAxis;
+class CWGraph;
+
+// One side of an axis: whether the axis stands on its normal side of the plot area (left for
+// Y, bottom for X) or on the opposite one (right, top). Both sides of an axis report and move
+// the same placement: an axis stands on one side at a time.
+class CWAxisSide {
+ public:
+  explicit CWAxisSide(CWAxis& axis) : m_axis(axis) {}
+
+  bool OnNormalSide() const;
+  bool OnOppositeSide() const;
+  // Setting one of the two moves the axis; OnNormalSide(true) equals OnOppositeSide(false).
+  void SetOnNormalSide(bool on);
+  void SetOnOppositeSide(bool on);
+
+ private:
+  CWAxis& m_axis;
+};
+
+// An axis of the graph control: "XAxis" (the one X axis) or one of the Y axes.
+//
+// Auto: while true, the control fits the range to the data whenever a plot on the axis gets
+// new points. A range set through Min, Max or SetRange stands until then; a zoom or pan made
+// with the mouse switches Auto off for the axes it moved, so that the view the user chose
+// survives the next data update.
+class CWAxis {
+ public:
+  CWAxis(CWGraph& graph, QCPAxis* axis, bool isX, QString name);
+  CWAxis(const CWAxis&) = delete;
+  CWAxis& operator=(const CWAxis&) = delete;
+
+  const QString& Name() const { return m_name; }
+  bool Log() const { return m_log; }
+  double Min() const;
+  double Max() const;
+  bool Auto() const { return m_auto; }
+  const QString& Format() const { return m_format; }
+  CWAxisSide& FirstSide() { return m_firstSide; }
+  CWAxisSide& SecondSide() { return m_secondSide; }
+  bool IsXAxis() const { return m_isX; }
+  bool Opposite() const { return m_opposite; }
+
+  void SetName(const QString& name) { m_name = name; }
+  // A logarithmic axis shows only positive values; its range is made positive.
+  void SetLog(bool log);
+  void SetMin(double value);
+  void SetMax(double value);
+  // Setting Auto to true fits the range to the data at once.
+  void SetAuto(bool on);
+  // Tick labels follow the format language of AxisFormat.h.
+  void SetFormat(const QString& format);
+  // Moves the axis to the opposite side of the plot area (right, top) or back.
+  void SetOpposite(bool opposite);
+
+  // Bounds in either order; a logarithmic axis keeps only positive bounds.
+  void SetRange(double min, double max);
+  // Fits the range to the points of the visible plots on this axis; nothing without points.
+  void RescaleToData();
+
+  // The drawing library's axis; replaced when the axis changes sides.
+  QCPAxis* Handle() const { return m_axis; }
+  // Takes over a new drawing axis and gives it this axis's settings.
+  void Rebind(QCPAxis* axis);
+
+ private:
+  void ApplyTicker();
+
+  CWGraph& m_graph;
+  QCPAxis* m_axis;
+  bool m_isX;
+  QString m_name;
+  QString m_format;
+  bool m_log = false;
+  bool m_auto = true;
+  bool m_opposite = false;
+  CWAxisSide m_firstSide{*this};
+  CWAxisSide m_secondSide{*this};
+};
+
+}  // namespace vexaplot

@@ -1,0 +1,369 @@
+#include "WGraph.h"
+
+#include <qcustomplot.h>
+
+#include <array>
+
+#include "Colorref.h"
+#include "Errors.h"
+
+namespace vexaplot {
+
+// The drawing surface: the library's plot widget, with its mouse events routed through the
+// control so that cursor drags and view changes are seen.
+class CPlotCanvas : public QCustomPlot {
+ public:
+  CPlotCanvas(CWGraph& owner, QWidget* parent) : QCustomPlot(parent), m_owner(owner) {}
+  void LayOut() {
+    setViewport(rect());
+    updateLayout();
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (m_owner.BeginCursorDrag(event)) return;
+    m_owner.BeginGesture();
+    QCustomPlot::mousePressEvent(event);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (m_owner.DragCursor(event)) return;
+    QCustomPlot::mouseMoveEvent(event);
+    m_owner.EndGesture();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (m_owner.EndCursorDrag(event)) return;
+    QCustomPlot::mouseReleaseEvent(event);
+    m_owner.EndGesture();
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    m_owner.BeginGesture();
+    QCustomPlot::wheelEvent(event);
+    m_owner.EndGesture();
+  }
+
+ private:
+  CWGraph& m_owner;
+};
+
+namespace {
+
+constexpr double kCursorGrabPixels = 5;
+
+// Colours of new plots, in turn (RGB as written, stored red-lowest).
+constexpr std::array<std::uint32_t, 10> kPlotColors{0x1F77B4, 0xD62728, 0x2CA02C, 0xFF7F0E,
+                                                    0x9467BD, 0x8C564B, 0xE377C2, 0x17BECF,
+                                                    0x7F7F7F, 0xBCBD22};
+
+std::uint32_t RgbToColorref(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+}  // namespace
+
+CWGraph::CWGraph(QWidget* parent)
+    : QWidget(parent),
+      m_canvas(new CPlotCanvas(*this, this)),
+      m_axes([this] { return MakeAxis(); }, [this](CWAxis& a) { DisposeAxis(a); }),
+      m_plots([this] { return MakePlot(); }, [](CWPlot& p) { p.Detach(); }),
+      m_cursors([this] { return MakeCursor(); }, [](CWCursor& c) { c.Detach(); }),
+      m_labels([this] { return MakeLabel(); }, [](CWLabel& l) { l.Detach(); }),
+      m_labelDefaults(*this, QString(), false) {
+  QCPAxisRect* rect = m_canvas->axisRect();
+  rect->removeAxis(m_canvas->xAxis2);
+  rect->removeAxis(m_canvas->yAxis2);
+  m_canvas->setAntialiasedElements(QCP::aePlottables | QCP::aeItems | QCP::aeScatters |
+                                   QCP::aeFills);
+  m_canvas->setNoAntialiasingOnDrag(true);
+  m_canvas->setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
+  rect->setRangeZoomFactor(0.85);
+  m_canvas->xAxis->setRange(0, 10);
+  m_canvas->yAxis->setRange(0, 10);
+  m_axes.Add();  // "XAxis"
+  m_axes.Add();  // "YAxis-1"
+  m_plots.Add();
+  ApplyPalette();
+  ApplyMouseMode();
+}
+
+CWGraph::~CWGraph() = default;
+
+std::uint32_t CWGraph::BackgroundColor() const {
+  return m_backgroundSet ? m_background : ToColorref(palette().color(QPalette::Base));
+}
+
+QPixmap CWGraph::GetImage() {
+  const QSize size = m_canvas->size().isEmpty() ? QSize(640, 480) : m_canvas->size();
+  return m_canvas->toPixmap(size.width(), size.height());
+}
+
+void CWGraph::GetPlotArea(int& left, int& top, int& width, int& height) {
+  m_canvas->LayOut();
+  const QRect r = m_canvas->axisRect()->rect();
+  const QPoint origin = m_canvas->pos();
+  left = r.left() + origin.x();
+  top = r.top() + origin.y();
+  width = r.width();
+  height = r.height();
+}
+
+void CWGraph::SetBackgroundColor(std::uint32_t color) {
+  m_backgroundSet = true;
+  m_background = color & 0xFFFFFF;
+  ApplyPalette();
+}
+
+void CWGraph::SetMouseMode(int mode) {
+  if (mode != kCursorMove && mode != kPan && mode != kZoomXY && mode != kZoomX && mode != kZoomY) {
+    throw CInvalidArgument("mouse mode " + std::to_string(mode) + " does not exist");
+  }
+  m_mouseMode = mode;
+  ApplyMouseMode();
+}
+
+QCustomPlot* CWGraph::Canvas() const { return m_canvas; }
+
+void CWGraph::RequestRedraw() { m_canvas->replot(QCustomPlot::rpQueuedReplot); }
+
+void CWGraph::PointsChanged(CWPlot& plot) {
+  for (const auto& axis : m_axes) {
+    if (axis->Auto() && (axis->IsXAxis() || axis.get() == &plot.YAxis())) axis->RescaleToData();
+  }
+  RequestRedraw();
+}
+
+void CWGraph::MoveAxis(CWAxis& axis) {
+  QCPAxisRect* rect = m_canvas->axisRect();
+  QCPAxis::AxisType type;
+  if (axis.IsXAxis()) {
+    type = axis.Opposite() ? QCPAxis::atTop : QCPAxis::atBottom;
+  } else {
+    type = axis.Opposite() ? QCPAxis::atRight : QCPAxis::atLeft;
+  }
+  QCPAxis* old = axis.Handle();
+  axis.Rebind(rect->addAxis(type));
+  for (const auto& plot : m_plots) plot->AttachAxes();
+  for (const auto& cursor : m_cursors) cursor->AttachAxes(XAxis(), FirstYAxis());
+  rect->removeAxis(old);
+  ApplyMouseMode();
+  UpdateGrids();
+  RequestRedraw();
+}
+
+void CWGraph::StyleAxis(QCPAxis& axis) {
+  const QPalette pal = palette();
+  QColor text = pal.color(QPalette::WindowText);
+  QColor line = text;
+  line.setAlpha(150);
+  QColor grid = text;
+  grid.setAlpha(38);
+  axis.setBasePen(QPen(line, 1));
+  axis.setTickPen(QPen(line, 1));
+  axis.setSubTickPen(QPen(line, 1));
+  axis.setTickLength(0, 5);
+  axis.setSubTickLength(0, 3);
+  axis.setTickLabelColor(text);
+  axis.setLabelColor(text);
+  axis.setTickLabelFont(font());
+  axis.grid()->setPen(QPen(grid, 1));
+  QColor zero = text;
+  zero.setAlpha(80);
+  axis.grid()->setZeroLinePen(QPen(zero, 1));
+  axis.grid()->setSubGridVisible(false);
+  axis.setPadding(4);
+}
+
+void CWGraph::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_canvas->setGeometry(rect());
+}
+
+void CWGraph::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+    ApplyPalette();
+  }
+}
+
+std::unique_ptr<CWAxis> CWGraph::MakeAxis() {
+  if (m_axes.Count() == 0) {
+    return std::make_unique<CWAxis>(*this, m_canvas->xAxis, true, QStringLiteral("XAxis"));
+  }
+  QCPAxis* handle =
+      m_yAxesMade == 0 ? m_canvas->yAxis : m_canvas->axisRect()->addAxis(QCPAxis::atLeft);
+  if (m_yAxesMade > 0) handle->setRange(0, 10);
+  auto axis =
+      std::make_unique<CWAxis>(*this, handle, false, QStringLiteral("YAxis-%1").arg(++m_yAxesMade));
+  if (m_axes.Count() >= 2) {
+    // Made after the control started: mouse modes and grids must take it in.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          ApplyMouseMode();
+          UpdateGrids();
+        },
+        Qt::QueuedConnection);
+  }
+  return axis;
+}
+
+void CWGraph::DisposeAxis(CWAxis& axis) {
+  if (axis.IsXAxis()) throw CInvalidArgument("the X axis cannot be removed");
+  CWAxis* replacement = nullptr;
+  for (const auto& a : m_axes) {
+    if (!a->IsXAxis() && a.get() != &axis) {
+      replacement = a.get();
+      break;
+    }
+  }
+  if (!replacement) throw CInvalidArgument("the last Y axis cannot be removed");
+  for (const auto& plot : m_plots) {
+    if (&plot->YAxis() == &axis) plot->SetYAxis(*replacement);
+  }
+  const bool first = &FirstYAxis() == &axis;
+  for (const auto& cursor : m_cursors) {
+    if (first) cursor->AttachAxes(XAxis(), *replacement);
+  }
+  m_canvas->axisRect()->removeAxis(axis.Handle());
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        ApplyMouseMode();
+        UpdateGrids();
+      },
+      Qt::QueuedConnection);
+  RequestRedraw();
+}
+
+std::unique_ptr<CWPlot> CWGraph::MakePlot() {
+  const std::uint32_t color =
+      RgbToColorref(kPlotColors[static_cast<std::size_t>(m_plotsMade) % kPlotColors.size()]);
+  ++m_plotsMade;
+  return std::make_unique<CWPlot>(*this, QStringLiteral("Plot-%1").arg(m_plotsMade), color, XAxis(),
+                                  FirstYAxis());
+}
+
+std::unique_ptr<CWCursor> CWGraph::MakeCursor() {
+  auto cursor = std::make_unique<CWCursor>(*this, QStringLiteral("Cursor-%1").arg(++m_cursorsMade));
+  cursor->AttachAxes(XAxis(), FirstYAxis());
+  return cursor;
+}
+
+std::unique_ptr<CWLabel> CWGraph::MakeLabel() {
+  auto label =
+      std::make_unique<CWLabel>(*this, QStringLiteral("Label-%1").arg(++m_labelsMade), true);
+  label->CopyLook(m_labelDefaults);
+  return label;
+}
+
+void CWGraph::ApplyMouseMode() {
+  QCPAxisRect* rect = m_canvas->axisRect();
+  QList<QCPAxis*> horizontal{XAxis().Handle()};
+  QList<QCPAxis*> vertical;
+  for (const auto& axis : m_axes) {
+    if (!axis->IsXAxis()) vertical.append(axis->Handle());
+  }
+  Qt::Orientations zoom = Qt::Horizontal | Qt::Vertical;
+  if (m_mouseMode == kZoomX) zoom = Qt::Horizontal;
+  if (m_mouseMode == kZoomY) zoom = Qt::Vertical;
+  rect->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+  rect->setRangeDragAxes(horizontal, vertical);
+  rect->setRangeZoom(zoom);
+  rect->setRangeZoomAxes(zoom & Qt::Horizontal ? horizontal : QList<QCPAxis*>(),
+                         zoom & Qt::Vertical ? vertical : QList<QCPAxis*>());
+  QCP::Interactions interactions = QCP::iRangeZoom;
+  if (m_mouseMode == kPan) interactions |= QCP::iRangeDrag;
+  m_canvas->setInteractions(interactions);
+  const bool band = m_mouseMode == kZoomXY || m_mouseMode == kZoomX || m_mouseMode == kZoomY;
+  m_canvas->setSelectionRectMode(band ? QCP::srmZoom : QCP::srmNone);
+  m_canvas->setCursor(m_mouseMode == kPan ? Qt::OpenHandCursor
+                      : band              ? Qt::CrossCursor
+                                          : Qt::ArrowCursor);
+}
+
+void CWGraph::ApplyPalette() {
+  const QPalette pal = palette();
+  const QColor background =
+      m_backgroundSet ? FromColorref(m_background) : pal.color(QPalette::Base);
+  m_canvas->setBackground(QBrush(background));
+  m_canvas->axisRect()->setBackground(QBrush(background));
+  QColor highlight = pal.color(QPalette::Highlight);
+  m_canvas->selectionRect()->setPen(QPen(highlight, 1, Qt::DashLine));
+  highlight.setAlpha(40);
+  m_canvas->selectionRect()->setBrush(QBrush(highlight));
+  for (const auto& axis : m_axes) StyleAxis(*axis->Handle());
+  UpdateGrids();
+  RequestRedraw();
+}
+
+void CWGraph::UpdateGrids() {
+  bool firstY = true;
+  for (const auto& axis : m_axes) {
+    const bool show = axis->IsXAxis() || firstY;
+    if (!axis->IsXAxis()) firstY = false;
+    axis->Handle()->grid()->setVisible(show);
+  }
+}
+
+bool CWGraph::BeginCursorDrag(QMouseEvent* event) {
+  if (m_mouseMode != kCursorMove || event->button() != Qt::LeftButton) return false;
+  double best = kCursorGrabPixels;
+  int number = 0;
+  for (int i = 1; i <= m_cursors.Count(); ++i) {
+    const double d = m_cursors.Item(i).PixelDistance(event->position());
+    if (d <= best) {
+      best = d;
+      number = i;
+    }
+  }
+  m_dragCursor = number;
+  return number != 0;
+}
+
+bool CWGraph::DragCursor(QMouseEvent* event) {
+  if (m_dragCursor == 0) {
+    if (m_mouseMode == kCursorMove) {
+      Qt::CursorShape shape = Qt::ArrowCursor;
+      for (const auto& c : m_cursors) {
+        if (c->PixelDistance(event->position()) <= kCursorGrabPixels) {
+          shape = c->Kind() == CWCursor::kVertical ? Qt::SplitHCursor : Qt::SplitVCursor;
+        }
+      }
+      m_canvas->setCursor(shape);
+    }
+    return false;
+  }
+  m_cursors.Item(m_dragCursor).MoveToPixel(event->position());
+  emit CursorMoved(m_dragCursor);
+  return true;
+}
+
+bool CWGraph::EndCursorDrag(QMouseEvent* event) {
+  if (m_dragCursor == 0) return false;
+  m_cursors.Item(m_dragCursor).MoveToPixel(event->position());
+  const int number = m_dragCursor;
+  m_dragCursor = 0;
+  emit CursorMoved(number);
+  return true;
+}
+
+void CWGraph::BeginGesture() {
+  m_gestureRanges.clear();
+  for (const auto& axis : m_axes) m_gestureRanges.emplace_back(axis->Min(), axis->Max());
+}
+
+void CWGraph::EndGesture() {
+  if (m_gestureRanges.size() != static_cast<std::size_t>(m_axes.Count())) return;
+  bool changed = false;
+  std::size_t i = 0;
+  for (const auto& axis : m_axes) {
+    auto& before = m_gestureRanges[i++];
+    if (before.first != axis->Min() || before.second != axis->Max()) {
+      changed = true;
+      axis->SetAuto(false);
+      before = {axis->Min(), axis->Max()};
+    }
+  }
+  if (changed) emit ViewChanged();
+}
+
+}  // namespace vexaplot

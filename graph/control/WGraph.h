@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "WAxis.h"
+#include "WCollection.h"
+#include "WCursor.h"
+#include "WLabel.h"
+#include "WPlot.h"
+
+class QCustomPlot;
+class QCPAxis;
+class QMouseEvent;
+
+namespace vexaplot {
+
+class CPlotCanvas;
+
+// The graph control: a widget that draws plots on axes, with cursors and text labels, and
+// lets the user zoom, pan and drag cursors with the mouse. It starts with one plot and the
+// axes "XAxis" and "YAxis-1". Objects are reached through the collections (Item by 1-based
+// number or by name, Count, Add, Remove); every change redraws on the next event loop turn.
+//
+// Mouse modes: 2 drag cursors, 3 drag to pan, 6 zoom into a rectangle, 7 zoom X to a band,
+// 8 zoom Y to a band. In every mode the wheel zooms around the mouse (X only in mode 7, Y only
+// in mode 8). ViewChanged follows every zoom or pan made with the mouse.
+class CWGraph : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kCursorMove = 2;
+  static constexpr int kPan = 3;
+  static constexpr int kZoomXY = 6;
+  static constexpr int kZoomX = 7;
+  static constexpr int kZoomY = 8;
+
+  explicit CWGraph(QWidget* parent = nullptr);
+  ~CWGraph() override;
+
+  // Red in the lowest byte. Until set, the application palette's base colour.
+  std::uint32_t BackgroundColor() const;
+  int MouseMode() const { return m_mouseMode; }
+  CWCollection<CWPlot>& Plots() { return m_plots; }
+  // Item 1 is "XAxis" and cannot be removed; the others are Y axes, of which one must stay.
+  CWCollection<CWAxis>& Axes() { return m_axes; }
+  CWCollection<CWCursor>& Cursors() { return m_cursors; }
+  CWCollection<CWLabel>& Labels() { return m_labels; }
+  CWLabel& LabelDefaults() { return m_labelDefaults; }
+  // The graph as drawn at the control's size (640 x 480 while it has no size).
+  QPixmap GetImage();
+  // The plot area in pixels of the control, laid out for the control's current size.
+  void GetPlotArea(int& left, int& top, int& width, int& height);
+
+  void SetBackgroundColor(std::uint32_t color);
+  // 2, 3, 6, 7 or 8; throws CInvalidArgument for other values.
+  void SetMouseMode(int mode);
+
+  // For the control's own objects.
+  QCustomPlot* Canvas() const;
+  void RequestRedraw();
+  void PointsChanged(CWPlot& plot);
+  void MoveAxis(CWAxis& axis);
+  void StyleAxis(QCPAxis& axis);
+
+ signals:
+  void CursorMoved(int cursor);
+  void ViewChanged();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  friend class CPlotCanvas;
+
+  CWAxis& XAxis() const { return m_axes.Item(1); }
+  CWAxis& FirstYAxis() const { return m_axes.Item(2); }
+  std::unique_ptr<CWAxis> MakeAxis();
+  void DisposeAxis(CWAxis& axis);
+  std::unique_ptr<CWPlot> MakePlot();
+  std::unique_ptr<CWCursor> MakeCursor();
+  std::unique_ptr<CWLabel> MakeLabel();
+  void ApplyMouseMode();
+  void ApplyPalette();
+  void UpdateGrids();
+
+  // Mouse handling of the canvas; the cursor functions return true when they took the event.
+  bool BeginCursorDrag(QMouseEvent* event);
+  bool DragCursor(QMouseEvent* event);
+  bool EndCursorDrag(QMouseEvent* event);
+  void BeginGesture();
+  void EndGesture();
+
+  CPlotCanvas* m_canvas;
+  CWCollection<CWAxis> m_axes;
+  CWCollection<CWPlot> m_plots;
+  CWCollection<CWCursor> m_cursors;
+  CWCollection<CWLabel> m_labels;
+  CWLabel m_labelDefaults;
+  int m_mouseMode = kCursorMove;
+  int m_yAxesMade = 0;
+  int m_plotsMade = 0;
+  int m_cursorsMade = 0;
+  int m_labelsMade = 0;
+  bool m_backgroundSet = false;
+  std::uint32_t m_background = 0xFFFFFF;
+  int m_dragCursor = 0;  // 1-based number of the cursor being dragged, 0 for none
+  std::vector<std::pair<double, double>> m_gestureRanges;
+};
+
+}  // namespace vexaplot

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <cstdint>
+
+class QCPItemText;
+
+namespace vexaplot {
+
+class CWGraph;
+class CWLabel;
+
+// The font of a label's text.
+class CWFont {
+ public:
+  explicit CWFont(CWLabel& label) : m_label(label) {}
+  double Size() const { return m_size; }
+  // Size in points; throws CInvalidArgument unless above 0.
+  void SetSize(double points);
+  QFont ToQFont() const;
+
+ private:
+  CWLabel& m_label;
+  double m_size = 8;
+};
+
+// The frame drawn around a label: FrameStyle 0 none, any other value a thin line.
+class CWFrame {
+ public:
+  explicit CWFrame(CWLabel& label) : m_label(label) {}
+  int FrameStyle() const { return m_style; }
+  void SetFrameStyle(int style);
+
+ private:
+  CWLabel& m_label;
+  int m_style = 0;
+};
+
+// The text of a label, placed with its top left corner at (Left, Top) in pixels from the
+// control's top left corner.
+class CWLabelText {
+ public:
+  explicit CWLabelText(CWLabel& label) : m_label(label) {}
+  const QString& Value() const { return m_value; }
+  double Left() const { return m_left; }
+  double Top() const { return m_top; }
+  std::uint32_t Color() const { return m_color; }
+  CWFont& Font() { return m_font; }
+  const CWFont& Font() const { return m_font; }
+
+  void SetValue(const QString& value);
+  void SetLeft(double left);
+  void SetTop(double top);
+  void SetColor(std::uint32_t color);
+
+ private:
+  CWLabel& m_label;
+  QString m_value;
+  double m_left = 0;
+  double m_top = 0;
+  std::uint32_t m_color = 0;
+  CWFont m_font{m_label};
+};
+
+// A text label of the graph control. Placement and Anchor are kept as given; every label is
+// placed in pixels (Placement 2) with its text's top left corner as anchor (Anchor 0). A label
+// is drawn while it is both Visible and Enabled. The control's LabelDefaults is a label that
+// is never drawn; new labels start as copies of it.
+class CWLabel {
+ public:
+  // drawn: false for the defaults, which have no drawing object.
+  CWLabel(CWGraph& graph, QString name, bool drawn);
+  CWLabel(const CWLabel&) = delete;
+  CWLabel& operator=(const CWLabel&) = delete;
+
+  const QString& Name() const { return m_name; }
+  bool Visible() const { return m_visible; }
+  bool Enabled() const { return m_enabled; }
+  int Placement() const { return m_placement; }
+  int Anchor() const { return m_anchor; }
+  CWFrame& Frame() { return m_frame; }
+  CWLabelText& Text() { return m_text; }
+  const CWLabelText& Text() const { return m_text; }
+
+  void SetName(const QString& name) { m_name = name; }
+  void SetVisible(bool on);
+  void SetEnabled(bool on);
+  void SetPlacement(int placement) { m_placement = placement; }
+  void SetAnchor(int anchor) { m_anchor = anchor; }
+
+  // Takes the frame and text settings (not the text value) of another label.
+  void CopyLook(const CWLabel& other);
+  // The control's own use.
+  void Apply();
+  void Detach();
+
+ private:
+  CWGraph& m_graph;
+  QString m_name;
+  QCPItemText* m_item = nullptr;
+  bool m_visible = true;
+  bool m_enabled = true;
+  int m_placement = 2;
+  int m_anchor = 0;
+  CWFrame m_frame{*this};
+  CWLabelText m_text{*this};
+};
+
+}  // namespace vexaplot

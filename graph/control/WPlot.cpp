@@ -1,0 +1,273 @@
+#include "WPlot.h"
+
+#include <qcustomplot.h>
+
+#include "Colorref.h"
+#include "Errors.h"
+#include "WAxis.h"
+#include "WGraph.h"
+
+namespace vexaplot {
+namespace {
+
+constexpr double kMarkerSize = 7;
+constexpr double kSmallMarkerSize = 4;
+
+// Custom shapes are drawn in a 6 x 6 box around the point and filled with the odd-even rule,
+// so an inner shape cuts a hole.
+QPainterPath SquareWithDot(bool solid) {
+  QPainterPath path;
+  path.addRect(-3, -3, 6, 6);
+  if (solid) {
+    path.addRect(-1, -1, 2, 2);
+  } else {
+    path.addRect(-2.3, -2.3, 4.6, 4.6);
+    path.addRect(-0.8, -0.8, 1.6, 1.6);
+  }
+  return path;
+}
+
+QPainterPath CircleWithDot(bool solid) {
+  QPainterPath path;
+  path.addEllipse(QPointF(0, 0), 3, 3);
+  if (solid) {
+    path.addEllipse(QPointF(0, 0), 1.1, 1.1);
+  } else {
+    path.addEllipse(QPointF(0, 0), 2.3, 2.3);
+    path.addEllipse(QPointF(0, 0), 0.9, 0.9);
+  }
+  return path;
+}
+
+}  // namespace
+
+QCPScatterStyle MakeMarker(int style, const QColor& color) {
+  using S = QCPScatterStyle;
+  const QPen pen(color, 1.2);
+  const QPen bold(color, 2.5);
+  const QBrush fill(color);
+  switch (style) {
+    case 1:
+      return S(S::ssSquare, pen, Qt::NoBrush, kMarkerSize);
+    case 2:
+      return S(S::ssSquare, pen, fill, kMarkerSize);
+    case 3:
+      return S(S::ssStar, pen, Qt::NoBrush, kMarkerSize + 2);
+    case 4:
+      return S(SquareWithDot(false), Qt::NoPen, fill, kMarkerSize + 1);
+    case 5:
+      return S(SquareWithDot(true), Qt::NoPen, fill, kMarkerSize + 1);
+    case 6:
+      return S(S::ssDiamond, pen, fill, kMarkerSize + 2);
+    case 7:
+      return S(S::ssCrossSquare, pen, Qt::NoBrush, kMarkerSize + 1);
+    case 8:
+      return S(S::ssPlusSquare, pen, Qt::NoBrush, kMarkerSize + 1);
+    case 9:
+      return S(S::ssCircle, pen, Qt::NoBrush, kMarkerSize);
+    case 10:
+      return S(S::ssCircle, pen, fill, kMarkerSize);
+    case 11:
+      return S(CircleWithDot(false), Qt::NoPen, fill, kMarkerSize + 1);
+    case 12:
+      return S(CircleWithDot(true), Qt::NoPen, fill, kMarkerSize + 1);
+    case 13:
+      return S(S::ssCross, pen, Qt::NoBrush, kMarkerSize);
+    case 14:
+      return S(S::ssCross, bold, Qt::NoBrush, kMarkerSize + 1);
+    case 15:
+      return S(S::ssCross, pen, Qt::NoBrush, kSmallMarkerSize);
+    case 16:
+      return S(S::ssPlus, pen, Qt::NoBrush, kMarkerSize + 1);
+    case 17:
+      return S(S::ssPlus, bold, Qt::NoBrush, kMarkerSize + 2);
+    case 18:
+      return S(S::ssTriangle, pen, Qt::NoBrush, kMarkerSize + 1);
+    case 19:
+      return S(S::ssSquare, pen, Qt::NoBrush, kSmallMarkerSize);
+    case 20:
+      return S(S::ssSquare, pen, fill, kSmallMarkerSize);
+    case 21:
+      return S(S::ssDisc, pen, fill, 3);
+    case 22:
+      return S(S::ssDiamond, pen, Qt::NoBrush, kMarkerSize + 2);
+    default:
+      return S(S::ssNone);
+  }
+}
+
+CWPlot::CWPlot(CWGraph& graph, QString name, std::uint32_t color, CWAxis& xAxis, CWAxis& yAxis)
+    : m_graph(graph),
+      m_name(std::move(name)),
+      m_xAxis(&xAxis),
+      m_yAxis(&yAxis),
+      m_color(color),
+      m_pointColor(color) {
+  const QColor c = FromColorref(color);
+  m_fillColor = ToColorref(
+      QColor((c.red() + 2 * 255) / 3, (c.green() + 2 * 255) / 3, (c.blue() + 2 * 255) / 3));
+  QCustomPlot* canvas = graph.Canvas();
+  m_sorted = new QCPGraph(xAxis.Handle(), yAxis.Handle());
+  m_ordered = new QCPCurve(xAxis.Handle(), yAxis.Handle());
+  m_ordered->setVisible(false);
+  m_base = new QCPItemStraightLine(canvas);
+  AttachAxes();
+  ApplyStyle();
+}
+
+CWPlot::~CWPlot() = default;
+
+void CWPlot::Detach() {
+  QCustomPlot* canvas = m_graph.Canvas();
+  canvas->removePlottable(m_sorted);
+  canvas->removePlottable(m_ordered);
+  canvas->removeItem(m_base);
+  m_sorted = nullptr;
+  m_ordered = nullptr;
+  m_base = nullptr;
+}
+
+std::vector<XYELMEM> CWPlot::GetPoints() const {
+  std::vector<XYELMEM> points;
+  if (m_inListOrder) {
+    points.reserve(static_cast<std::size_t>(m_ordered->data()->size()));
+    for (const auto& p : *m_ordered->data()) points.push_back({p.key, p.value});
+  } else {
+    points.reserve(static_cast<std::size_t>(m_sorted->data()->size()));
+    for (const auto& p : *m_sorted->data()) points.push_back({p.key, p.value});
+  }
+  return points;
+}
+
+int CWPlot::PointCount() const {
+  return m_inListOrder ? m_ordered->data()->size() : m_sorted->data()->size();
+}
+
+void CWPlot::SetDrawStyle(int style) {
+  if (style != kLine && style != kHistogram) {
+    throw CInvalidArgument("draw style " + std::to_string(style) + " is not 1 or 8");
+  }
+  m_drawStyle = style;
+  ApplyStyle();
+}
+
+void CWPlot::SetHistogramFill(bool on) {
+  m_histogramFill = on;
+  ApplyStyle();
+}
+
+void CWPlot::SetHistogramBase(bool on) {
+  m_histogramBase = on;
+  ApplyStyle();
+}
+
+void CWPlot::SetMarkerStyle(int style) {
+  if (style < 0 || style >= kMarkerStyleCount) {
+    throw CInvalidArgument("marker style " + std::to_string(style) + " does not exist");
+  }
+  if (style == m_markerStyle) return;
+  m_markerStyle = style;
+  ApplyStyle();
+}
+
+void CWPlot::SetWidth(int width) {
+  if (width < 0) throw CInvalidArgument("a line width cannot be negative");
+  m_width = width;
+  ApplyStyle();
+}
+
+void CWPlot::SetYAxis(CWAxis& axis) {
+  if (axis.IsXAxis() || m_graph.Axes().IndexOf(axis) == 0) {
+    throw CInvalidArgument("a plot needs a Y axis of its own graph");
+  }
+  m_yAxis = &axis;
+  AttachAxes();
+  m_graph.RequestRedraw();
+}
+
+void CWPlot::SetColor(std::uint32_t color) {
+  m_color = color;
+  ApplyStyle();
+}
+
+void CWPlot::SetPointColor(std::uint32_t color) {
+  m_pointColor = color;
+  ApplyStyle();
+}
+
+void CWPlot::SetFillColor(std::uint32_t color) {
+  m_fillColor = color;
+  ApplyStyle();
+}
+
+void CWPlot::SetLineBaseColor(std::uint32_t color) {
+  m_lineBaseColor = color;
+  ApplyStyle();
+}
+
+void CWPlot::ClearPoints() {
+  m_sorted->data()->clear();
+  m_ordered->data()->clear();
+  m_graph.RequestRedraw();
+}
+
+void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
+  const std::size_t n = points.size();
+  bool ascending = true;
+  for (std::size_t i = 1; i < n && ascending; ++i) {
+    ascending = points[i].x >= points[i - 1].x;  // false also for a NaN
+  }
+  // Histogram steps need ascending X; the drawing library sorts such a list itself.
+  m_inListOrder = !ascending && m_drawStyle != kHistogram;
+  if (m_inListOrder) {
+    QVector<QCPCurveData> data(static_cast<qsizetype>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+      data[static_cast<qsizetype>(i)] =
+          QCPCurveData(static_cast<double>(i), points[i].x, points[i].y);
+    }
+    m_ordered->data()->set(data, true);
+    m_sorted->data()->clear();
+  } else {
+    QVector<QCPGraphData> data(static_cast<qsizetype>(n));
+    QCPGraphData* out = data.data();
+    for (std::size_t i = 0; i < n; ++i) out[i] = QCPGraphData(points[i].x, points[i].y);
+    m_sorted->data()->set(data, ascending);
+    m_ordered->data()->clear();
+  }
+  m_sorted->setVisible(!m_inListOrder);
+  m_ordered->setVisible(m_inListOrder);
+  if (update) m_graph.PointsChanged(*this);
+}
+
+void CWPlot::AttachAxes() {
+  m_sorted->setKeyAxis(m_xAxis->Handle());
+  m_sorted->setValueAxis(m_yAxis->Handle());
+  m_ordered->setKeyAxis(m_xAxis->Handle());
+  m_ordered->setValueAxis(m_yAxis->Handle());
+  for (QCPItemPosition* p : {m_base->point1, m_base->point2}) {
+    p->setAxes(m_xAxis->Handle(), m_yAxis->Handle());
+    p->setType(QCPItemPosition::ptPlotCoords);
+  }
+  m_base->point1->setCoords(1, 0);  // 1 and 2 are valid on a logarithmic X axis too
+  m_base->point2->setCoords(2, 0);
+  m_base->setClipAxisRect(m_xAxis->Handle()->axisRect());
+}
+
+void CWPlot::ApplyStyle() {
+  const bool histogram = m_drawStyle == kHistogram;
+  const QPen pen(FromColorref(m_color), m_width);
+  const QBrush brush =
+      histogram && m_histogramFill ? QBrush(FromColorref(m_fillColor)) : QBrush(Qt::NoBrush);
+  const QCPScatterStyle marker = MakeMarker(m_markerStyle, FromColorref(m_pointColor));
+  m_sorted->setPen(pen);
+  m_sorted->setBrush(brush);
+  m_sorted->setLineStyle(histogram ? QCPGraph::lsStepCenter : QCPGraph::lsLine);
+  m_sorted->setScatterStyle(marker);
+  m_ordered->setPen(pen);
+  m_ordered->setScatterStyle(marker);
+  m_base->setPen(QPen(FromColorref(m_lineBaseColor), 1));
+  m_base->setVisible(histogram && m_histogramBase);
+  m_graph.RequestRedraw();
+}
+
+}  // namespace vexaplot

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "XyElem.h"
+
+class QCPGraph;
+class QCPCurve;
+class QCPItemStraightLine;
+class QCPScatterStyle;
+class QColor;
+
+namespace vexaplot {
+
+class CWAxis;
+class CWGraph;
+
+// Marker shapes by MarkerStyle value (0 none):
+//   1 EmptySquare  2 SolidSquare  3 Asterisk  4 DottedEmptySquare  5 DottedSolidSquare
+//   6 SolidDiamond  7 EmptySquareWithX  8 EmptySquareWithCross  9 EmptyCircle  10 SolidCircle
+//   11 DottedEmptyCircle  12 DottedSolidCircle  13 X  14 BoldX  15 SmallX  16 Cross
+//   17 BoldCross  18 Triangle  19 SmallEmptySquare  20 SmallSolidSquare  21 SimpleDot
+//   22 EmptyDiamond
+inline constexpr int kMarkerStyleCount = 23;
+QCPScatterStyle MakeMarker(int style, const QColor& color);
+
+// A plot of the graph control: a list of points drawn as a line (DrawStyle 1) or as histogram
+// steps centred on the points (DrawStyle 8), on the X axis and one Y axis.
+//
+// Points whose X never decreases are drawn through the drawing library's sampling, so that
+// millions of points draw in milliseconds; any other list is drawn point by point in its own
+// order, every point kept.
+class CWPlot {
+ public:
+  static constexpr int kLine = 1;
+  static constexpr int kHistogram = 8;
+
+  CWPlot(CWGraph& graph, QString name, std::uint32_t color, CWAxis& xAxis, CWAxis& yAxis);
+  ~CWPlot();
+  CWPlot(const CWPlot&) = delete;
+  CWPlot& operator=(const CWPlot&) = delete;
+
+  const QString& Name() const { return m_name; }
+  int DrawStyle() const { return m_drawStyle; }
+  bool HistogramFill() const { return m_histogramFill; }
+  bool HistogramBase() const { return m_histogramBase; }
+  int MarkerStyle() const { return m_markerStyle; }
+  int Width() const { return m_width; }
+  CWAxis& YAxis() const { return *m_yAxis; }
+  std::uint32_t Color() const { return m_color; }
+  std::uint32_t PointColor() const { return m_pointColor; }
+  std::uint32_t FillColor() const { return m_fillColor; }
+  std::uint32_t LineBaseColor() const { return m_lineBaseColor; }
+  // The points as last set, in their order.
+  std::vector<XYELMEM> GetPoints() const;
+  int PointCount() const;
+  // True when the points are drawn one by one in their order (X not ascending).
+  bool DrawsInListOrder() const { return m_inListOrder; }
+
+  void SetName(const QString& name) { m_name = name; }
+  // 1 or 8; throws CInvalidArgument for other values.
+  void SetDrawStyle(int style);
+  void SetHistogramFill(bool on);
+  void SetHistogramBase(bool on);
+  // 0 .. 22 (see MakeMarker); throws CInvalidArgument for other values.
+  void SetMarkerStyle(int style);
+  // Line width in pixels, 0 for the thinnest line; throws CInvalidArgument below 0.
+  void SetWidth(int width);
+  // axis must be a Y axis of the same control; throws CInvalidArgument otherwise.
+  void SetYAxis(CWAxis& axis);
+  void SetColor(std::uint32_t color);
+  void SetPointColor(std::uint32_t color);
+  void SetFillColor(std::uint32_t color);
+  void SetLineBaseColor(std::uint32_t color);
+
+  void ClearPoints();
+  // Copies the points (x then y each). With update, axes with Auto fit the new data and the
+  // control redraws.
+  void SetPoints(std::span<const XYELMEM> points, bool update = true);
+
+  // The control's own use: the drawing objects follow an axis that changed sides.
+  void AttachAxes();
+  void Detach();
+
+ private:
+  void ApplyStyle();
+
+  CWGraph& m_graph;
+  QString m_name;
+  CWAxis* m_xAxis;
+  CWAxis* m_yAxis;
+  QCPGraph* m_sorted = nullptr;
+  QCPCurve* m_ordered = nullptr;
+  QCPItemStraightLine* m_base = nullptr;
+  bool m_inListOrder = false;
+  int m_drawStyle = kLine;
+  bool m_histogramFill = false;
+  bool m_histogramBase = false;
+  int m_markerStyle = 0;
+  int m_width = 1;
+  std::uint32_t m_color;
+  std::uint32_t m_pointColor;
+  std::uint32_t m_fillColor;
+  std::uint32_t m_lineBaseColor = 0x404040;
+};
+
+}  // namespace vexaplot

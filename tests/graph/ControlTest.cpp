@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <set>
+
+#include "Colorref.h"
+#include "WGraph.h"
+
+namespace vexaplot {
+namespace {
+
+class ControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graph.resize(640, 400);
+    graph.show();
+  }
+  QCustomPlot* Canvas() { return graph.findChild<QCustomPlot*>(); }
+  QRect PlotArea() {
+    int l = 0, t = 0, w = 0, h = 0;
+    graph.GetPlotArea(l, t, w, h);
+    return QRect(l, t, w, h);
+  }
+  static std::vector<XYELMEM> Line(int n, double slope = 1) {
+    std::vector<XYELMEM> points;
+    for (int i = 0; i < n; ++i) points.push_back({double(i), slope * i});
+    return points;
+  }
+  CWGraph graph;
+};
+
+TEST_F(ControlTest, StartsWithOnePlotAndTwoAxes) {
+  ASSERT_EQ(graph.Axes().Count(), 2);
+  EXPECT_EQ(graph.Axes().Item(1).Name(), QStringLiteral("XAxis"));
+  EXPECT_EQ(graph.Axes().Item(2).Name(), QStringLiteral("YAxis-1"));
+  EXPECT_TRUE(graph.Axes().Item(1).IsXAxis());
+  EXPECT_FALSE(graph.Axes().Item(2).IsXAxis());
+  ASSERT_EQ(graph.Plots().Count(), 1);
+  EXPECT_FALSE(graph.Plots().Item(1).Name().isEmpty());
+  EXPECT_EQ(&graph.Plots().Item(1).YAxis(), &graph.Axes().Item(2));
+  EXPECT_EQ(graph.Cursors().Count(), 0);
+  EXPECT_EQ(graph.Labels().Count(), 0);
+  EXPECT_TRUE(graph.Axes().Item(2).FirstSide().OnNormalSide());
+}
+
+TEST_F(ControlTest, ItemsByNumberAndName) {
+  auto& plots = graph.Plots();
+  CWPlot& second = plots.Add();
+  CWPlot& third = plots.Add();
+  EXPECT_EQ(plots.Count(), 3);
+  EXPECT_EQ(&plots.Item(3), &third);
+  EXPECT_EQ(&plots.Item(second.Name()), &second);
+  const std::set<QString> names{plots.Item(1).Name(), second.Name(), third.Name()};
+  EXPECT_EQ(names.size(), 3u) << "every new plot has a name of its own";
+  const std::set<std::uint32_t> colors{plots.Item(1).Color(), second.Color(), third.Color()};
+  EXPECT_EQ(colors.size(), 3u) << "and a colour of its own";
+
+  for (const int bad : {0, -1, 4}) EXPECT_THROW(plots.Item(bad), CInvalidArgument) << bad;
+  EXPECT_THROW(plots.Item(QStringLiteral("no such plot")), CInvalidArgument);
+
+  const QString thirdName = third.Name();
+  plots.Remove(2);
+  EXPECT_EQ(plots.Count(), 2);
+  EXPECT_EQ(plots.Item(2).Name(), thirdName) << "later items move up";
+  plots.Remove(thirdName);
+  EXPECT_EQ(plots.Count(), 1);
+  EXPECT_THROW(plots.Remove(QStringLiteral("Plot-99")), CInvalidArgument);
+  EXPECT_THROW(plots.Remove(5), CInvalidArgument);
+  EXPECT_EQ(plots.Count(), 1);
+  EXPECT_EQ(plots.Add().Name(), QStringLiteral("Plot-4")) << "names are not reused";
+}
+
+TEST_F(ControlTest, YAxesComeAndGoWithTheirPlots) {
+  auto& axes = graph.Axes();
+  CWAxis& second = axes.Add();
+  EXPECT_EQ(second.Name(), QStringLiteral("YAxis-2"));
+  EXPECT_EQ(axes.Count(), 3);
+  CWPlot& plot = graph.Plots().Item(1);
+  plot.SetYAxis(second);
+  plot.SetPoints(Line(11, 100));
+  EXPECT_EQ(second.Max(), 1000) << "the new axis fits the plot's data";
+  EXPECT_THROW(plot.SetYAxis(axes.Item(1)), CInvalidArgument) << "X axis is no Y axis";
+
+  axes.Remove(QStringLiteral("YAxis-2"));
+  EXPECT_EQ(axes.Count(), 2);
+  EXPECT_EQ(&plot.YAxis(), &axes.Item(2)) << "the plot falls back to the remaining Y axis";
+  EXPECT_THROW(axes.Remove(1), CInvalidArgument) << "XAxis stays";
+  EXPECT_THROW(axes.Remove(2), CInvalidArgument) << "the last Y axis stays";
+  EXPECT_EQ(axes.Count(), 2);
+  EXPECT_FALSE(graph.GetImage().isNull());
+}
+
+TEST_F(ControlTest, AxisMovesToTheOppositeSideAndBack) {
+  CWAxis& y = graph.Axes().Item(2);
+  y.SetRange(-5, 5);
+  graph.Plots().Item(1).SetPoints(Line(10));
+  const QRect before = PlotArea();
+  y.FirstSide().SetOnNormalSide(false);
+  y.SecondSide().SetOnOppositeSide(true);
+  EXPECT_TRUE(y.FirstSide().OnOppositeSide());
+  EXPECT_FALSE(y.SecondSide().OnNormalSide());
+  const QRect moved = PlotArea();
+  EXPECT_LT(moved.left(), before.left()) << "tick labels left the left side";
+  EXPECT_LT(moved.right(), before.right()) << "and need room on the right";
+  EXPECT_DOUBLE_EQ(y.Min(), 0) << "settings and data follow the axis";
+  EXPECT_DOUBLE_EQ(y.Max(), 9);
+  EXPECT_EQ(graph.Plots().Item(1).PointCount(), 10);
+
+  y.FirstSide().SetOnNormalSide(true);
+  EXPECT_TRUE(y.SecondSide().OnNormalSide());
+  EXPECT_EQ(PlotArea(), before);
+}
+
+TEST_F(ControlTest, RangesFollowDataWhileAuto) {
+  CWAxis& x = graph.Axes().Item(1);
+  CWAxis& y = graph.Axes().Item(2);
+  CWPlot& plot = graph.Plots().Item(1);
+  plot.SetPoints(Line(101, -2));
+  EXPECT_EQ(x.Min(), 0);
+  EXPECT_EQ(x.Max(), 100);
+  EXPECT_EQ(y.Min(), -200);
+  EXPECT_EQ(y.Max(), 0);
+
+  y.SetAuto(false);
+  y.SetRange(5, 1);  // either order
+  EXPECT_EQ(y.Min(), 1);
+  EXPECT_EQ(y.Max(), 5);
+  plot.SetPoints(Line(51, 3));
+  EXPECT_EQ(x.Max(), 50) << "X is still automatic";
+  EXPECT_EQ(y.Max(), 5) << "Y keeps its fixed range";
+  y.RescaleToData();
+  EXPECT_EQ(y.Max(), 150);
+
+  y.SetLog(true);
+  y.RescaleToData();
+  EXPECT_EQ(y.Min(), 3) << "a logarithmic axis fits the positive values";
+  EXPECT_EQ(y.Max(), 150);
+}
+
+TEST_F(ControlTest, PointListsKeepTheirOrder) {
+  CWPlot& plot = graph.Plots().Item(1);
+  const std::vector<XYELMEM> loop{{0, 0}, {2, 1}, {1, 2}, {3, 0}, {0, 0}};
+  plot.SetPoints(loop);
+  EXPECT_TRUE(plot.DrawsInListOrder());
+  const auto back = plot.GetPoints();
+  ASSERT_EQ(back.size(), loop.size());
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    EXPECT_EQ(back[i].x, loop[i].x) << i;
+    EXPECT_EQ(back[i].y, loop[i].y) << i;
+  }
+  plot.SetPoints(Line(5));
+  EXPECT_FALSE(plot.DrawsInListOrder());
+  EXPECT_EQ(plot.PointCount(), 5);
+  plot.ClearPoints();
+  EXPECT_EQ(plot.PointCount(), 0);
+}
+
+TEST_F(ControlTest, PlotSettingsAreChecked) {
+  CWPlot& plot = graph.Plots().Item(1);
+  EXPECT_THROW(plot.SetDrawStyle(2), CInvalidArgument);
+  EXPECT_THROW(plot.SetMarkerStyle(23), CInvalidArgument);
+  EXPECT_THROW(plot.SetMarkerStyle(-1), CInvalidArgument);
+  EXPECT_THROW(plot.SetWidth(-1), CInvalidArgument);
+  EXPECT_THROW(graph.SetMouseMode(4), CInvalidArgument);
+  EXPECT_THROW(graph.Cursors().Add().SetKind(3), CInvalidArgument);
+  EXPECT_EQ(graph.MouseMode(), CWGraph::kCursorMove);
+}
+
+// Every marker style draws a shape of its own.
+TEST(Markers, EveryStyleLooksDifferent) {
+  std::vector<QImage> shapes;
+  for (int style = 0; style < kMarkerStyleCount; ++style) {
+    QImage image(24, 24, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QCPScatterStyle marker = MakeMarker(style, Qt::black);
+    marker.applyTo(&painter, QPen(Qt::black));
+    marker.drawShape(&painter, 12, 12);
+    painter.end();
+    for (int other = 0; other < style; ++other) {
+      EXPECT_NE(image, shapes[static_cast<std::size_t>(other)])
+          << "styles " << other << " and " << style;
+    }
+    shapes.push_back(image);
+  }
+}
+
+// Counts the pixels of an image region that have exactly the colour.
+int CountColor(const QImage& image, const QRect& region, QColor color) {
+  int n = 0;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    for (int x = region.left(); x <= region.right(); ++x) {
+      n += image.pixelColor(x, y) == color ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+TEST_F(ControlTest, ColoursHaveRedInTheLowestByte) {
+  graph.SetBackgroundColor(0x0000FF);
+  EXPECT_EQ(graph.BackgroundColor(), 0x0000FFu);
+  const QImage image = graph.GetImage().toImage();
+  EXPECT_EQ(image.pixelColor(1, 1), QColor(255, 0, 0));
+  EXPECT_EQ(FromColorref(0x00FF00), QColor(0, 255, 0));
+  EXPECT_EQ(ToColorref(QColor(1, 2, 3)), 0x030201u);
+}
+
+TEST_F(ControlTest, LabelsStandWhereTheirTextSays) {
+  CWLabel& label = graph.Labels().Add();
+  label.SetName(QStringLiteral("L0"));
+  label.Text().SetValue(QStringLiteral("XXXX"));
+  label.Text().SetColor(0x0000FF);
+  label.Text().Font().SetSize(20);
+  label.Text().SetLeft(300);
+  label.Text().SetTop(150);
+  EXPECT_EQ(&graph.Labels().Item(QStringLiteral("L0")), &label);
+  const QColor red(255, 0, 0);
+  QImage image = graph.GetImage().toImage();
+  EXPECT_GT(CountColor(image, QRect(300, 150, 120, 40), red), 20);
+  EXPECT_EQ(CountColor(image, QRect(0, 0, 640, 145), red), 0);
+  EXPECT_EQ(CountColor(image, QRect(0, 0, 295, 400), red), 0);
+
+  label.SetVisible(false);
+  image = graph.GetImage().toImage();
+  EXPECT_EQ(CountColor(image, image.rect(), red), 0);
+  label.SetVisible(true);
+  label.SetEnabled(false);
+  image = graph.GetImage().toImage();
+  EXPECT_EQ(CountColor(image, image.rect(), red), 0);
+}
+
+TEST_F(ControlTest, DragPansInPanMode) {
+  graph.SetMouseMode(CWGraph::kPan);
+  graph.Axes().Item(1).SetRange(0, 100);
+  graph.Axes().Item(2).SetRange(0, 100);
+  QSignalSpy viewChanged(&graph, &CWGraph::ViewChanged);
+  graph.GetImage();
+  const QRect area = PlotArea();
+  const QPoint from = area.center();
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(Canvas(), from + QPoint(area.width() / 4, 0));
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, from + QPoint(area.width() / 4, 0));
+  EXPECT_NEAR(graph.Axes().Item(1).Min(), -25, 1.0);
+  EXPECT_NEAR(graph.Axes().Item(1).Max(), 75, 1.0);
+  EXPECT_GE(viewChanged.count(), 1);
+  EXPECT_FALSE(graph.Axes().Item(1).Auto()) << "the user's view outlives new data";
+}
+
+struct ZoomCase {
+  int mode;
+  bool xChanges, yChanges;
+};
+
+TEST_F(ControlTest, RubberBandZoomsTheModesAxes) {
+  for (const ZoomCase c : {ZoomCase{CWGraph::kZoomXY, true, true},
+                           {CWGraph::kZoomX, true, false},
+                           {CWGraph::kZoomY, false, true}}) {
+    SCOPED_TRACE(c.mode);
+    graph.SetMouseMode(c.mode);
+    graph.Axes().Item(1).SetRange(0, 100);
+    graph.Axes().Item(2).SetRange(0, 100);
+    graph.GetImage();
+    QSignalSpy viewChanged(&graph, &CWGraph::ViewChanged);
+    const QRect area = PlotArea();
+    const QPoint a = area.topLeft() + QPoint(area.width() / 4, area.height() / 4);
+    const QPoint b = area.topLeft() + QPoint(area.width() / 2, area.height() / 2);
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, a);
+    QTest::mouseMove(Canvas(), b);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, b);
+    const double xSpan = graph.Axes().Item(1).Max() - graph.Axes().Item(1).Min();
+    const double ySpan = graph.Axes().Item(2).Max() - graph.Axes().Item(2).Min();
+    EXPECT_EQ(xSpan < 30, c.xChanges) << xSpan;
+    EXPECT_EQ(ySpan < 30, c.yChanges) << ySpan;
+    if (c.xChanges) {
+      EXPECT_NEAR(graph.Axes().Item(1).Min(), 25, 1.0);
+    }
+    if (c.yChanges) {
+      EXPECT_NEAR(graph.Axes().Item(2).Max(), 75, 1.0);
+    }
+    EXPECT_EQ(viewChanged.count(), 1);
+  }
+}
+
+TEST_F(ControlTest, WheelZoomsAroundTheMouse) {
+  graph.SetMouseMode(CWGraph::kPan);
+  graph.Axes().Item(1).SetRange(0, 100);
+  graph.Axes().Item(2).SetRange(0, 100);
+  graph.GetImage();
+  QSignalSpy viewChanged(&graph, &CWGraph::ViewChanged);
+  const QRect area = PlotArea();
+  const QPointF at(area.left() + area.width() * 0.2, area.top() + area.height() * 0.5);
+  QWheelEvent wheel(at, Canvas()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Canvas(), &wheel);
+  const CWAxis& x = graph.Axes().Item(1);
+  EXPECT_LT(x.Max() - x.Min(), 100);
+  // The value under the mouse stays under the mouse.
+  EXPECT_NEAR(x.Min() + (x.Max() - x.Min()) * 0.2, 20, 0.5);
+  EXPECT_EQ(viewChanged.count(), 1);
+}
+
+TEST_F(ControlTest, CursorsAreDraggedInCursorMode) {
+  graph.Axes().Item(1).SetRange(0, 100);
+  graph.Axes().Item(2).SetRange(0, 100);
+  CWCursor& vertical = graph.Cursors().Add();
+  vertical.SetKind(CWCursor::kVertical);
+  vertical.SetX(50);
+  CWCursor& horizontal = graph.Cursors().Add();
+  horizontal.SetKind(CWCursor::kHorizontal);
+  horizontal.SetY(50);
+  graph.SetMouseMode(CWGraph::kCursorMove);
+  graph.GetImage();
+  QSignalSpy moved(&graph, &CWGraph::CursorMoved);
+  const QRect area = PlotArea();
+  const QPoint onVertical(area.left() + area.width() / 2 + 2, area.top() + area.height() / 4);
+  const QPoint to = onVertical + QPoint(area.width() / 4, 0);
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, onVertical);
+  QTest::mouseMove(Canvas(), to);
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, to);
+  EXPECT_NEAR(vertical.X(), 75, 1.0);
+  EXPECT_EQ(horizontal.Y(), 50);
+  ASSERT_GE(moved.count(), 1);
+  EXPECT_EQ(moved.last().at(0).toInt(), 1);
+
+  const QPoint onHorizontal(area.left() + area.width() / 8, area.top() + area.height() / 2);
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, onHorizontal);
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, onHorizontal - QPoint(0, area.height() / 4));
+  EXPECT_NEAR(horizontal.Y(), 75, 1.0);
+  EXPECT_EQ(moved.last().at(0).toInt(), 2);
+  EXPECT_EQ(graph.Axes().Item(1).Min(), 0) << "dragging a cursor does not pan";
+}
+
+}  // namespace
+}  // namespace vexaplot

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenu>
+#include <cmath>
+
+#include "GraphPage.h"
+#include "TabStrip.h"
+
+namespace vexaplot {
+namespace {
+
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page.resize(700, 450);
+    page.show();
+  }
+  QRect PlotArea() {
+    int l = 0, t = 0, w = 0, h = 0;
+    page.Graph()->GetPlotArea(l, t, w, h);
+    return QRect(l, t, w, h);
+  }
+  // A screen point at pixel offsets (dx to the right, dy upwards) from the plot area's
+  // bottom left corner.
+  QPoint Screen(int dx, int dy) {
+    const QRect a = PlotArea();
+    return page.Graph()->mapToGlobal(QPoint(a.left() + dx, a.top() + a.height() - dy));
+  }
+  CGraphPage page;
+};
+
+int PointSizeHeight(double points) {
+  QFont font = QApplication::font();
+  font.setPointSizeF(points);
+  return QFontMetrics(font).height();
+}
+
+TEST_F(PageTest, NewPageHasOnePlotWithItsLegendLine) {
+  EXPECT_EQ(page.Name(), QStringLiteral("Graph-1"));
+  EXPECT_EQ(page.Type(), CGraphPage::kXyPlot);
+  ASSERT_EQ(page.PlotCount(), 1);
+  const _PlotData& p = page.Plot(0);
+  EXPECT_EQ(p.plot, &page.Graph()->Plots().Item(1));
+  EXPECT_EQ(p.axes, &page.Graph()->Axes());
+  EXPECT_EQ(p.page, &page);
+  EXPECT_EQ(p.document, nullptr);
+  EXPECT_EQ(p.Data, -1);
+  EXPECT_EQ(p.XData, -1);
+  EXPECT_EQ(p.BinWidth, 0.01);
+  EXPECT_EQ(p.nBin, 2048);
+  EXPECT_EQ(p.Start, 0);
+  EXPECT_EQ(p.End, -1);
+  EXPECT_EQ(p.Point, 0);
+
+  const int h = page.LineHeight();
+  EXPECT_EQ(h, PointSizeHeight(10)) << "label font of 10 points";
+  ASSERT_EQ(page.Graph()->Labels().Count(), 1);
+  CWLabel& legend = page.Graph()->Labels().Item(QStringLiteral("L0"));
+  EXPECT_EQ(legend.Text().Value(), p.plot->Name());
+  EXPECT_EQ(legend.Text().Color(), p.plot->Color());
+  EXPECT_EQ(legend.Text().Left(), 10.0);
+  EXPECT_EQ(legend.Text().Top(), h) << "the first line is one line below the top";
+  EXPECT_EQ(legend.Placement(), 2);
+  EXPECT_EQ(legend.Frame().FrameStyle(), 0);
+  EXPECT_EQ(page.LegendLineCount(), 1);
+  EXPECT_THROW(page.Plot(1), CInvalidArgument);
+  EXPECT_THROW(page.Plot(-1), CInvalidArgument);
+}
+
+TEST_F(PageTest, AddPlotAppendsRecordAndLegendLine) {
+  EXPECT_EQ(page.AddPlot(), 1);
+  EXPECT_EQ(page.AddPlot(), 2);
+  ASSERT_EQ(page.PlotCount(), 3);
+  EXPECT_EQ(page.Plot(2).plotIndex, 2);
+  EXPECT_EQ(page.Plot(2).plot, &page.Graph()->Plots().Item(3));
+  const CWLabel& third = page.Graph()->Labels().Item(QStringLiteral("L2"));
+  EXPECT_EQ(third.Text().Top(), 3 * page.LineHeight());
+  EXPECT_EQ(third.Text().Value(), page.Plot(2).plot->Name());
+  EXPECT_NE(page.Plot(2).plot->Color(), page.Plot(1).plot->Color());
+  EXPECT_EQ(page.LegendLineCount(), 3);
+}
+
+TEST_F(PageTest, LineHeightComesFromTheFirstLabelOrTheDefaults) {
+  page.Graph()->Labels().Item(1).Text().Font().SetSize(24);
+  page.ComputeLineHeight();
+  EXPECT_EQ(page.LineHeight(), PointSizeHeight(24));
+  page.Graph()->Labels().Remove(1);
+  page.ComputeLineHeight();
+  EXPECT_EQ(page.LineHeight(), PointSizeHeight(10));
+}
+
+TEST_F(PageTest, TabTitleGoesToTheTabStrip) {
+  struct Strip : CTabStrip {
+    void SetTabText(CGraphPage* p, const QString& text) override {
+      page = p;
+      title = text;
+    }
+    CGraphPage* page = nullptr;
+    QString title;
+  } strip;
+  page.SetTabTitle(QStringLiteral("ignored without a strip"));
+  page.SetTabStrip(&strip);
+  page.SetTabTitle(QStringLiteral("Pressure"));
+  EXPECT_EQ(strip.page, &page);
+  EXPECT_EQ(strip.title, QStringLiteral("Pressure"));
+  EXPECT_EQ(page.Name(), QStringLiteral("Graph-1")) << "the caller stores the name";
+}
+
+TEST_F(PageTest, SetTypeTakesXyOrHistogram) {
+  page.SetType(CGraphPage::kHistogram);
+  EXPECT_EQ(page.Type(), 1);
+  EXPECT_THROW(page.SetType(2), CInvalidArgument);
+  EXPECT_EQ(page.Type(), 1);
+}
+
+TEST_F(PageTest, PointToDataAtThePlotAreaEdges) {
+  page.Graph()->Axes().Item(1).SetRange(100, 200);
+  page.Graph()->Axes().Item(2).SetRange(-10, 10);
+  const QRect a = PlotArea();
+  const int w = a.width(), h = a.height();
+  struct Case {
+    const char* name;
+    int dx, dy;
+    bool inside;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"bottom left corner", 0, 0, true, 100, -10},
+      {"left edge, middle", 0, h / 2, true, 100, -10 + 20.0 * (h / 2) / h},
+      {"last pixel column and row", w - 1, h - 1, true, 100 + 100.0 * (w - 1) / w,
+       -10 + 20.0 * (h - 1) / h},
+      {"right edge", w, 0, false, 0, 0},
+      {"top edge", 0, h, false, 0, 0},
+      {"left of the area", -1, 5, false, 0, 0},
+      {"below the area", 5, -1, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<QPointF> p = page.PointToData(Screen(c.dx, c.dy));
+    ASSERT_EQ(p.has_value(), c.inside);
+    if (!p) continue;
+    EXPECT_NEAR(p->x(), c.x, 1e-9);
+    EXPECT_NEAR(p->y(), c.y, 1e-9);
+  }
+}
+
+TEST_F(PageTest, PointToDataOnALogAxisInterpolatesExponents) {
+  CWAxis& y = page.Graph()->Axes().Item(2);
+  y.SetLog(true);
+  y.SetRange(1, 10000);
+  const int h = PlotArea().height();
+  const std::optional<QPointF> p = page.PointToData(Screen(3, h / 2));
+  ASSERT_TRUE(p);
+  EXPECT_NEAR(p->y(), std::pow(10.0, 4.0 * (h / 2) / h), 1e-9);
+}
+
+TEST_F(PageTest, ContextMenuTextsAndModeChecks) {
+  std::unique_ptr<QMenu> menu(page.CreateContextMenu());
+  EXPECT_EQ(menu->title(), QStringLiteral("Graph"));
+  QStringList texts;
+  for (QAction* a : menu->actions()) {
+    if (!a->isSeparator()) texts << a->text() + "=" + QString::number(a->data().toInt());
+  }
+  EXPECT_EQ(texts, (QStringList{"Add Cursor X=2001", "Add Cursor Y=2010", "Delete Cursor=2002",
+                                "Cursor Move=2003", "Pan=2004", "ZoomXY=2005", "ZoomX=2006",
+                                "ZoomY=2007", "Zoom All=2008", "Zoom OUT=2009"}));
+  const std::pair<int, int> commandsToModes[] = {
+      {2004, 3}, {2005, 6}, {2006, 7}, {2007, 8}, {2003, 2}};
+  for (const auto& [command, mode] : commandsToModes) {
+    SCOPED_TRACE(command);
+    page.OnCommand(command);
+    EXPECT_EQ(page.Graph()->MouseMode(), mode);
+    std::unique_ptr<QMenu> m(page.CreateContextMenu());
+    QStringList checked;
+    for (QAction* a : m->actions()) {
+      if (a->isChecked()) checked << QString::number(a->data().toInt());
+    }
+    EXPECT_EQ(checked, QStringList{QString::number(command)});
+  }
+  EXPECT_THROW(page.OnCommand(1999), CInvalidArgument);
+}
+
+TEST_F(PageTest, RightClickOutsideThePlotAreaShowsNoMenu) {
+  page.Graph()->Axes().Item(1).SetRange(0, 10);
+  page.Graph()->Axes().Item(2).SetRange(0, 10);
+  const QRect a = PlotArea();
+  EXPECT_EQ(page.ShowContextMenu(Screen(a.width(), 3)), nullptr);
+  EXPECT_EQ(page.ContextPoint(), QPointF(0, 0));
+  QMenu* menu = page.ShowContextMenu(Screen(a.width() / 2, a.height() / 2));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_NEAR(page.ContextPoint().x(), 10.0 * (a.width() / 2) / a.width(), 1e-9);
+  menu->close();
+  EXPECT_EQ(page.ShowContextMenu(Screen(-2, 3)), nullptr);
+  EXPECT_NEAR(page.ContextPoint().x(), 10.0 * (a.width() / 2) / a.width(), 1e-9)
+      << "a click outside keeps the last context point";
+}
+
+}  // namespace
+}  // namespace vexaplot

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "GraphPage.h"
+#include "Histogram.h"
+
+namespace vexaplot {
+namespace {
+
+// A column of the given y values, x set to a marker that the apply must overwrite.
+XyColumn Column(std::initializer_list<double> ys) {
+  XyColumn c;
+  for (const double y : ys) c.push_back({-777, y});
+  return c;
+}
+
+std::vector<std::pair<double, double>> Points(const CWPlot& plot) {
+  std::vector<std::pair<double, double>> out;
+  for (const XYELMEM& p : plot.GetPoints()) out.emplace_back(p.x, p.y);
+  return out;
+}
+
+using PointList = std::vector<std::pair<double, double>>;
+
+class PlotDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override { page.resize(600, 400); }
+  CGraphPage page;
+  std::vector<XyColumn> columns;
+};
+
+struct XyCase {
+  const char* name;
+  int xData, start, end;
+  PointList expected;
+};
+
+TEST_F(PlotDataTest, XyRowsFromStartToEnd) {
+  const XyCase cases[] = {
+      {"row numbers", -1, 0, -1, {{0, 0}, {1, 10}, {2, 20}, {3, 30}, {4, 40}}},
+      {"row numbers from a later start", -1, 2, -1, {{2, 20}, {3, 30}, {4, 40}}},
+      {"end inside", -1, 1, 3, {{1, 10}, {2, 20}}},
+      {"end beyond the rows", -1, 3, 99, {{3, 30}, {4, 40}}},
+      {"start equal to end", -1, 2, 2, {}},
+      {"end before start", -1, 3, 1, {}},
+      {"X from another column", 1, 0, -1, {{5, 0}, {4, 10}, {3, 20}, {2, 30}, {1, 40}}},
+      {"X from another column, later start", 1, 3, -1, {{2, 30}, {1, 40}}},
+  };
+  for (const XyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    columns = {Column({0, 10, 20, 30, 40}), Column({5, 4, 3, 2, 1, 0})};
+    _PlotData& p = page.Plot(0);
+    p.Data = 0;
+    p.XData = c.xData;
+    p.Start = c.start;
+    p.End = c.end;
+    page.ApplyColumns(columns);
+    EXPECT_EQ(Points(*p.plot), c.expected);
+    EXPECT_EQ(p.plot->DrawStyle(), CWPlot::kLine);
+    EXPECT_FALSE(p.plot->HistogramFill());
+    EXPECT_FALSE(p.plot->HistogramBase());
+    // Every row's x is rewritten, also outside the plotted rows.
+    EXPECT_EQ(columns[0][0].x, c.xData < 0 ? 0.0 : 5.0);
+    EXPECT_EQ(columns[0][4].x, c.xData < 0 ? 4.0 : 1.0);
+  }
+}
+
+TEST_F(PlotDataTest, HeaderElementIsPlottedUnlessStartSkipsIt) {
+  columns = {Column({0, 7, 8})};  // row 0 is the header's (0, 0)
+  _PlotData& p = page.Plot(0);
+  p.Data = 0;
+  page.ApplyColumns(columns);
+  EXPECT_EQ(Points(*p.plot), (PointList{{0, 0}, {1, 7}, {2, 8}}));
+  p.Start = 1;
+  page.ApplyColumns(columns);
+  EXPECT_EQ(Points(*p.plot), (PointList{{1, 7}, {2, 8}}));
+}
+
+struct ErrorCase {
+  const char* name;
+  int data, xData, start;
+};
+
+TEST_F(PlotDataTest, BadIndexesStopTheApplyAtThatPlot) {
+  const ErrorCase cases[] = {
+      {"data column beyond the columns", 3, -1, 0},
+      {"X column beyond the columns", 0, 3, 0},
+      {"X column shorter than the data", 0, 2, 0},
+      {"start beyond the rows", 0, -1, 5},
+      {"negative start", 0, -1, -1},
+      {"column without rows", 1, -1, 0},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGraphPage fresh;
+    fresh.AddPlot();
+    fresh.AddPlot();
+    columns = {Column({1, 2, 3, 4, 5}), Column({}), Column({9, 9})};
+    for (int i : {0, 2}) fresh.Plot(i).Data = 0;
+    fresh.Plot(2).plot->SetPoints(std::vector<XYELMEM>{{0, 42}});
+    _PlotData& bad = fresh.Plot(1);
+    bad.Data = c.data;
+    bad.XData = c.xData;
+    bad.Start = c.start;
+    EXPECT_THROW(fresh.ApplyColumns(columns), CInvalidArgument);
+    EXPECT_EQ(fresh.Plot(0).plot->PointCount(), 5) << "plots before keep their new points";
+    EXPECT_EQ(Points(*fresh.Plot(2).plot), (PointList{{0, 42}})) << "plots after keep theirs";
+  }
+}
+
+TEST_F(PlotDataTest, PlotsWithoutDataAreNotFed) {
+  page.AddPlot();
+  columns = {Column({1, 2})};
+  page.Plot(0).plot->SetPoints(std::vector<XYELMEM>{{0, 5}});
+  page.Plot(1).Data = 0;
+  page.ApplyColumns(columns);
+  EXPECT_EQ(Points(*page.Plot(0).plot), (PointList{{0, 5}}));
+  EXPECT_EQ(page.Plot(1).plot->PointCount(), 2);
+}
+
+TEST_F(PlotDataTest, TwoPlotsOnOneColumnEachGetTheirX) {
+  page.AddPlot();
+  columns = {Column({1, 2, 3}), Column({10, 20, 30})};
+  page.Plot(0).Data = 0;
+  page.Plot(1).Data = 0;
+  page.Plot(1).XData = 1;
+  page.ApplyColumns(columns);
+  EXPECT_EQ(Points(*page.Plot(0).plot), (PointList{{0, 1}, {1, 2}, {2, 3}}));
+  EXPECT_EQ(Points(*page.Plot(1).plot), (PointList{{10, 1}, {20, 2}, {30, 3}}));
+  EXPECT_EQ(columns[0][2].x, 30) << "the column keeps the later plot's X";
+}
+
+struct HistogramCase {
+  const char* name;
+  std::vector<double> values;
+  double binWidth, offset;
+  int nBin, start, end;
+  PointList expected;
+};
+
+TEST_F(PlotDataTest, HistogramCounts) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const HistogramCase cases[] = {
+      {"all values at the offset", {3, 3, 3}, 0.5, 3, 10, 0, -1, {{3, 3}, {3.5, 0}}},
+      {"one bin only", {3, 3, 3}, 0.5, 3, 1, 0, -1, {{3, 3}}},
+      {"nothing in range", {-50, 99}, 1, 0, 10, 0, -1, {{0, 0}, {1, 0}}},
+      {"two empty bins before, one after",
+       {5, 5, 6},
+       1,
+       0,
+       10,
+       0,
+       -1,
+       {{3, 0}, {4, 0}, {5, 2}, {6, 1}, {7, 0}}},
+      {"half a bin above a centre goes up", {0.5, 1.49}, 1, 0, 4, 0, -1, {{1, 2}, {2, 0}}},
+      {"last bin, nothing after it", {3, 3.4}, 1, 0, 4, 0, -1, {{1, 0}, {2, 0}, {3, 2}}},
+      {"index nBin is ignored", {3.5, 2}, 1, 0, 4, 0, -1, {{0, 0}, {1, 0}, {2, 1}, {3, 0}}},
+      {"below bin 0 is ignored", {-1, -0.6, -0.5, 0}, 1, 0, 3, 0, -1, {{0, 2}, {1, 0}}},
+      {"not a number is ignored", {nan, 1}, 1, 0, 3, 0, -1, {{1, 1}, {2, 0}}},
+      {"bin width 0", {1, 2}, 0, 7, 5, 0, -1, {{7, 0}, {7, 0}}},
+      {"start beyond the rows counts all", {1, 1}, 1, 0, 4, 9, -1, {{1, 2}, {2, 0}}},
+      {"start and end", {1, 2, 2, 3}, 1, 0, 5, 1, 3, {{0, 0}, {1, 0}, {2, 2}, {3, 0}}},
+      {"end beyond the rows", {1}, 1, 0, 4, 0, 99, {{1, 1}, {2, 0}}},
+  };
+  for (const HistogramCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.SetType(CGraphPage::kHistogram);
+    columns.assign(1, XyColumn());
+    for (const double v : c.values) columns[0].push_back({0, v});
+    _PlotData& p = page.Plot(0);
+    p.Data = 0;
+    p.BinWidth = c.binWidth;
+    p.Offset = c.offset;
+    p.nBin = c.nBin;
+    p.Start = c.start;
+    p.End = c.end;
+    page.ApplyColumns(columns);
+    EXPECT_EQ(Points(*p.plot), c.expected);
+    EXPECT_EQ(p.plot->DrawStyle(), CWPlot::kHistogram);
+    EXPECT_TRUE(p.plot->HistogramFill());
+    EXPECT_TRUE(p.plot->HistogramBase());
+    EXPECT_EQ(p.histogram.counts.size(), static_cast<std::size_t>(c.nBin));
+  }
+}
+
+TEST_F(PlotDataTest, HistogramOfAColumnWithoutRowsAndWithoutBins) {
+  page.SetType(CGraphPage::kHistogram);
+  columns = {XyColumn()};
+  _PlotData& p = page.Plot(0);
+  p.Data = 0;
+  page.ApplyColumns(columns);
+  EXPECT_EQ(Points(*p.plot), (PointList{{0, 0}, {0.01, 0}}));
+  p.nBin = 0;
+  EXPECT_THROW(page.ApplyColumns(columns), CInvalidArgument);
+}
+
+TEST(Histogram, CountsStopAtTheLargestCount) {
+  std::vector<std::uint32_t> counts{std::numeric_limits<std::uint32_t>::max() - 1, 0};
+  const std::vector<XYELMEM> rows{{0, 0}, {0, 0}, {0, 0}, {0, 1}};
+  CountHistogram(rows, 0, 1, counts);
+  EXPECT_EQ(counts[0], std::numeric_limits<std::uint32_t>::max());
+  EXPECT_EQ(counts[1], 1u);
+}
+
+}  // namespace
+}  // namespace vexaplot

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ChildFrameData.h"
+#include "GraphPage.h"
+
+namespace vexaplot {
+namespace {
+
+struct MarkerCase {
+  const char* name;
+  double span, width, firstX, lastX;
+  std::size_t rows;
+  bool visible;
+};
+
+TEST(MarkerRule, PointsMoreThanTenPixelsApart) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const MarkerCase cases[] = {
+      {"1000 rows over 100 on 500 pixels: 4.995 px", 100, 500, 0, 999, 1000, false},
+      {"zoomed to 40: 12.5 px", 40, 500, 0, 999, 1000, true},
+      {"exactly 10 px", 50, 500, 0, 1000, 1000, false},
+      {"just above 10 px", 49.99, 500, 0, 1000, 1000, true},
+      {"all X equal", 10, 500, 3, 3, 100, false},
+      {"no span, points apart", 0, 500, 0, 10, 10, true},
+      {"no span, no step", 0, 500, 2, 2, 10, false},
+      {"descending X like ascending", 40, 500, 999, 0, 1000, true},
+      {"no rows", 10, 500, 0, 0, 0, false},
+      {"infinite X", 10, 500, 0, inf, 10, true},
+  };
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CGraphPage::MarkersVisible(c.span, c.width, c.firstX, c.lastX, c.rows), c.visible);
+  }
+}
+
+class ZoomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page.resize(700, 450);
+    page.show();
+    XyColumn column;
+    for (int i = 0; i < 1000; ++i) column.push_back({0, std::sin(i * 0.05) + 2});
+    document.Columns().push_back(std::move(column));
+    _PlotData& p = page.Plot(0);
+    p.document = &document;
+    p.Data = 0;
+    p.Point = 9;
+    page.ApplyColumns(document.Columns());
+  }
+  int PlotWidth() {
+    int l = 0, t = 0, w = 0, h = 0;
+    page.Graph()->GetPlotArea(l, t, w, h);
+    return w;
+  }
+  CWAxis& X() { return page.Graph()->Axes().Item(1); }
+  CWAxis& Y() { return page.Graph()->Axes().Item(2); }
+  CChildFrameData document;
+  CGraphPage page;
+};
+
+TEST_F(ZoomTest, MarkersFollowTheZoom) {
+  CWPlot& plot = *page.Plot(0).plot;
+  EXPECT_EQ(plot.MarkerStyle(), 0) << "1000 points across the whole width";
+  const double step = 999.0 / 1000.0;
+  const double wide = PlotWidth() / 8.0 * step;     // 8 pixels per point
+  const double narrow = PlotWidth() / 12.0 * step;  // 12 pixels per point
+  X().SetRange(100, 100 + wide);
+  page.UpdatePointMarkers();
+  EXPECT_EQ(plot.MarkerStyle(), 0);
+  X().SetRange(100, 100 + narrow);
+  page.UpdatePointMarkers();
+  EXPECT_EQ(plot.MarkerStyle(), 9);
+  page.Plot(0).Point = 0;
+  page.UpdatePointMarkers();
+  EXPECT_EQ(plot.MarkerStyle(), 0) << "Point 0 never shows markers";
+}
+
+TEST_F(ZoomTest, MarkersNeedADocumentWithTheColumn) {
+  X().SetRange(0, 5);
+  page.Plot(0).document = nullptr;
+  page.UpdatePointMarkers();
+  EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 0);
+  page.Plot(0).document = &document;
+  page.Plot(0).Data = 4;
+  EXPECT_THROW(page.UpdatePointMarkers(), CInvalidArgument);
+}
+
+TEST_F(ZoomTest, ZoomOutTriplesTheRangeAroundItsCentre) {
+  X().SetRange(10, 20);
+  Y().SetRange(-1, 1);
+  CWAxis& second = page.Graph()->Axes().Add();
+  second.SetAuto(false);
+  second.SetRange(5, 6);
+  page.OnCommand(CGraphPage::kZoomOut);
+  EXPECT_EQ(X().Min(), 0);
+  EXPECT_EQ(X().Max(), 30);
+  EXPECT_EQ(Y().Min(), -3);
+  EXPECT_EQ(Y().Max(), 3);
+  page.ZoomOut();
+  EXPECT_EQ(X().Min(), -30);
+  EXPECT_EQ(X().Max(), 60);
+  EXPECT_EQ(second.Min(), 5) << "further Y axes stay";
+  EXPECT_EQ(second.Max(), 6);
+}
+
+TEST_F(ZoomTest, ZoomOutKeepsALogarithmicY) {
+  X().SetRange(10, 20);
+  Y().SetLog(true);
+  Y().SetRange(1, 100);
+  page.ZoomOut();
+  EXPECT_EQ(X().Min(), 0);
+  EXPECT_EQ(Y().Min(), 1);
+  EXPECT_EQ(Y().Max(), 100);
+}
+
+TEST_F(ZoomTest, ZoomOutShowsMarkersNoMore) {
+  X().SetRange(0, PlotWidth() / 20.0);  // about 20 pixels per point
+  page.UpdatePointMarkers();
+  ASSERT_EQ(page.Plot(0).plot->MarkerStyle(), 9);
+  page.ZoomOut();
+  page.ZoomOut();  // about 2 pixels per point
+  EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 0);
+}
+
+TEST_F(ZoomTest, ZoomAllFitsEveryAxisAgain) {
+  CWAxis& second = page.Graph()->Axes().Add();
+  page.AddPlot();
+  page.Plot(1).plot->SetYAxis(second);
+  page.Plot(1).plot->SetPoints(std::vector<XYELMEM>{{0, -50}, {10, 50}});
+  for (CWAxis* axis : {&X(), &Y(), &second}) {
+    axis->SetAuto(false);
+    axis->SetRange(1, 2);
+  }
+  X().SetRange(100, 105);
+  page.UpdatePointMarkers();
+  page.OnCommand(CGraphPage::kZoomAll);
+  for (CWAxis* axis : {&X(), &Y(), &second})
+    EXPECT_TRUE(axis->Auto()) << axis->Name().toStdString();
+  EXPECT_EQ(X().Min(), 0);
+  EXPECT_EQ(X().Max(), 999);
+  EXPECT_NEAR(Y().Min(), 1, 1e-3);
+  EXPECT_NEAR(Y().Max(), 3, 1e-3);
+  EXPECT_EQ(second.Min(), -50);
+  EXPECT_EQ(second.Max(), 50);
+  EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 0) << "markers are decided again";
+}
+
+TEST_F(ZoomTest, UserZoomUpdatesMarkers) {
+  // ViewChanged from the control reaches the marker rule.
+  X().SetRange(0, PlotWidth() / 20.0);
+  emit page.Graph()->ViewChanged();
+  EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 9);
+}
+
+}  // namespace
+}  // namespace vexaplot
