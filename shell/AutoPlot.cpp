@@ -33,6 +33,12 @@ void BindAllColumns(CGraphPage& page, CChildFrameData& doc) {
     data.Data = static_cast<int>(i);
     data.XData = dateX ? 0 : -1;
     data.Start = start;
+    // The legend names the column.
+    const QString name = QString::fromStdU16String(doc.ColumnName(i));
+    if (data.plot && !name.isEmpty()) {
+      data.plot->SetName(name);
+      page.Graph()->Labels().Item(QStringLiteral("L%1").arg(plot - 1)).Text().SetValue(name);
+    }
   }
   if (dateX && plot > 0) page.Graph()->Axes().Item(1).SetFormat(kDateTimeAxisFormat);
 }

@@ -183,6 +183,9 @@ TEST_F(MainFrameTest, OpenedFileLoadsAndShowsItsColumns) {
     EXPECT_EQ(page->Plot(plot).XData, 0);
     EXPECT_EQ(page->Plot(plot).Start, 1);  // the header's empty row is left out
     EXPECT_EQ(page->Plot(plot).document, document);
+    const QString column = QString::fromStdU16String(document->ColumnName(plot + 1));
+    EXPECT_EQ(page->Plot(plot).plot->Name(), column);
+    EXPECT_EQ(page->Graph()->Labels().Item(QStringLiteral("L%1").arg(plot)).Text().Value(), column);
   }
   EXPECT_EQ(page->Graph()->Axes().Item(1).Format(), "dd/mm/yy hh:nn:ss");
 }
