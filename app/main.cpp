@@ -1,0 +1,37 @@
+// Vexaplot: plots the columns of CSV data files.
+//
+//   vexaplot [FILE.csv ...]
+//
+// Each file opens as a document of its own, loaded at once, whose first graph shows every
+// numeric column.
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "Resource.h"
+#include "VexaplotApp.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setOrganizationName(QString::fromLatin1(vexaplot::res::kCompany));
+  QApplication::setApplicationName(QString::fromLatin1(vexaplot::res::kAppTitle));
+  QApplication::setApplicationVersion(QStringLiteral(VEXAPLOT_VERSION));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Plots the columns of CSV data files."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("CSV files to open."),
+                               QStringLiteral("[FILE.csv...]"));
+  // For start-up measurements: end once the first file's graph has been drawn.
+  QCommandLineOption quitAfterDraw(QStringLiteral("quit-after-draw"));
+  quitAfterDraw.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(quitAfterDraw);
+  parser.process(application);
+
+  vexaplot::CVexaplotApp app;
+  app.SetQuitAfterDraw(parser.isSet(quitAfterDraw));
+  app.InitInstance();
+  app.OpenFiles(parser.positionalArguments());
+  return QApplication::exec();
+}

@@ -1,0 +1,64 @@
+#include "CommandTable.h"
+
+#include <algorithm>
+
+#include "Resource.h"
+
+namespace vexaplot::res {
+
+namespace {
+
+constexpr CommandInfo kCommands[] = {
+    {kIdFileNew, "&New\tCtrl+N", "Create a new document\nNew", ":/icons/new.svg"},
+    {kIdFileOpen, "&Open...\tCtrl+O", "Open an existing workspace\nOpen", ":/icons/open.svg"},
+    {kIdFileClose, "&Close", "Close the active document\nClose", ""},
+    {kIdFileSave, "&Save\tCtrl+S", "Save the workspace\nSave", ":/icons/save.svg"},
+    {kIdFileSaveAs, "Save &As...", "Save the workspace with a new name\nSave As", ""},
+    {kIdFilePrint, "&Print...\tCtrl+P", "Print every graph\nPrint", ":/icons/print.svg"},
+    {kIdFilePrintPreview, "Print Pre&view", "Display full pages\nPrint Preview", ""},
+    {kIdFilePrintSetup, "P&rint Setup...", "Change the printer and printing options\nPrint Setup",
+     ""},
+    {kIdAppExit, "E&xit", "Quit the application\nExit", ""},
+    {kIdEditUndo, "&Undo\tCtrl+Z", "Undo the last action\nUndo", ""},
+    {kIdEditCut, "Cu&t\tCtrl+X", "Cut the selection and put it on the Clipboard\nCut",
+     ":/icons/cut.svg"},
+    {kIdEditCopy, "&Copy\tCtrl+C", "Copy the selection and put it on the Clipboard\nCopy",
+     ":/icons/copy.svg"},
+    {kIdEditPaste, "&Paste\tCtrl+V", "Insert Clipboard contents\nPaste", ":/icons/paste.svg"},
+    {kIdWindowNew, "&New Window", "Open another window for the active document\nNew Window", ""},
+    {kIdWindowManager, "&Windows...", "Activate or close the document windows\nWindows", ""},
+    {kIdAppAbout, "&About Vexaplot...", "Display program information and version\nAbout",
+     ":/icons/about.svg"},
+    {kIdViewCustomize, "&Customize...", "Customize toolbars\nCustomize", ""},
+};
+
+constexpr LookInfo kLooks[] = {
+    {kIdViewAppLookWin2000, "Windows &2000"},
+    {kIdViewAppLookOffXp, "Office &XP"},
+    {kIdViewAppLookWinXp, "&Windows XP"},
+    {kIdViewAppLookOff2003, "Office 200&3"},
+    {kIdViewAppLookVs2005, "Visual Studio 200&5"},
+    {kIdViewAppLookVs2008, "Visual Studio 200&8"},
+    {211, nullptr},
+    {212, nullptr},
+    {213, nullptr},
+    {214, nullptr},
+    {kIdViewAppLookOff2007Blue, "&Blue Style"},
+    {kIdViewAppLookOff2007Black, "B&lack Style"},
+    {kIdViewAppLookOff2007Silver, "&Silver Style"},
+    {kIdViewAppLookOff2007Aqua, "&Aqua Style"},
+    {kIdViewAppLookWindows7, nullptr},
+};
+
+}  // namespace
+
+std::span<const CommandInfo> Commands() { return kCommands; }
+
+const CommandInfo* FindCommand(int id) {
+  auto it = std::ranges::find(kCommands, id, &CommandInfo::id);
+  return it == std::end(kCommands) ? nullptr : &*it;
+}
+
+std::span<const LookInfo> Looks() { return kLooks; }
+
+}  // namespace vexaplot::res

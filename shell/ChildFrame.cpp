@@ -1,0 +1,118 @@
+#include "ChildFrame.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "AutoPlot.h"
+#include "Errors.h"
+#include "GraphPage.h"
+#include "MainFrame.h"
+#include "MyTabCtrl.h"
+#include "Resource.h"
+
+namespace vexaplot {
+
+CChildFrame::CChildFrame(CMainFrame* mainFrame, QWidget* parent)
+    : QWidget(parent), m_mainFrame(mainFrame), m_tabStrip(new CMyTabCtrl(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_tabStrip);
+  setFocusPolicy(Qt::StrongFocus);
+  setWindowTitle(QString::fromLatin1(res::kEmptyDocumentTitle));
+  SetLoadListener(this);
+  AddGraphPage();
+}
+
+CChildFrame::~CChildFrame() {
+  // The loader calls this object's listener: it must end before any member goes.
+  StopLoad();
+  SetLoadListener(nullptr);
+  for (CGraphPage* page : m_pages) delete page;
+  m_pages.clear();
+  if (m_mainFrame) m_mainFrame->OnDocumentClosed(this);
+}
+
+CGraphPage* CChildFrame::GraphPage(int index) const {
+  if (index < 0 || index >= GraphPageCount()) throw CInvalidArgument("graph page index");
+  return m_pages[static_cast<std::size_t>(index)];
+}
+
+int CChildFrame::AddGraphPage() {
+  auto* page = new CGraphPage(m_tabStrip);
+  m_pages.push_back(page);
+  const int index = GraphPageCount() - 1;
+  page->SetName(QString::fromLatin1(res::kGraphNameFormat).arg(index + 1));
+  page->SetTabStrip(m_tabStrip);
+  m_tabStrip->AddPage(page, page->Name());
+  m_tabStrip->setCurrentIndex(index);
+  return index;
+}
+
+void CChildFrame::OnCmdDataLoaded() {
+  try {
+    if (m_showDataOnLoad && !m_dataShown && !m_pages.empty()) {
+      m_dataShown = true;
+      BindAllColumns(*m_pages.front(), *this);
+    }
+    for (CGraphPage* page : m_pages) page->ApplyColumns(Columns());
+  } catch (const std::exception& error) {
+    if (m_mainFrame) m_mainFrame->ReportError(QString::fromUtf8(error.what()));
+  }
+  const QString file = QString::fromStdU16String(File());
+  const qsizetype cut = std::max(file.lastIndexOf(u'/'), file.lastIndexOf(u'\\'));
+  setWindowTitle(cut < 0 ? file : file.mid(cut + 1));
+  BringToFront();
+  emit DataApplied();
+}
+
+void CChildFrame::OnLoadProgress(int value) {
+  // Sent to the main frame, not to this window: the final 0 must arrive even when the document
+  // was closed while loading.
+  CMainFrame* frame = m_mainFrame;
+  if (!frame) return;
+  QMetaObject::invokeMethod(
+      frame, [frame, value] { frame->OnLoadProgress(value); }, Qt::QueuedConnection);
+}
+
+void CChildFrame::OnLoadFailed(const std::u16string& message) {
+  const QString text = QString::fromStdU16String(message);
+  QMetaObject::invokeMethod(
+      this,
+      [this, text] {
+        if (m_mainFrame) m_mainFrame->ReportError(text);
+        emit LoadFailed(text);
+      },
+      Qt::QueuedConnection);
+}
+
+void CChildFrame::OnDataLoaded(LoadResult&& result) {
+  auto shared = std::make_shared<LoadResult>(std::move(result));
+  QMetaObject::invokeMethod(
+      this,
+      [this, shared] {
+        AcceptLoad(std::move(*shared));
+        OnCmdDataLoaded();
+      },
+      Qt::QueuedConnection);
+}
+
+void CChildFrame::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  m_tabStrip->setFocus();
+}
+
+void CChildFrame::BringToFront() {
+  auto* subWindow = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!subWindow) {
+    show();
+    activateWindow();
+    return;
+  }
+  subWindow->show();
+  if (QMdiArea* area = subWindow->mdiArea()) area->setActiveSubWindow(subWindow);
+}
+
+}  // namespace vexaplot

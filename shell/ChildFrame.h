@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "ChildFrameData.h"
+
+namespace vexaplot {
+
+class CGraphPage;
+class CMainFrame;
+class CMyTabCtrl;
+
+// A data document and its window: the data side (file, settings, columns, load worker) comes
+// from CChildFrameData; this side adds the tab strip with one tab per graph page. The loader's
+// notices arrive on the load thread and are passed on, queued, to the interface thread.
+class CChildFrame : public QWidget, public CChildFrameData, public CLoadListener {
+  Q_OBJECT
+
+ public:
+  // Makes the tab strip and the first graph page "Graph-1"; the title is "empty".
+  explicit CChildFrame(CMainFrame* mainFrame, QWidget* parent = nullptr);
+  // Stops a running load before anything else goes, then tells the main frame that the
+  // document has closed.
+  ~CChildFrame() override;
+
+  CMyTabCtrl* TabStrip() const { return m_tabStrip; }
+  int GraphPageCount() const { return static_cast<int>(m_pages.size()); }
+  // Throws CInvalidArgument for an index outside the pages.
+  CGraphPage* GraphPage(int index) const;
+  // True for a document opened from a file by the user (command line, drop): when its data
+  // arrive, its first graph shows every numeric column.
+  bool ShowsDataOnLoad() const { return m_showDataOnLoad; }
+
+  void SetShowDataOnLoad(bool show) { m_showDataOnLoad = show; }
+
+  // Appends a graph page named "Graph-<n>", adds its tab and makes it the active one. Returns
+  // the index of the page.
+  int AddGraphPage();
+  // The data-loaded command: hands the columns to every graph page, titles the window with the
+  // file name and brings it to the front. Errors of a page are reported to the user.
+  void OnCmdDataLoaded();
+
+  // Load notices, called on the load thread.
+  void OnLoadProgress(int value) override;
+  void OnLoadFailed(const std::u16string& message) override;
+  void OnDataLoaded(LoadResult&& result) override;
+
+ signals:
+  // After the data-loaded command has been handled.
+  void DataApplied();
+  // The file could not be read; the message has been shown to the user.
+  void LoadFailed(const QString& message);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  void BringToFront();
+
+  CMainFrame* m_mainFrame;
+  CMyTabCtrl* m_tabStrip;
+  std::vector<CGraphPage*> m_pages;  // owned through the tab strip; deleted with the window
+  bool m_showDataOnLoad = false;
+  bool m_dataShown = false;
+};
+
+}  // namespace vexaplot

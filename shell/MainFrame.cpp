@@ -1,0 +1,549 @@
+#include "MainFrame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+
+#include "ApplicationLook.h"
+#include "ChildFrame.h"
+#include "ClassView.h"
+#include "CommandTable.h"
+#include "CustomizeDialog.h"
+#include "ProgStatusBar.h"
+#include "PropertiesWnd.h"
+#include "Resource.h"
+#include "WindowsDialog.h"
+
+namespace vexaplot {
+
+namespace {
+
+QSettings OpenSettings() {
+  return QSettings(QString::fromLatin1(res::kCompany), QString::fromLatin1(res::kAppTitle));
+}
+
+QString SectionKey(const char* key) {
+  return QString::fromLatin1(res::kSettingsSection) + u'/' + QString::fromLatin1(key);
+}
+
+// Files a user drops on the window that open as data documents.
+bool IsDataFile(const QString& path) {
+  static const QStringList kSuffixes = {QStringLiteral("csv"), QStringLiteral("txt"),
+                                        QStringLiteral("dat")};
+  const QFileInfo info(path);
+  return info.isFile() && kSuffixes.contains(info.suffix(), Qt::CaseInsensitive);
+}
+
+QStringList DroppedDataFiles(const QMimeData* mime) {
+  QStringList files;
+  if (!mime || !mime->hasUrls()) return files;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile() && IsDataFile(url.toLocalFile())) files << url.toLocalFile();
+  }
+  return files;
+}
+
+QString CommandsToText(const QList<int>& commands) {
+  QStringList parts;
+  for (int id : commands) parts << QString::number(id);
+  return parts.join(u',');
+}
+
+QList<int> CommandsFromText(const QString& text) {
+  QList<int> commands;
+  for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int id = part.toInt(&ok);
+    if (ok && (id == 0 || res::FindCommand(id))) commands << id;
+  }
+  return commands;
+}
+
+const QList<int> kStandardCommands = {res::kIdFileNew,   res::kIdFileOpen, res::kIdFileSave,  0,
+                                      res::kIdEditCut,   res::kIdEditCopy, res::kIdEditPaste, 0,
+                                      res::kIdFilePrint, res::kIdAppAbout};
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent),
+      m_titleText(QString::fromLatin1(res::kAppTitle)),
+      m_look(OpenSettings()
+                 .value(SectionKey(res::kApplicationLookKey), res::kDefaultApplicationLook)
+                 .toInt()),
+      m_office2007Style(res::kIdViewAppLookOff2007Blue) {
+  setObjectName(QStringLiteral("MainFrame"));
+  setAcceptDrops(true);
+  setWindowIcon(QIcon(QStringLiteral(":/icons/vexaplot.svg")));
+
+  m_mdiArea = new QMdiArea(this);
+  m_mdiArea->setViewMode(QMdiArea::TabbedView);
+  m_mdiArea->setDocumentMode(true);
+  m_mdiArea->setTabsClosable(true);
+  m_mdiArea->setTabsMovable(true);
+  m_mdiArea->setTabShape(QTabWidget::Rounded);
+  setCentralWidget(m_mdiArea);
+  connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+
+  CreateActions();
+  CreateMenus();
+  CreateToolbar();
+  m_statusBar = new CProgStatusBar(this);
+  setStatusBar(m_statusBar);
+  CreatePanes();
+
+  SetCommandHandler(res::kIdFileClose, [this] {
+    if (QMdiSubWindow* window = m_mdiArea->currentSubWindow()) window->close();
+  });
+  SetCommandHandler(res::kIdAppExit, [this] { close(); });
+  SetCommandHandler(res::kIdViewCustomize, [this] { ShowCustomizeDialog(); });
+  SetCommandHandler(res::kIdWindowManager, [this] { ShowWindowsDialog(); });
+
+  if (!FindApplicationLook(m_look)) m_look = res::kDefaultApplicationLook;
+  SetApplicationLook(m_look);
+  resize(1100, 720);
+  RestoreState();
+  ShowMenus(false);
+  UpdateCommands();
+  UpdateTitle();
+}
+
+CMainFrame::~CMainFrame() {
+  // The document windows go first, while this frame is whole; the list ends with the frame.
+  m_destroying = true;
+  for (QMdiSubWindow* window : m_mdiArea->subWindowList()) delete window;
+}
+
+QAction* CMainFrame::Action(int id) const {
+  auto it = m_actions.find(id);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+CChildFrame* CMainFrame::ActiveDocument() const {
+  QMdiSubWindow* window = m_mdiArea->currentSubWindow();
+  return window ? qobject_cast<CChildFrame*>(window->widget()) : nullptr;
+}
+
+QList<int> CMainFrame::ToolbarCommands(const QToolBar* toolbar) const {
+  auto it = m_toolbarCommands.find(toolbar);
+  return it == m_toolbarCommands.end() ? QList<int>() : it->second;
+}
+
+void CMainFrame::SetCommandHandler(int id, std::function<void()> handler) {
+  QAction* action = Action(id);
+  if (!action) return;
+  m_handled.insert(id);
+  connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+  UpdateCommands();
+}
+
+void CMainFrame::SetTitleText(const QString& text) {
+  m_titleText = text;
+  UpdateTitle();
+}
+
+CChildFrame* CMainFrame::NewDocumentFrame() {
+  auto* document = new CChildFrame(this);
+  QMdiSubWindow* window = m_mdiArea->addSubWindow(document);
+  if (!window) {
+    delete document;
+    return nullptr;
+  }
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowIcon(QIcon(QStringLiteral(":/icons/vexaplot.svg")));
+  connect(document, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
+  window->showMaximized();
+  m_mdiArea->setActiveSubWindow(window);
+  return document;
+}
+
+void CMainFrame::AddDocument(CChildFrame* document) {
+  m_documents.push_back(document);
+  UpdateCommands();
+  emit DocumentsChanged();
+}
+
+CChildFrame* CMainFrame::OpenDataFile(const QString& path) {
+  CChildFrame* document = NewDocumentFrame();
+  if (!document) return nullptr;
+  document->SetFile(QFileInfo(path).absoluteFilePath().toStdU16String());
+  document->SetShowDataOnLoad(true);
+  AddDocument(document);
+  document->setWindowTitle(QFileInfo(path).fileName());
+  document->StartLoad();
+  return document;
+}
+
+void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
+  if (m_destroying) return;
+  auto it = std::find_if(m_documents.begin(), m_documents.end(), [document](CChildFrame* entry) {
+    return static_cast<const CChildFrameData*>(entry) == document;
+  });
+  if (it == m_documents.end()) return;
+  m_documents.erase(it);
+  UpdateCommands();
+  // The closing window is still on its way out: look at the menus once it has gone.
+  QTimer::singleShot(0, this, [this] { OnSubWindowActivated(); });
+  emit DocumentsChanged();
+}
+
+void CMainFrame::OnLoadProgress(int value) { m_statusBar->ShowProgress(value); }
+
+void CMainFrame::ReportError(const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::Critical, QString::fromLatin1(res::kAppTitle), text,
+                              QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("ErrorBox"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->show();
+}
+
+void CMainFrame::SetApplicationLook(int id) {
+  const vexaplot::ApplicationLook* look = FindApplicationLook(id, m_office2007Style);
+  if (!look) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_look = id;
+  if (id >= res::kIdViewAppLookOff2007Blue && id <= res::kIdViewAppLookOff2007Aqua) {
+    m_office2007Style = id;
+  }
+  ApplyApplicationLook(*look);
+  m_mdiArea->setBackground(look->workspace);
+  for (QAction* action : m_lookGroup->actions()) action->setChecked(action->data().toInt() == id);
+  update();
+  QApplication::restoreOverrideCursor();
+  OpenSettings().setValue(SectionKey(res::kApplicationLookKey), id);
+}
+
+// Commands --------------------------------------------------------------------------------
+
+void CMainFrame::CreateActions() {
+  for (const res::CommandInfo& command : res::Commands()) {
+    const QString full = QString::fromLatin1(command.menuText);
+    const qsizetype tab = full.indexOf(u'\t');
+    auto* action = new QAction(tab < 0 ? full : full.left(tab), this);
+    action->setData(command.id);
+    action->setObjectName(QStringLiteral("Command%1").arg(command.id));
+    if (tab >= 0) action->setShortcut(QKeySequence(full.mid(tab + 1)));
+    const QString prompt = QString::fromLatin1(command.prompt);
+    action->setStatusTip(prompt.section(u'\n', 0, 0));
+    action->setToolTip(prompt.section(u'\n', 1, 1));
+    if (*command.icon) action->setIcon(QIcon(QString::fromLatin1(command.icon)));
+    action->setEnabled(false);
+    m_actions[command.id] = action;
+  }
+  Action(res::kIdFileClose)
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+  Action(res::kIdViewCustomize)->setIcon(QIcon(QStringLiteral(":/icons/customize.svg")));
+  CreateLookActions();
+}
+
+void CMainFrame::CreateLookActions() {
+  m_lookGroup = new QActionGroup(this);
+  m_lookGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const res::LookInfo& look : res::Looks()) {
+    auto* action = new QAction(
+        look.menuText ? QString::fromLatin1(look.menuText) : QStringLiteral("Look %1").arg(look.id),
+        this);
+    action->setData(look.id);
+    action->setObjectName(QStringLiteral("Command%1").arg(look.id));
+    action->setCheckable(true);
+    action->setVisible(look.menuText != nullptr);
+    m_lookGroup->addAction(action);
+    m_actions[look.id] = action;
+    const int id = look.id;
+    connect(action, &QAction::triggered, this, [this, id] { SetApplicationLook(id); });
+  }
+}
+
+void CMainFrame::UpdateCommands() {
+  const bool active = ActiveDocument() != nullptr;
+  for (const res::CommandInfo& command : res::Commands()) {
+    bool enabled = m_handled.count(command.id) > 0;
+    if (command.id == res::kIdFileSave) enabled = enabled && !m_documents.empty();
+    if (command.id == res::kIdFilePrint || command.id == res::kIdFileClose) {
+      enabled = enabled && active;
+    }
+    Action(command.id)->setEnabled(enabled);
+  }
+}
+
+// Menus ------------------------------------------------------------------------------------
+
+QMenu* CMainFrame::CreateViewMenu() {
+  auto* view = new QMenu(tr("&View"), this);
+  QMenu* toolbars = view->addMenu(tr("&Toolbars and Docking Windows"));
+  connect(toolbars, &QMenu::aboutToShow, this, [this, toolbars] { FillToolbarsMenu(toolbars); });
+  FillToolbarsMenu(toolbars);
+
+  auto* statusBarAction = new QAction(tr("&Status Bar"), this);
+  statusBarAction->setObjectName(QStringLiteral("Command%1").arg(res::kIdViewStatusBar));
+  statusBarAction->setCheckable(true);
+  statusBarAction->setChecked(true);
+  statusBarAction->setStatusTip(tr("Show or hide the status bar"));
+  connect(statusBarAction, &QAction::toggled, this,
+          [this](bool on) { statusBar()->setVisible(on); });
+  m_actions[res::kIdViewStatusBar] = statusBarAction;
+  view->addAction(statusBarAction);
+
+  QMenu* looks = view->addMenu(tr("&Application Look"));
+  looks->setObjectName(QStringLiteral("ApplicationLookMenu"));
+  QMenu* office2007 = nullptr;
+  for (const res::LookInfo& look : res::Looks()) {
+    if (!look.menuText) continue;
+    if (look.id >= res::kIdViewAppLookOff2007Blue && look.id <= res::kIdViewAppLookOff2007Aqua) {
+      if (!office2007) office2007 = looks->addMenu(tr("Office 200&7"));
+      office2007->addAction(Action(look.id));
+    } else {
+      looks->addAction(Action(look.id));
+    }
+  }
+  return view;
+}
+
+void CMainFrame::FillToolbarsMenu(QMenu* menu) {
+  menu->clear();
+  if (m_standardToolbar) menu->addAction(m_standardToolbar->toggleViewAction());
+  for (QToolBar* toolbar : m_userToolbars) menu->addAction(toolbar->toggleViewAction());
+  menu->addSeparator();
+  if (m_classView) menu->addAction(m_classView->toggleViewAction());
+  if (m_propertiesWnd) menu->addAction(m_propertiesWnd->toggleViewAction());
+  menu->addSeparator();
+  menu->addAction(Action(res::kIdViewCustomize));
+}
+
+void CMainFrame::CreateMenus() {
+  auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
+    for (int id : ids) {
+      if (id == 0) {
+        menu->addSeparator();
+      } else {
+        menu->addAction(Action(id));
+      }
+    }
+  };
+  QMenu* view = CreateViewMenu();
+  auto* help = new QMenu(tr("&Help"), this);
+  add(help, {res::kIdAppAbout});
+
+  auto* fileNoDocument = new QMenu(tr("&File"), this);
+  add(fileNoDocument, {res::kIdFileNew, res::kIdFileOpen, res::kIdFileClose, 0,
+                       res::kIdFilePrintSetup, 0, res::kIdAppExit});
+  m_menusNoDocument = {fileNoDocument, view, help};
+
+  auto* file = new QMenu(tr("&File"), this);
+  add(file,
+      {res::kIdFileNew, res::kIdFileOpen, res::kIdFileClose, res::kIdFileSave, res::kIdFileSaveAs,
+       0, res::kIdFilePrint, res::kIdFilePrintPreview, res::kIdFilePrintSetup, 0, res::kIdAppExit});
+  auto* edit = new QMenu(tr("&Edit"), this);
+  add(edit, {res::kIdEditUndo, 0, res::kIdEditCut, res::kIdEditCopy, res::kIdEditPaste});
+  auto* window = new QMenu(tr("&Window"), this);
+  window->setObjectName(QStringLiteral("WindowMenu"));
+  connect(window, &QMenu::aboutToShow, this, [this, window, add] {
+    window->clear();
+    add(window, {res::kIdWindowNew, 0, res::kIdWindowManager});
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    if (!windows.isEmpty()) window->addSeparator();
+    for (qsizetype i = 0; i < windows.size() && i < 9; ++i) {
+      QMdiSubWindow* sub = windows[i];
+      QAction* entry =
+          window->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+      entry->setCheckable(true);
+      entry->setChecked(sub == m_mdiArea->currentSubWindow());
+      connect(entry, &QAction::triggered, this,
+              [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
+    }
+  });
+  add(window, {res::kIdWindowNew, 0, res::kIdWindowManager});
+  m_menusDocument = {file, edit, view, window, help};
+
+  menuBar()->setObjectName(QStringLiteral("MenuBar%1").arg(res::kIdMenuBar));
+}
+
+void CMainFrame::ShowMenus(bool withDocument) {
+  if (withDocument == m_showingDocumentMenus && !menuBar()->actions().isEmpty()) return;
+  m_showingDocumentMenus = withDocument;
+  menuBar()->clear();
+  for (QMenu* menu : withDocument ? m_menusDocument : m_menusNoDocument) menuBar()->addMenu(menu);
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  QMenu* menu = QMainWindow::createPopupMenu();
+  if (!menu) menu = new QMenu(this);
+  menu->addSeparator();
+  menu->addAction(Action(res::kIdViewCustomize));
+  return menu;
+}
+
+// Toolbars and panes -----------------------------------------------------------------------
+
+QToolBar* CMainFrame::MakeToolbar(int id, const QString& title) {
+  auto* toolbar = new QToolBar(title, this);
+  toolbar->setObjectName(QStringLiteral("Toolbar%1").arg(id));
+  toolbar->setIconSize(QSize(16, 16));
+  toolbar->setProperty("commandId", id);
+  addToolBar(Qt::TopToolBarArea, toolbar);
+  return toolbar;
+}
+
+void CMainFrame::CreateToolbar() {
+  m_standardToolbar =
+      MakeToolbar(res::kIdToolbarStandard, QString::fromLatin1(res::kToolbarStandard));
+  SetToolbarCommands(m_standardToolbar, kStandardCommands);
+}
+
+void CMainFrame::SetToolbarCommands(QToolBar* toolbar, const QList<int>& commands) {
+  toolbar->clear();
+  QList<int> kept;
+  for (int id : commands) {
+    if (id == 0) {
+      toolbar->addSeparator();
+    } else if (QAction* action = Action(id)) {
+      toolbar->addAction(action);
+    } else {
+      continue;
+    }
+    kept << id;
+  }
+  // Every toolbar ends with the button that opens the customisation dialog.
+  toolbar->addSeparator();
+  toolbar->addAction(Action(res::kIdViewCustomize));
+  m_toolbarCommands[toolbar] = kept;
+}
+
+QToolBar* CMainFrame::CreateUserToolbar(const QString& name) {
+  for (int id = res::kIdFirstUserToolbar; id <= res::kIdLastUserToolbar; ++id) {
+    const bool used = std::any_of(m_userToolbars.begin(), m_userToolbars.end(), [id](QToolBar* t) {
+      return t->property("commandId").toInt() == id;
+    });
+    if (used) continue;
+    QToolBar* toolbar = MakeToolbar(id, name);
+    SetToolbarCommands(toolbar, {});
+    m_userToolbars.push_back(toolbar);
+    return toolbar;
+  }
+  return nullptr;
+}
+
+void CMainFrame::DeleteUserToolbar(QToolBar* toolbar) {
+  auto it = std::find(m_userToolbars.begin(), m_userToolbars.end(), toolbar);
+  if (it == m_userToolbars.end()) return;
+  m_userToolbars.erase(it);
+  m_toolbarCommands.erase(toolbar);
+  removeToolBar(toolbar);
+  toolbar->deleteLater();
+}
+
+void CMainFrame::CreatePanes() {
+  m_classView = new CClassView(this);
+  m_propertiesWnd = new CPropertiesWnd(this);
+  addDockWidget(Qt::LeftDockWidgetArea, m_classView);
+  addDockWidget(Qt::LeftDockWidgetArea, m_propertiesWnd);
+  splitDockWidget(m_classView, m_propertiesWnd, Qt::Vertical);
+  resizeDocks({m_classView}, {200}, Qt::Horizontal);
+}
+
+// State ------------------------------------------------------------------------------------
+
+void CMainFrame::SaveState() {
+  QSettings settings = OpenSettings();
+  settings.beginGroup(QString::fromLatin1(res::kSettingsSection));
+  settings.setValue(QStringLiteral("MainFrame/Geometry"), saveGeometry());
+  settings.setValue(QStringLiteral("MainFrame/State"), saveState());
+  settings.setValue(QStringLiteral("MainFrame/StatusBar"), statusBar()->isVisible());
+  settings.beginWriteArray(QStringLiteral("MainFrame/Toolbars"));
+  std::vector<QToolBar*> toolbars = {m_standardToolbar};
+  toolbars.insert(toolbars.end(), m_userToolbars.begin(), m_userToolbars.end());
+  for (std::size_t i = 0; i < toolbars.size(); ++i) {
+    settings.setArrayIndex(static_cast<int>(i));
+    settings.setValue(QStringLiteral("Id"), toolbars[i]->property("commandId"));
+    settings.setValue(QStringLiteral("Name"), toolbars[i]->windowTitle());
+    settings.setValue(QStringLiteral("Commands"), CommandsToText(ToolbarCommands(toolbars[i])));
+  }
+  settings.endArray();
+  settings.endGroup();
+}
+
+void CMainFrame::RestoreState() {
+  QSettings settings = OpenSettings();
+  settings.beginGroup(QString::fromLatin1(res::kSettingsSection));
+  const int count = settings.beginReadArray(QStringLiteral("MainFrame/Toolbars"));
+  for (int i = 0; i < count; ++i) {
+    settings.setArrayIndex(i);
+    const int id = settings.value(QStringLiteral("Id")).toInt();
+    const QList<int> commands =
+        CommandsFromText(settings.value(QStringLiteral("Commands")).toString());
+    if (id == res::kIdToolbarStandard) {
+      SetToolbarCommands(m_standardToolbar, commands);
+    } else if (id >= res::kIdFirstUserToolbar && id <= res::kIdLastUserToolbar) {
+      QToolBar* toolbar = CreateUserToolbar(settings.value(QStringLiteral("Name")).toString());
+      if (!toolbar) continue;
+      toolbar->setObjectName(QStringLiteral("Toolbar%1").arg(id));
+      toolbar->setProperty("commandId", id);
+      SetToolbarCommands(toolbar, commands);
+    }
+  }
+  settings.endArray();
+  restoreGeometry(settings.value(QStringLiteral("MainFrame/Geometry")).toByteArray());
+  restoreState(settings.value(QStringLiteral("MainFrame/State")).toByteArray());
+  const bool statusVisible = settings.value(QStringLiteral("MainFrame/StatusBar"), true).toBool();
+  Action(res::kIdViewStatusBar)->setChecked(statusVisible);
+  statusBar()->setVisible(statusVisible);
+  settings.endGroup();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  SaveState();
+  QMainWindow::closeEvent(event);
+}
+
+// Documents --------------------------------------------------------------------------------
+
+void CMainFrame::OnSubWindowActivated() {
+  ShowMenus(ActiveDocument() != nullptr);
+  UpdateCommands();
+  UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle() {
+  CChildFrame* document = ActiveDocument();
+  setWindowTitle(document ? m_titleText + QStringLiteral(" - ") + document->windowTitle()
+                          : m_titleText);
+}
+
+void CMainFrame::ShowCustomizeDialog() {
+  CCustomizeDialog dialog(this);
+  dialog.exec();
+  SaveState();
+}
+
+void CMainFrame::ShowWindowsDialog() {
+  CWindowsDialog dialog(m_mdiArea, this);
+  dialog.exec();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedDataFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QStringList files = DroppedDataFiles(event->mimeData());
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  for (const QString& file : files) OpenDataFile(file);
+}
+
+}  // namespace vexaplot

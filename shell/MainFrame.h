@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace vexaplot {
+
+class CChildFrame;
+class CChildFrameData;
+class CClassView;
+class CProgStatusBar;
+class CPropertiesWnd;
+
+// The main window: menu bar, toolbars, status bar with loading progress, the docking panes and
+// the document windows shown as tabs. Keeps the list of open documents.
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Reads the application look, builds the window and restores its saved placement, toolbars
+  // and docking from the settings.
+  explicit CMainFrame(QWidget* parent = nullptr);
+  // Destroys the document windows (each stops its load) without touching the list.
+  ~CMainFrame() override;
+
+  // The command's action (every command of the menus and toolbars has one), or nullptr.
+  QAction* Action(int id) const;
+  // Open documents in the order they were made.
+  const std::vector<CChildFrame*>& Documents() const { return m_documents; }
+  // The document of the current document window, or nullptr.
+  CChildFrame* ActiveDocument() const;
+  QMdiArea* MdiArea() const { return m_mdiArea; }
+  CProgStatusBar* ProgStatusBar() const { return m_statusBar; }
+  QToolBar* StandardToolbar() const { return m_standardToolbar; }
+  const std::vector<QToolBar*>& UserToolbars() const { return m_userToolbars; }
+  CClassView* ClassView() const { return m_classView; }
+  CPropertiesWnd* PropertiesWnd() const { return m_propertiesWnd; }
+  int ApplicationLook() const { return m_look; }
+  // The commands a toolbar shows, in order; 0 stands for a separator.
+  QList<int> ToolbarCommands(const QToolBar* toolbar) const;
+
+  // Connects a command to its handler; commands without a handler stay disabled.
+  void SetCommandHandler(int id, std::function<void()> handler);
+  // The text the window's title starts with ("Vexaplot").
+  void SetTitleText(const QString& text);
+  void SetToolbarCommands(QToolBar* toolbar, const QList<int>& commands);
+
+  // Makes a document window titled "empty" with the page "Graph-1" and activates it. The
+  // document is not added to the list (AddDocument). Returns nullptr if no window can be made.
+  CChildFrame* NewDocumentFrame();
+  // Appends a document to the list.
+  void AddDocument(CChildFrame* document);
+  // Opens a CSV file as a new document that starts loading at once and whose first graph shows
+  // every numeric column when the data arrive.
+  CChildFrame* OpenDataFile(const QString& path);
+  // Sets the look 205 to 219 (other ids are ignored), marks it in the menu and stores it.
+  void SetApplicationLook(int id);
+  // Makes a user toolbar (ids 59432 to 59441); nullptr when all ten exist.
+  QToolBar* CreateUserToolbar(const QString& name);
+  void DeleteUserToolbar(QToolBar* toolbar);
+  // Shows a message box with the program's title and an error icon; does not wait for it.
+  void ReportError(const QString& text);
+  // Writes placement, toolbars and docking to the settings.
+  void SaveState();
+
+  // A document window has closed: drops the document from the list (nothing if absent).
+  void OnDocumentClosed(const CChildFrameData* document);
+  // Loading progress from a load, 0 to 100.
+  void OnLoadProgress(int value);
+
+ signals:
+  void DocumentsChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  QMenu* createPopupMenu() override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateLookActions();
+  QMenu* CreateViewMenu();
+  void CreateMenus();
+  void CreateToolbar();
+  void CreatePanes();
+  void RestoreState();
+  void ShowMenus(bool withDocument);
+  void UpdateCommands();
+  void UpdateTitle();
+  void OnSubWindowActivated();
+  void FillToolbarsMenu(QMenu* menu);
+  void ShowCustomizeDialog();
+  void ShowWindowsDialog();
+  QToolBar* MakeToolbar(int id, const QString& title);
+
+  std::vector<CChildFrame*> m_documents;
+  QMdiArea* m_mdiArea = nullptr;
+  QToolBar* m_standardToolbar = nullptr;
+  std::vector<QToolBar*> m_userToolbars;
+  CProgStatusBar* m_statusBar = nullptr;
+  CClassView* m_classView = nullptr;
+  CPropertiesWnd* m_propertiesWnd = nullptr;
+
+  std::map<int, QAction*> m_actions;
+  std::set<int> m_handled;
+  std::map<const QToolBar*, QList<int>> m_toolbarCommands;
+  QActionGroup* m_lookGroup = nullptr;
+  QList<QMenu*> m_menusNoDocument;
+  QList<QMenu*> m_menusDocument;
+  bool m_showingDocumentMenus = true;
+  QString m_titleText;
+  int m_look;
+  int m_office2007Style;
+  bool m_destroying = false;
+};
+
+}  // namespace vexaplot

@@ -1,0 +1,155 @@
+// Document windows: tabs, loading with progress, failures, closing during a load.
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ChildFrame.h"
+#include "GraphPage.h"
+#include "MainFrame.h"
+#include "MyTabCtrl.h"
+#include "ProgStatusBar.h"
+#include "ShellFixture.h"
+
+namespace vexaplot {
+namespace {
+
+using ChildFrameTest = ShellFixture;
+
+// Counts how often a widget is shown.
+class ShowCounter : public QObject {
+ public:
+  int shows = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shows;
+    return false;
+  }
+};
+
+QByteArray NumericLines(int lines) {
+  QByteArray text = "t,a,b\n";
+  text.reserve(lines * 24);
+  for (int i = 0; i < lines; ++i) {
+    text += QByteArray::number(i) + ',' + QByteArray::number(i % 977 * 0.25) + ',' +
+            QByteArray::number(-i % 31) + '\n';
+  }
+  return text;
+}
+
+TEST_F(ChildFrameTest, GraphPagesGetNumberedTabsAlongTheBottom) {
+  m_app->OnFileNew();
+  CChildFrame* document = Frame()->Documents().front();
+  EXPECT_EQ(document->AddGraphPage(), 1);
+  EXPECT_EQ(document->AddGraphPage(), 2);
+  EXPECT_EQ(document->AddGraphPage(), 3);
+  CMyTabCtrl* tabs = document->TabStrip();
+  ASSERT_EQ(tabs->count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(tabs->tabText(i), QStringLiteral("Graph-%1").arg(i + 1));
+    EXPECT_EQ(document->GraphPage(i)->Name(), tabs->tabText(i));
+    EXPECT_EQ(tabs->widget(i), document->GraphPage(i));
+  }
+  EXPECT_EQ(tabs->currentIndex(), 3);
+  EXPECT_THROW(document->GraphPage(4), CInvalidArgument);
+
+  document->GraphPage(1)->SetTabTitle("Pressure");
+  EXPECT_EQ(tabs->tabText(1), "Pressure");
+
+  // The strip covers the window: the page shown follows a resize.
+  QMdiSubWindow* window = Frame()->MdiArea()->currentSubWindow();
+  window->showNormal();
+  window->resize(500, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(tabs->geometry(), document->rect());
+}
+
+TEST_F(ChildFrameTest, LoadShowsProgressAndEndsWithReady) {
+  const QString path = WriteFile("big.csv", NumericLines(300000));
+  CProgStatusBar* bar = Frame()->ProgStatusBar();
+  ShowCounter counter;
+  bar->ProgressBar()->installEventFilter(&counter);
+  ASSERT_EQ(bar->MessageText(), "Ready");
+  ASSERT_FALSE(bar->ProgressBar()->isVisible());
+
+  CChildFrame* document = Frame()->OpenDataFile(path);
+  ASSERT_TRUE(WaitLoaded(document));
+  ASSERT_TRUE(WaitFor([&] { return !bar->ProgressBar()->isVisible(); }));
+  EXPECT_GE(counter.shows, 1);
+  EXPECT_TRUE(WaitFor([&] { return bar->MessageText() == "Ready"; }));
+  EXPECT_EQ(document->ColumnCount(), 3u);
+  EXPECT_EQ(document->Column(1).size(), 300001u);
+  EXPECT_EQ(document->windowTitle(), "big.csv");
+  // The bar sits in the message pane, leaving its first 100 pixels to the text.
+  EXPECT_EQ(bar->ProgressBar()->x(), CProgStatusBar::kMessageWidth);
+}
+
+TEST_F(ChildFrameTest, MissingFileIsReportedAndTheDocumentStays) {
+  m_app->OnFileNew();
+  CChildFrame* document = Frame()->Documents().front();
+  const QString missing = m_dir.filePath("nowhere/run1.csv");
+  document->SetFile(missing.toStdU16String());
+  QSignalSpy failed(document, &CChildFrame::LoadFailed);
+  ASSERT_TRUE(document->StartLoad());
+  ASSERT_TRUE(failed.wait(20000));
+
+  EXPECT_EQ(TakeMessageBoxes(),
+            QStringList{QStringLiteral("Vexaplot|ERROR File %1 not found").arg(missing)});
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  EXPECT_EQ(Frame()->Documents().front(), document);
+  EXPECT_EQ(document->windowTitle(), "empty");
+  EXPECT_EQ(document->ColumnCount(), 0u);
+  CProgStatusBar* bar = Frame()->ProgStatusBar();
+  EXPECT_TRUE(WaitFor([&] { return !bar->ProgressBar()->isVisible(); }));
+  EXPECT_TRUE(WaitFor([&] { return bar->MessageText() == "Ready"; }));
+}
+
+TEST_F(ChildFrameTest, FailedReloadKeepsTheEarlierData) {
+  const QString path = WriteFile("keep.csv", "a,b\n1,2\n3,4\n");
+  CChildFrame* document = Frame()->OpenDataFile(path);
+  ASSERT_TRUE(WaitLoaded(document));
+  ASSERT_TRUE(QFile::remove(path));
+  QSignalSpy failed(document, &CChildFrame::LoadFailed);
+  ASSERT_TRUE(document->StartLoad());
+  ASSERT_TRUE(failed.wait(20000));
+  EXPECT_EQ(TakeMessageBoxes().size(), 1);
+  EXPECT_EQ(document->ColumnCount(), 2u);
+  EXPECT_EQ(document->Column(1)[2].y, 4.0);
+}
+
+TEST_F(ChildFrameTest, ClosingDuringALoadStopsItAndLeavesTheList) {
+  const QString path = WriteFile("huge.csv", NumericLines(2000000));
+  CChildFrame* document = Frame()->OpenDataFile(path);
+  bool applied = false;
+  QObject::connect(document, &CChildFrame::DataApplied, [&] { applied = true; });
+  ASSERT_TRUE(document->IsLoading());
+  QPointer<QMdiSubWindow> window = Frame()->MdiArea()->currentSubWindow();
+  window->close();
+
+  EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+  EXPECT_TRUE(Frame()->Documents().empty());
+  // The load's final notice still reaches the status bar.
+  CProgStatusBar* bar = Frame()->ProgStatusBar();
+  EXPECT_TRUE(WaitFor([&] { return !bar->ProgressBar()->isVisible(); }));
+  EXPECT_TRUE(WaitFor([&] { return bar->MessageText() == "Ready"; }));
+  QTest::qWait(100);
+  EXPECT_FALSE(applied);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+TEST_F(ChildFrameTest, ClosingTheMainWindowDuringLoadsEndsThem) {
+  const QString path = WriteFile("huge.csv", NumericLines(1000000));
+  Frame()->OpenDataFile(path);
+  Frame()->OpenDataFile(path);
+  ASSERT_EQ(Frame()->Documents().size(), 2u);
+  m_app.reset();  // destroys both documents while they load
+  QApplication::processEvents();
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace vexaplot

@@ -1,0 +1,298 @@
+// The main window: commands, menus, the list of documents, opening files.
+#include <QAction>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTest>
+#include <QUrl>
+
+#include "ChildFrame.h"
+#include "ClassView.h"
+#include "GraphPage.h"
+#include "MainFrame.h"
+#include "MyTabCtrl.h"
+#include "ProgStatusBar.h"
+#include "PropertiesWnd.h"
+#include "Resource.h"
+#include "ShellFixture.h"
+#include "WindowsDialog.h"
+
+namespace vexaplot {
+namespace {
+
+using MainFrameTest = ShellFixture;
+
+QStringList MenuTitles(QMainWindow* frame) {
+  QStringList titles;
+  for (QAction* action : frame->menuBar()->actions()) titles << action->text();
+  return titles;
+}
+
+QList<int> MenuCommands(QMainWindow* frame, const QString& title) {
+  QList<int> ids;
+  for (QAction* menu : frame->menuBar()->actions()) {
+    if (menu->text() != title) continue;
+    for (QAction* action : menu->menu()->actions()) {
+      if (!action->isSeparator() && !action->menu()) ids << action->data().toInt();
+    }
+  }
+  return ids;
+}
+
+TEST_F(MainFrameTest, CommandsCarryTheirTextsAndKeys) {
+  struct Row {
+    int id;
+    const char* text;
+    const char* key;
+  };
+  const Row rows[] = {
+      {57600, "&New", "Ctrl+N"},        {57601, "&Open...", "Ctrl+O"},
+      {57603, "&Save", "Ctrl+S"},       {57607, "&Print...", "Ctrl+P"},
+      {57606, "P&rint Setup...", ""},   {57664, "&About Vexaplot...", ""},
+      {57602, "&Close", "Ctrl+W"},      {57604, "Save &As...", ""},
+      {57609, "Print Pre&view", ""},    {57643, "&Undo", "Ctrl+Z"},
+      {57635, "Cu&t", "Ctrl+X"},        {57634, "&Copy", "Ctrl+C"},
+      {57637, "&Paste", "Ctrl+V"},      {57648, "&New Window", ""},
+      {131, "&Windows...", ""},         {205, "Windows &2000", ""},
+      {206, "Office &XP", ""},          {207, "&Windows XP", ""},
+      {208, "Office 200&3", ""},        {209, "Visual Studio 200&5", ""},
+      {210, "Visual Studio 200&8", ""}, {215, "&Blue Style", ""},
+      {216, "B&lack Style", ""},        {217, "&Silver Style", ""},
+      {218, "&Aqua Style", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    QAction* action = Frame()->Action(row.id);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QString::fromLatin1(row.text));
+    EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(row.key)));
+  }
+}
+
+TEST_F(MainFrameTest, MenusFollowWhetherADocumentIsActive) {
+  EXPECT_EQ(MenuTitles(Frame()), (QStringList{"&File", "&View", "&Help"}));
+  EXPECT_EQ(MenuCommands(Frame(), "&File"), (QList<int>{57600, 57601, 57602, 57606, 57665}));
+
+  m_app->OnFileNew();
+  QApplication::processEvents();
+  EXPECT_EQ(MenuTitles(Frame()), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+  EXPECT_EQ(MenuCommands(Frame(), "&File"),
+            (QList<int>{57600, 57601, 57602, 57603, 57604, 57607, 57609, 57606, 57665}));
+  EXPECT_EQ(MenuCommands(Frame(), "&Edit"), (QList<int>{57643, 57635, 57634, 57637}));
+
+  Frame()->MdiArea()->closeAllSubWindows();
+  EXPECT_TRUE(WaitFor([&] { return MenuTitles(Frame()).size() == 3; }));
+}
+
+TEST_F(MainFrameTest, NewByKeyMakesAnEmptyDocumentWithGraph1) {
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  QTest::keyClick(Frame(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+
+  CChildFrame* document = Frame()->Documents().front();
+  EXPECT_EQ(document->windowTitle(), "empty");
+  EXPECT_EQ(document->File(), u"empty");
+  EXPECT_FALSE(document->HasLoadThread());
+  EXPECT_EQ(document->ColumnCount(), 0u);
+  ASSERT_EQ(document->GraphPageCount(), 1);
+  EXPECT_EQ(document->GraphPage(0)->Name(), "Graph-1");
+  EXPECT_EQ(document->GraphPage(0)->PlotCount(), 1);
+  EXPECT_EQ(document->GraphPage(0)->Plot(0).Data, -1);
+  CMyTabCtrl* tabs = document->TabStrip();
+  EXPECT_EQ(tabs->count(), 1);
+  EXPECT_EQ(tabs->tabText(0), "Graph-1");
+  EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
+  EXPECT_EQ(Frame()->ActiveDocument(), document);
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - empty");
+
+  QTest::keyClick(Frame(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(Frame()->Documents().size(), 2u);
+  EXPECT_EQ(Frame()->Documents()[1]->TabStrip()->tabText(0), "Graph-1");
+  EXPECT_EQ(Frame()->ActiveDocument(), Frame()->Documents()[1]);
+}
+
+TEST_F(MainFrameTest, EnableRulesFollowTheDocuments) {
+  EXPECT_TRUE(Frame()->Action(57600)->isEnabled());
+  EXPECT_FALSE(Frame()->Action(57602)->isEnabled());  // Close: no active document
+  bool printed = false;
+  bool saved = false;
+  Frame()->SetCommandHandler(57607, [&] { printed = true; });
+  Frame()->SetCommandHandler(57603, [&] { saved = true; });
+  EXPECT_FALSE(Frame()->Action(57607)->isEnabled());
+  EXPECT_FALSE(Frame()->Action(57603)->isEnabled());
+
+  m_app->OnFileNew();
+  QApplication::processEvents();
+  EXPECT_TRUE(Frame()->Action(57607)->isEnabled());
+  EXPECT_TRUE(Frame()->Action(57603)->isEnabled());
+  EXPECT_TRUE(Frame()->Action(57602)->isEnabled());
+  Frame()->Action(57607)->trigger();
+  EXPECT_TRUE(printed);
+  EXPECT_FALSE(saved);
+  for (int id : {57643, 57635, 57634, 57637, 57604, 57609, 57648}) {
+    EXPECT_FALSE(Frame()->Action(id)->isEnabled()) << id;  // no handler
+  }
+
+  Frame()->Action(57602)->trigger();  // Close closes the active document
+  EXPECT_TRUE(WaitFor([&] { return Frame()->Documents().empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return !Frame()->Action(57607)->isEnabled(); }));
+  EXPECT_FALSE(Frame()->Action(57603)->isEnabled());
+}
+
+TEST_F(MainFrameTest, ClosedDocumentsLeaveTheListInOrder) {
+  for (int i = 0; i < 3; ++i) m_app->OnFileNew();
+  const std::vector<CChildFrame*> made = Frame()->Documents();
+  ASSERT_EQ(made.size(), 3u);
+
+  // A notice about a document that is not in the list changes nothing.
+  CChildFrameData stranger;
+  Frame()->OnDocumentClosed(&stranger);
+  EXPECT_EQ(Frame()->Documents(), made);
+
+  Frame()->MdiArea()->subWindowList()[1]->close();
+  EXPECT_TRUE(WaitFor([&] { return Frame()->Documents().size() == 2; }));
+  EXPECT_EQ(Frame()->Documents(), (std::vector<CChildFrame*>{made[0], made[2]}));
+}
+
+TEST_F(MainFrameTest, OpenedFileLoadsAndShowsItsColumns) {
+  const QString path = WriteFile("run1.csv",
+                                 "stamp,temp,hum,flag\n"
+                                 "14/06/2023 00:00:00,8.5,80,1\n"
+                                 "14/06/2023 00:00:30,8.7,79,0\n"
+                                 "14/06/2023 00:01:00,8.9,78,1\n");
+  CChildFrame* document = Frame()->OpenDataFile(path);
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  EXPECT_TRUE(document->HasLoadThread());
+  ASSERT_TRUE(WaitLoaded(document));
+
+  EXPECT_EQ(document->windowTitle(), "run1.csv");
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - run1.csv");
+  ASSERT_EQ(document->ColumnCount(), 4u);
+  CGraphPage* page = document->GraphPage(0);
+  ASSERT_EQ(page->PlotCount(), 3);
+  for (int plot = 0; plot < 3; ++plot) {
+    SCOPED_TRACE(plot);
+    EXPECT_EQ(page->Plot(plot).Data, plot + 1);
+    EXPECT_EQ(page->Plot(plot).XData, 0);
+    EXPECT_EQ(page->Plot(plot).Start, 1);  // the header's empty row is left out
+    EXPECT_EQ(page->Plot(plot).document, document);
+    const QString column = QString::fromStdU16String(document->ColumnName(plot + 1));
+    EXPECT_EQ(page->Plot(plot).plot->Name(), column);
+    EXPECT_EQ(page->Graph()->Labels().Item(QStringLiteral("L%1").arg(plot)).Text().Value(), column);
+  }
+  EXPECT_EQ(page->Graph()->Axes().Item(1).Format(), "dd/mm/yy hh:nn:ss");
+}
+
+TEST_F(MainFrameTest, OpenedFileWithoutHeaderOrDatesPlotsAgainstTheRow) {
+  const QString path = WriteFile("plain.csv", "1,2,3\n4,5,6\n7,8,9\n");
+  CChildFrame* document = Frame()->OpenDataFile(path);
+  ASSERT_TRUE(WaitLoaded(document));
+  CGraphPage* page = document->GraphPage(0);
+  ASSERT_EQ(page->PlotCount(), 3);
+  for (int plot = 0; plot < 3; ++plot) {
+    EXPECT_EQ(page->Plot(plot).Data, plot);
+    EXPECT_EQ(page->Plot(plot).XData, -1);
+    EXPECT_EQ(page->Plot(plot).Start, 0);
+  }
+  EXPECT_NE(page->Graph()->Axes().Item(1).Format(), "dd/mm/yy hh:nn:ss");
+}
+
+TEST_F(MainFrameTest, DocumentMadeByNewKeepsItsSinglePlotWhenLoaded) {
+  m_app->OnFileNew();
+  CChildFrame* document = Frame()->Documents().front();
+  document->SetFile(WriteFile("a.csv", "x,y\n1,2\n3,4\n").toStdU16String());
+  ASSERT_TRUE(document->StartLoad());
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->windowTitle(), "a.csv");
+  EXPECT_EQ(document->ColumnCount(), 2u);
+  ASSERT_EQ(document->GraphPage(0)->PlotCount(), 1);
+  EXPECT_EQ(document->GraphPage(0)->Plot(0).Data, -1);
+}
+
+TEST_F(MainFrameTest, FinishedLoadBringsItsWindowToTheFront) {
+  CChildFrame* first = Frame()->OpenDataFile(WriteFile("first.csv", "a\n1\n2\n"));
+  ASSERT_TRUE(WaitLoaded(first));
+  CChildFrame* second = Frame()->OpenDataFile(WriteFile("second.csv", "b\n3\n4\n"));
+  ASSERT_TRUE(WaitLoaded(second));
+  ASSERT_EQ(Frame()->ActiveDocument(), second);
+
+  ASSERT_TRUE(first->StartLoad());
+  ASSERT_TRUE(WaitLoaded(first));
+  EXPECT_EQ(Frame()->ActiveDocument(), first);
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - first.csv");
+}
+
+TEST_F(MainFrameTest, DroppedCsvFilesOpenAsDocuments) {
+  const QString csv = WriteFile("dropped.csv", "v\n1\n2\n");
+  const QString other = WriteFile("picture.png", "not data");
+  QMimeData onlyOther;
+  onlyOther.setUrls({QUrl::fromLocalFile(other)});
+  QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &onlyOther, Qt::LeftButton,
+                          Qt::NoModifier);
+  QApplication::sendEvent(Frame(), &refused);
+  EXPECT_FALSE(refused.isAccepted());
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(other), QUrl::fromLocalFile(csv)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Frame(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Frame(), &drop);
+
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  CChildFrame* document = Frame()->Documents().front();
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->windowTitle(), "dropped.csv");
+  EXPECT_EQ(document->GraphPage(0)->Plot(0).Data, 0);
+}
+
+TEST_F(MainFrameTest, WindowsDialogActivatesAndClosesDocuments) {
+  for (int i = 0; i < 3; ++i) m_app->OnFileNew();
+  const std::vector<CChildFrame*> made = Frame()->Documents();
+  made[0]->setWindowTitle("one");
+  made[1]->setWindowTitle("two");
+  made[2]->setWindowTitle("three");
+
+  {
+    CWindowsDialog dialog(Frame()->MdiArea(), Frame());
+    ASSERT_EQ(dialog.List()->count(), 3);
+    EXPECT_EQ(dialog.List()->item(0)->text(), "one");
+    EXPECT_TRUE(dialog.List()->item(2)->isSelected());  // the active window
+    dialog.List()->clearSelection();
+    dialog.List()->item(1)->setSelected(true);
+    dialog.ActivateSelected();
+    EXPECT_EQ(Frame()->ActiveDocument(), made[1]);
+  }
+  CWindowsDialog dialog(Frame()->MdiArea(), Frame());
+  dialog.List()->clearSelection();
+  dialog.List()->item(0)->setSelected(true);
+  dialog.List()->item(2)->setSelected(true);
+  dialog.CloseSelected();
+  ASSERT_EQ(dialog.List()->count(), 1);
+  EXPECT_EQ(dialog.List()->item(0)->text(), "two");
+  EXPECT_TRUE(WaitFor([&] { return Frame()->Documents().size() == 1; }));
+  EXPECT_EQ(Frame()->Documents().front(), made[1]);
+}
+
+TEST_F(MainFrameTest, PlacementAndPanesAreRestored) {
+  Frame()->setGeometry(40, 50, 900, 640);
+  Frame()->PropertiesWnd()->hide();
+  Frame()->statusBar()->hide();
+  Restart();
+  EXPECT_EQ(Frame()->size(), QSize(900, 640));
+  EXPECT_FALSE(Frame()->PropertiesWnd()->isVisible());
+  EXPECT_TRUE(Frame()->ClassView()->isVisible());
+  EXPECT_FALSE(Frame()->statusBar()->isVisible());
+  EXPECT_FALSE(Frame()->Action(res::kIdViewStatusBar)->isChecked());
+}
+
+}  // namespace
+}  // namespace vexaplot

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QTest>
+
+#include "ProgStatusBar.h"
+
+namespace vexaplot {
+namespace {
+
+TEST(ProgStatusBarTest, ShownWhileValuesArriveAndReadyAtZero) {
+  QMainWindow window;
+  auto* bar = new CProgStatusBar(&window);
+  window.setStatusBar(bar);
+  window.resize(600, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QProgressBar* progress = bar->ProgressBar();
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_EQ(progress->minimum(), 0);
+  EXPECT_EQ(progress->maximum(), 100);
+
+  struct Step {
+    int value;
+    bool visible;
+  };
+  for (const Step step : {Step{1, true}, Step{37, true}, Step{100, true}, Step{0, false},
+                          Step{5, true}, Step{0, false}}) {
+    SCOPED_TRACE(step.value);
+    bar->ShowProgress(step.value);
+    EXPECT_EQ(progress->isVisible(), step.visible);
+    if (step.visible) {
+      EXPECT_EQ(progress->value(), step.value);
+      EXPECT_NE(bar->MessageText(), "Ready");
+    }
+  }
+  // "Ready" comes once the events already queued have run.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->MessageText() == "Ready"; }));
+}
+
+TEST(ProgStatusBarTest, LoadEndingUnderAMenuPromptStillHidesTheBar) {
+  QMainWindow window;
+  auto* bar = new CProgStatusBar(&window);
+  window.setStatusBar(bar);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  bar->ShowProgress(40);
+  bar->showMessage("Create a new document");  // a menu item's prompt covers the pane
+  bar->ShowProgress(0);
+  bar->clearMessage();
+  EXPECT_FALSE(bar->ProgressBar()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->MessageText() == "Ready"; }));
+}
+
+TEST(ProgStatusBarTest, ZeroFollowedAtOnceByANewLoadKeepsTheBar) {
+  CProgStatusBar bar;
+  bar.show();
+  bar.ShowProgress(0);
+  bar.ShowProgress(1);  // a second load starts before the first one's "Ready" is posted
+  QApplication::processEvents();
+  EXPECT_TRUE(bar.ProgressBar()->isVisible());
+  EXPECT_NE(bar.MessageText(), "Ready");
+}
+
+TEST(ProgStatusBarTest, ColourIsBlueUnlessAThresholdBelowTheValueSaysOtherwise) {
+  CProgStatusBar bar;
+  for (int value : {0, 1, 50, 100}) EXPECT_EQ(bar.ProgressColour(value), QColor(0, 0, 255));
+
+  bar.SetThresholds({{10, Qt::red}, {50, Qt::green}, {20, Qt::yellow}});
+  struct Row {
+    int value;
+    QColor colour;
+  };
+  for (const Row& row :
+       {Row{5, QColor(0, 0, 255)}, Row{10, QColor(0, 0, 255)}, Row{11, QColor(Qt::red)},
+        Row{30, QColor(Qt::yellow)}, Row{51, QColor(Qt::yellow)}}) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(bar.ProgressColour(row.value), row.colour);
+  }
+  bar.ShowProgress(30);
+  EXPECT_EQ(bar.ProgressBar()->palette().color(QPalette::Highlight), QColor(Qt::yellow));
+}
+
+}  // namespace
+}  // namespace vexaplot

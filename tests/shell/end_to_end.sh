@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs the real program under Xvfb on a generated CSV file and checks what the screen shows:
+# the window title names the file and the graph shows the data as a curve.
+# Usage: end_to_end.sh VEXAPLOT_BINARY WORK_DIR        (exit 77: skipped)
+set -euo pipefail
+binary=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in xvfb-run xdotool import convert; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool, imagemagick)"
+    exit 77
+  fi
+done
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+
+rm -rf "$work" && mkdir -p "$work/config"
+csv="$work/e2e-run.csv"
+# A day of readings every 20 s: a slow sine with a second, faster channel.
+"$python" - "$csv" <<'PY'
+import math, sys
+with open(sys.argv[1], "w") as f:
+    f.write("stamp,level,flow\n")
+    for i in range(4320):
+        s = i * 20
+        f.write("02/03/2024 %02d:%02d:%02d,%.3f,%.3f\n" % (
+            s // 3600, s // 60 % 60, s % 60,
+            50 + 40 * math.sin(2 * math.pi * i / 4320), 20 + 5 * math.sin(i / 50)))
+PY
+
+cat >"$work/run.sh" <<EOS
+#!/usr/bin/env bash
+set -u
+export XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb  # the real window on the X server, whatever the caller set
+"$binary" "$csv" >"$work/vexaplot.log" 2>&1 &
+pid=\$!
+result=1
+for attempt in \$(seq 1 60); do
+  sleep 0.5
+  kill -0 \$pid 2>/dev/null || { echo "the program ended early"; break; }
+  win=\$(xdotool search --onlyvisible --name '^Vexaplot' 2>/dev/null | head -n1)
+  [ -n "\$win" ] || continue
+  title=\$(xdotool getwindowname "\$win")
+  import -window root "$work/screen.png" 2>/dev/null || continue
+  if "$python" "$here/check_curve.py" "$work/screen.png" >"$work/check.txt"; then
+    echo "title: \$title"
+    cat "$work/check.txt"
+    if [ "\$title" = "Vexaplot - e2e-run.csv" ]; then result=0; else echo "unexpected title"; fi
+    break
+  fi
+done
+[ \$result -eq 0 ] || { echo "no curve seen:"; cat "$work/check.txt" "$work/vexaplot.log" 2>/dev/null; }
+kill \$pid 2>/dev/null
+wait \$pid 2>/dev/null
+exit \$result
+EOS
+chmod +x "$work/run.sh"
+xvfb-run -a -s "-screen 0 1280x800x24" "$work/run.sh"
