@@ -1,9 +1,9 @@
 // Vexaplot: plots the columns of CSV data files.
 //
-//   vexaplot [FILE.csv ...]
+//   vexaplot [FILE.csv ...] [FILE.gph]
 //
-// Each file opens as a document of its own, loaded at once, whose first graph shows every
-// numeric column.
+// Each data file opens as a document of its own, loaded at once, whose first graph shows every
+// numeric column; a workspace file opens as the Open command opens it.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,8 +21,9 @@ int main(int argc, char* argv[]) {
   parser.setApplicationDescription(QStringLiteral("Plots the columns of CSV data files."));
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("CSV files to open."),
-                               QStringLiteral("[FILE.csv...]"));
+  parser.addPositionalArgument(QStringLiteral("files"),
+                               QStringLiteral("CSV files, or a workspace file (.gph), to open."),
+                               QStringLiteral("[FILE.csv... | FILE.gph]"));
   // For start-up measurements: end once the first file's graph has been drawn.
   QCommandLineOption quitAfterDraw(QStringLiteral("quit-after-draw"));
   quitAfterDraw.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -12,6 +12,7 @@
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
 #include "Resource.h"
+#include "WorkspaceWriter.h"
 
 namespace vexaplot {
 
@@ -50,6 +51,8 @@ int CChildFrame::AddGraphPage() {
   m_tabStrip->setCurrentIndex(index);
   return index;
 }
+
+int CChildFrame::WriteXml(CWorkspaceOutput& file) { return vexaplot::WriteXml(*this, file); }
 
 void CChildFrame::OnCmdDataLoaded() {
   try {

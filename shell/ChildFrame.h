@@ -4,17 +4,22 @@
 #include <vector>
 
 #include "ChildFrameData.h"
+#include "WorkspaceHost.h"
 
 namespace vexaplot {
 
 class CGraphPage;
 class CMainFrame;
+class CWorkspaceOutput;
 class CMyTabCtrl;
 
 // A data document and its window: the data side (file, settings, columns, load worker) comes
 // from CChildFrameData; this side adds the tab strip with one tab per graph page. The loader's
 // notices arrive on the load thread and are passed on, queued, to the interface thread.
-class CChildFrame : public QWidget, public CChildFrameData, public CLoadListener {
+class CChildFrame : public QWidget,
+                    public CChildFrameData,
+                    public CLoadListener,
+                    public CWorkspaceDocument {
   Q_OBJECT
 
  public:
@@ -25,9 +30,10 @@ class CChildFrame : public QWidget, public CChildFrameData, public CLoadListener
   ~CChildFrame() override;
 
   CMyTabCtrl* TabStrip() const { return m_tabStrip; }
-  int GraphPageCount() const { return static_cast<int>(m_pages.size()); }
+  CChildFrameData& DocumentData() override { return *this; }
+  int GraphPageCount() const override { return static_cast<int>(m_pages.size()); }
   // Throws CInvalidArgument for an index outside the pages.
-  CGraphPage* GraphPage(int index) const;
+  CGraphPage* GraphPage(int index) const override;
   // True for a document opened from a file by the user (command line, drop): when its data
   // arrive, its first graph shows every numeric column.
   bool ShowsDataOnLoad() const { return m_showDataOnLoad; }
@@ -36,7 +42,9 @@ class CChildFrame : public QWidget, public CChildFrameData, public CLoadListener
 
   // Appends a graph page named "Graph-<n>", adds its tab and makes it the active one. Returns
   // the index of the page.
-  int AddGraphPage();
+  int AddGraphPage() override;
+  // Writes this document's element of a workspace file; returns 1.
+  int WriteXml(CWorkspaceOutput& file);
   // The data-loaded command: hands the columns to every graph page, titles the window with the
   // file name and brings it to the front. Errors of a page are reported to the user.
   void OnCmdDataLoaded();

@@ -27,10 +27,30 @@
 #include "PropertiesWnd.h"
 #include "Resource.h"
 #include "WindowsDialog.h"
+#include "WorkspaceWriter.h"
 
 namespace vexaplot {
 
 namespace {
+
+// The main frame as the workspace files see it.
+class CMainFrameWorkspace final : public CWorkspaceFrame {
+ public:
+  explicit CMainFrameWorkspace(CMainFrame& frame) : m_frame(frame) {}
+
+  int DocumentCount() const override { return static_cast<int>(m_frame.Documents().size()); }
+  CWorkspaceDocument& DocumentAt(int index) const override {
+    return *m_frame.Documents().at(static_cast<std::size_t>(index));
+  }
+  CWorkspaceDocument* NewDocumentFrame() override { return m_frame.NewDocumentFrame(); }
+  void AppendDocument(CWorkspaceDocument& document) override {
+    m_frame.AddDocument(&dynamic_cast<CChildFrame&>(document));
+  }
+  CDocumentTree& DocumentTree() override { return m_frame.DocumentTree(); }
+
+ private:
+  CMainFrame& m_frame;
+};
 
 QSettings OpenSettings() {
   return QSettings(QString::fromLatin1(res::kCompany), QString::fromLatin1(res::kAppTitle));
@@ -81,6 +101,7 @@ const QList<int> kStandardCommands = {res::kIdFileNew,   res::kIdFileOpen, res::
 
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent),
+      m_workspaceFrame(std::make_unique<CMainFrameWorkspace>(*this)),
       m_titleText(QString::fromLatin1(res::kAppTitle)),
       m_look(OpenSettings()
                  .value(SectionKey(res::kApplicationLookKey), res::kDefaultApplicationLook)
@@ -194,11 +215,28 @@ void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
     return static_cast<const CChildFrameData*>(entry) == document;
   });
   if (it == m_documents.end()) return;
+  m_documentTree.RemoveDocumentNode(*it);
   m_documents.erase(it);
   UpdateCommands();
   // The closing window is still on its way out: look at the menus once it has gone.
   QTimer::singleShot(0, this, [this] { OnSubWindowActivated(); });
   emit DocumentsChanged();
+}
+
+void CMainFrame::CloseAllDocuments() {
+  while (!m_documents.empty()) {
+    CChildFrame* document = m_documents.front();
+    // The sub-window would only be deleted later; deleting it now takes the document along,
+    // which drops it from the list.
+    QWidget* window = document->parentWidget();
+    delete (window ? window : static_cast<QWidget*>(document));
+    if (!m_documents.empty() && m_documents.front() == document)
+      m_documents.erase(m_documents.begin());
+  }
+}
+
+int CMainFrame::WriteXml(CWorkspaceOutput& file) {
+  return vexaplot::WriteXml(*m_workspaceFrame, file);
 }
 
 void CMainFrame::OnLoadProgress(int value) { m_statusBar->ShowProgress(value); }

@@ -4,8 +4,11 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
+
+#include "WorkspaceHost.h"
 
 class QAction;
 class QActionGroup;
@@ -21,6 +24,7 @@ class CChildFrameData;
 class CClassView;
 class CProgStatusBar;
 class CPropertiesWnd;
+class CWorkspaceOutput;
 
 // The main window: menu bar, toolbars, status bar with loading progress, the docking panes and
 // the document windows shown as tabs. Keeps the list of open documents.
@@ -46,6 +50,10 @@ class CMainFrame : public QMainWindow {
   const std::vector<QToolBar*>& UserToolbars() const { return m_userToolbars; }
   CClassView* ClassView() const { return m_classView; }
   CPropertiesWnd* PropertiesWnd() const { return m_propertiesWnd; }
+  // The list of documents, the making of document windows and the workspace tree, as the
+  // workspace files use them.
+  CWorkspaceFrame& WorkspaceFrame() const { return *m_workspaceFrame; }
+  CDocumentTree& DocumentTree() { return m_documentTree; }
   int ApplicationLook() const { return m_look; }
   // The commands a toolbar shows, in order; 0 stands for a separator.
   QList<int> ToolbarCommands(const QToolBar* toolbar) const;
@@ -73,8 +81,13 @@ class CMainFrame : public QMainWindow {
   void ReportError(const QString& text);
   // Writes placement, toolbars and docking to the settings.
   void SaveState();
+  // Closes every document window at once, asking nothing; the list is empty afterwards.
+  void CloseAllDocuments();
+  // Writes the whole workspace file: every document of the list in order. Returns 1.
+  int WriteXml(CWorkspaceOutput& file);
 
-  // A document window has closed: drops the document from the list (nothing if absent).
+  // A document window has closed: drops the document from the list and from the workspace
+  // tree (nothing if absent).
   void OnDocumentClosed(const CChildFrameData* document);
   // Loading progress from a load, 0 to 100.
   void OnLoadProgress(int value);
@@ -106,6 +119,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* MakeToolbar(int id, const QString& title);
 
   std::vector<CChildFrame*> m_documents;
+  std::unique_ptr<CWorkspaceFrame> m_workspaceFrame;
+  CNoDocumentTree m_documentTree;  // until the workspace tree lists documents
   QMdiArea* m_mdiArea = nullptr;
   QToolBar* m_standardToolbar = nullptr;
   std::vector<QToolBar*> m_userToolbars;

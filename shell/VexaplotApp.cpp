@@ -4,22 +4,39 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "AtomicFile.h"
 #include "ChildFrame.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "Resource.h"
+#include "WorkspaceOutput.h"
+#include "WorkspacePath.h"
+#include "WorkspaceReader.h"
 
 #ifndef VEXAPLOT_VERSION
 #define VEXAPLOT_VERSION "0.0.0"
 #endif
 
 namespace vexaplot {
+namespace {
+
+constexpr char kWorkspaceTitle[] = "Vexplot - %1";
+constexpr char kWorkspaceSuffix[] = ".gph";
+
+bool IsWorkspaceFile(const QString& path) {
+  return path.endsWith(QString::fromLatin1(kWorkspaceSuffix), Qt::CaseInsensitive);
+}
+
+}  // namespace
 
 CVexaplotApp::CVexaplotApp() = default;
 
@@ -28,6 +45,8 @@ CVexaplotApp::~CVexaplotApp() = default;
 void CVexaplotApp::InitInstance(bool show) {
   m_mainFrame = std::make_unique<CMainFrame>();
   m_mainFrame->SetCommandHandler(res::kIdFileNew, [this] { OnFileNew(); });
+  m_mainFrame->SetCommandHandler(res::kIdFileOpen, [this] { OnFileOpen(); });
+  m_mainFrame->SetCommandHandler(res::kIdFileSave, [this] { OnFileSave(); });
   m_mainFrame->SetCommandHandler(res::kIdAppAbout, [this] { OnAppAbout(); });
   m_mainFrame->SetCommandHandler(res::kIdFilePrintSetup, [this] { OnFilePrintSetup(); });
   if (show) m_mainFrame->show();
@@ -38,6 +57,74 @@ void CVexaplotApp::OnFileNew() {
   if (!document) return;
   document->SetFile(u"empty");
   m_mainFrame->AddDocument(document);
+  m_mainFrame->DocumentTree().AddDocumentNode(*document);
+}
+
+void CVexaplotApp::OnFileOpen() {
+  const QString path = AskWorkspaceFile(false);
+  if (!path.isEmpty()) OpenWorkspace(path);
+}
+
+void CVexaplotApp::OnFileSave() {
+  QString path = AskWorkspaceFile(true);
+  if (path.isEmpty()) return;
+  if (!HasExtension(path.toStdU16String())) path += QString::fromLatin1(kWorkspaceSuffix);
+  SaveWorkspace(path);
+}
+
+void CVexaplotApp::OpenWorkspace(const QString& path) {
+  m_mainFrame->CloseAllDocuments();
+  SetWorkspacePath(QFileInfo(path).absoluteFilePath().toStdU16String());
+  QString failure;
+  try {
+    const WorkspaceLoad load = LoadWorkspace(m_mainFrame->WorkspaceFrame(), m_workspacePath);
+    if (load.error != 0) failure = QString::fromStdU16String(load.errorText);
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  UpdateWorkspaceTitle();
+  if (!failure.isEmpty()) {
+    m_mainFrame->ReportError(QObject::tr("The workspace %1 could not be read completely.\n%2")
+                                 .arg(QString::fromStdU16String(m_workspacePath), failure));
+  }
+}
+
+void CVexaplotApp::SaveWorkspace(const QString& path) {
+  SetWorkspacePath(QFileInfo(path).absoluteFilePath().toStdU16String());
+  std::string failure;
+  try {
+    CWorkspaceOutput file(m_workspacePath);
+    m_mainFrame->WriteXml(file);
+    failure = WriteFileAtomically(
+        QFile::encodeName(QString::fromStdU16String(m_workspacePath)).toStdString(), file.Bytes());
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  UpdateWorkspaceTitle();
+  if (!failure.empty()) {
+    m_mainFrame->ReportError(
+        QObject::tr("The workspace could not be saved; the file %1 is as it "
+                    "was.\n%2")
+            .arg(QString::fromStdU16String(m_workspacePath), QString::fromLocal8Bit(failure)));
+  }
+}
+
+QString CVexaplotApp::AskWorkspaceFile(bool save) {
+  QFileDialog dialog(m_mainFrame.get());
+  dialog.setObjectName(QStringLiteral("WorkspaceFileDialog"));
+  // Qt's own dialog behaves the same on every desktop and can be driven from the keyboard.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Gph File (*.gph)"), QStringLiteral("All File (*.*)")});
+  if (!m_workspacePath.empty()) dialog.selectFile(QString::fromStdU16String(m_workspacePath));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void CVexaplotApp::UpdateWorkspaceTitle() {
+  m_mainFrame->SetTitleText(QString::fromLatin1(kWorkspaceTitle)
+                                .arg(QString::fromStdU16String(FileNamePart(m_workspacePath))));
 }
 
 void CVexaplotApp::OnAppAbout() {
@@ -67,6 +154,10 @@ void CVexaplotApp::OnFilePrintSetup() {
 void CVexaplotApp::OpenFiles(const QStringList& files) {
   CChildFrame* first = nullptr;
   for (const QString& file : files) {
+    if (IsWorkspaceFile(file)) {
+      OpenWorkspace(file);
+      continue;
+    }
     CChildFrame* document = m_mainFrame->OpenDataFile(file);
     if (!first) first = document;
   }

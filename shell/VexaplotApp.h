@@ -11,8 +11,8 @@ namespace vexaplot {
 
 class CMainFrame;
 
-// The application object: makes the main window, handles the application commands (New,
-// About, Print Setup) and opens the data files given to the program.
+// The application object: makes the main window, handles the application commands (New, Open,
+// Save, About, Print Setup) and opens the files given to the program.
 class CVexaplotApp : public QObject {
   Q_OBJECT
 
@@ -32,17 +32,33 @@ class CVexaplotApp : public QObject {
   // program ends; the exit code is 0 only if the data were drawn.
   void SetQuitAfterDraw(bool quit) { m_quitAfterDraw = quit; }
 
-  // Opens every file as a document of its own that loads at once.
+  // Opens a workspace file (extension ".gph") as Open does, every other file as a document of
+  // its own that loads at once.
   void OpenFiles(const QStringList& files);
+  // Replaces the open documents by those of a workspace file and starts their loads; tells the
+  // user when the file could not be read, or only in part.
+  void OpenWorkspace(const QString& path);
+  // Writes the workspace file (through a temporary file, so that a failed save leaves the old
+  // one); tells the user when it could not be written.
+  void SaveWorkspace(const QString& path);
 
   // New (57600): an empty document titled "empty", appended to the list of documents.
   void OnFileNew();
+  // Open (57601): asks for a workspace file and opens it.
+  void OnFileOpen();
+  // Save (57603): asks for a file name (".gph" added when it has no extension) and saves.
+  void OnFileSave();
   // About (57664).
   void OnAppAbout();
   // Print Setup (57606).
   void OnFilePrintSetup();
 
  private:
+  // The Open or Save dialog, starting at the workspace path; empty when cancelled.
+  QString AskWorkspaceFile(bool save);
+  // "Vexplot - " and the file name of the workspace path.
+  void UpdateWorkspaceTitle();
+
   std::unique_ptr<CMainFrame> m_mainFrame;
   std::unique_ptr<QPrinter> m_printer;
   std::u16string m_workspacePath;

@@ -1,0 +1,166 @@
+// The file commands on the real main frame: Open, Save and About through their actions and
+// dialogs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "ChildFrame.h"
+#include "GraphPage.h"
+#include "MainFrame.h"
+#include "Resource.h"
+#include "ShellFixture.h"
+
+namespace vexaplot {
+namespace {
+
+class FileCommands : public ShellFixture {
+ protected:
+  // Triggers a command; once its modal dialog shows, hands it to act.
+  void Trigger(int id, std::function<void(QWidget*)> act = {}) {
+    if (act) {
+      QTimer::singleShot(0, [act] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) {
+          ADD_FAILURE() << "no dialog";
+          return;
+        }
+        act(QApplication::activeModalWidget());
+      });
+    }
+    Frame()->Action(id)->trigger();
+  }
+  // Answers the file dialog with a name in the test's folder (or cancels it).
+  void TriggerFile(int id, const QString& name) {
+    Trigger(id, [this, name](QWidget* widget) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->nameFilters(), QStringList({QStringLiteral("Gph File (*.gph)"),
+                                                    QStringLiteral("All File (*.*)")}));
+      if (name.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      dialog->selectFile(m_dir.filePath(name));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+  }
+  QByteArray Read(const QString& name) const {
+    QFile file(m_dir.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void NewDocuments(int count) {
+    for (int i = 0; i < count; ++i) Frame()->Action(res::kIdFileNew)->trigger();
+  }
+  QString Title() const { return Frame()->windowTitle(); }
+};
+
+TEST_F(FileCommands, SaveWritesTheWorkspaceAndTitlesTheWindow) {
+  EXPECT_FALSE(Frame()->Action(res::kIdFileSave)->isEnabled());
+  NewDocuments(2);
+  EXPECT_TRUE(Frame()->Action(res::kIdFileSave)->isEnabled());
+  TriggerFile(res::kIdFileSave, QStringLiteral("run"));
+  const QByteArray saved = Read(QStringLiteral("run.gph"));
+  EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF - 8\"?>\n<Documents>\n"));
+  EXPECT_EQ(saved.count("<Document File=\"empty\" Separator=\",\""), 2);
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.gph"))) << Title().toStdString();
+  EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("run.gph")).toStdU16String());
+
+  // Another extension is kept; the dialog starts at the workspace path.
+  TriggerFile(res::kIdFileSave, QStringLiteral("run.xml"));
+  EXPECT_EQ(Read(QStringLiteral("run.xml")), saved);
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.xml")));
+
+  // Cancelling changes neither the path nor the title.
+  TriggerFile(res::kIdFileSave, QString());
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.xml")));
+  EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("run.xml")).toStdU16String());
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// A save that cannot be written leaves what was there and tells the user why.
+TEST_F(FileCommands, FailedSaveIsToldAndKeepsTheOldFile) {
+  NewDocuments(1);
+  ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("run.gph/keep")));
+  m_app->SaveWorkspace(m_dir.filePath(QStringLiteral("run.gph")));
+  const QStringList boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(m_dir.filePath(QStringLiteral("run.gph"))))
+      << boxes[0].toStdString();
+  EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("run.gph/keep"))).exists());
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.gph")));
+}
+
+TEST_F(FileCommands, OpenReplacesTheDocuments) {
+  WriteFile(QStringLiteral("a.csv"), "x,y\n1,2\n2,4\n3,8\n");
+  NewDocuments(1);
+  Frame()->Documents()[0]->SetFile(m_dir.filePath(QStringLiteral("a.csv")).toStdU16String());
+  Frame()->Documents()[0]->AddGraphPage();
+  Frame()->Documents()[0]->GraphPage(1)->Plot(0).Data = 1;
+  NewDocuments(1);
+  TriggerFile(res::kIdFileSave, QStringLiteral("two.gph"));
+  NewDocuments(1);
+  ASSERT_EQ(Frame()->Documents().size(), 3u);
+
+  TriggerFile(res::kIdFileOpen, QStringLiteral("two.gph"));
+  ASSERT_EQ(Frame()->Documents().size(), 2u);
+  CChildFrame* first = Frame()->Documents()[0];
+  EXPECT_EQ(first->File(), m_dir.filePath(QStringLiteral("a.csv")).toStdU16String());
+  ASSERT_EQ(first->GraphPageCount(), 2);
+  EXPECT_EQ(first->GraphPage(1)->Plot(0).Data, 1);
+  EXPECT_TRUE(WaitLoaded(first));
+  EXPECT_EQ(first->ColumnCount(), 2u);
+  EXPECT_EQ(first->GraphPage(1)->Graph()->Plots().Item(1).PointCount(),
+            static_cast<int>(first->Column(1).size()));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - two.gph")));
+  // The second document has the file "empty", which is not there.
+  TakeMessageBoxes();
+}
+
+// A file that is not a workspace still closes the documents and names the window; the user is
+// told which file and why.
+TEST_F(FileCommands, OpenOfAFileThatIsNoWorkspace) {
+  NewDocuments(2);
+  WriteFile(QStringLiteral("notes.gph"), "just some text\n");
+  TriggerFile(res::kIdFileOpen, QStringLiteral("notes.gph"));
+  EXPECT_TRUE(Frame()->Documents().empty());
+  EXPECT_EQ(Title(), QStringLiteral("Vexplot - notes.gph"));
+  const QStringList boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(m_dir.filePath(QStringLiteral("notes.gph"))));
+}
+
+TEST_F(FileCommands, CommandLineWorkspaceOpensLikeOpen) {
+  const QString text = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF - 8\"?>\n<Documents>\n"
+      "<Document File=\"b.csv\"><Graphs><Graph Name=\"First\"/><Graph/></Graphs></Document>\n"
+      "<Document File=\"c.csv\"><Graphs/></Document>\n<Unknown/></Documents>\n");
+  const QString path = WriteFile(QStringLiteral("cmd.GPH"), text.toLatin1());
+  m_app->OpenFiles({path});
+  ASSERT_EQ(Frame()->Documents().size(), 2u);
+  EXPECT_EQ(Frame()->Documents()[0]->GraphPage(0)->Name(), QStringLiteral("First"));
+  EXPECT_EQ(Frame()->Documents()[0]->GraphPageCount(), 2);
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - cmd.GPH")));
+  const QStringList boxes = TakeMessageBoxes();
+  // The unknown element is reported; the documents before it are open.
+  EXPECT_TRUE(boxes.join(u'\n').contains(QStringLiteral("Generate Data Error")));
+}
+
+TEST_F(FileCommands, AboutShowsTheBuildVersion) {
+  QString shown;
+  Trigger(res::kIdAppAbout, [&shown](QWidget* dialog) {
+    auto* text = dialog->findChild<QLabel*>(QStringLiteral("AboutText1001"));
+    if (text) shown = text->text();
+    qobject_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(shown, QStringLiteral("Vexaplot " VEXAPLOT_VERSION));
+}
+
+}  // namespace
+}  // namespace vexaplot
