@@ -76,6 +76,11 @@ CWGraph::CWGraph(QWidget* parent)
   m_canvas->setNoAntialiasingOnDrag(true);
   m_canvas->setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
   rect->setRangeZoomFactor(0.85);
+  // Once the plot area has its size, each plot picks the detail it draws with.
+  connect(m_canvas, &QCustomPlot::afterLayout, this, [this] {
+    const double pixels = m_canvas->axisRect()->width();
+    for (const auto& plot : m_plots) plot->ChooseDetail(pixels);
+  });
   m_canvas->xAxis->setRange(0, 10);
   m_canvas->yAxis->setRange(0, 10);
   m_axes.Add();  // "XAxis"
@@ -92,11 +97,13 @@ std::uint32_t CWGraph::BackgroundColor() const {
 }
 
 QPixmap CWGraph::GetImage() {
+  m_canvas->setGeometry(rect());  // also before the first resize event of a hidden control
   const QSize size = m_canvas->size().isEmpty() ? QSize(640, 480) : m_canvas->size();
   return m_canvas->toPixmap(size.width(), size.height());
 }
 
 void CWGraph::GetPlotArea(int& left, int& top, int& width, int& height) {
+  m_canvas->setGeometry(rect());
   m_canvas->LayOut();
   const QRect r = m_canvas->axisRect()->rect();
   const QPoint origin = m_canvas->pos();

@@ -2,6 +2,9 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Colorref.h"
 #include "Errors.h"
 #include "WAxis.h"
@@ -11,6 +14,10 @@ namespace vexaplot {
 namespace {
 
 constexpr double kMarkerSize = 7;
+// Lists shorter than this draw fast enough as they are.
+constexpr std::size_t kDetailThreshold = 100000;
+// Each coarser copy folds runs of this many points of the previous one into two.
+constexpr std::size_t kRunLength = 16;
 constexpr double kSmallMarkerSize = 4;
 
 // Custom shapes are drawn in a 6 x 6 box around the point and filled with the odd-even rule,
@@ -108,6 +115,7 @@ CWPlot::CWPlot(CWGraph& graph, QString name, std::uint32_t color, CWAxis& xAxis,
       QColor((c.red() + 2 * 255) / 3, (c.green() + 2 * 255) / 3, (c.blue() + 2 * 255) / 3));
   QCustomPlot* canvas = graph.Canvas();
   m_sorted = new QCPGraph(xAxis.Handle(), yAxis.Handle());
+  m_all = m_sorted->data();
   m_ordered = new QCPCurve(xAxis.Handle(), yAxis.Handle());
   m_ordered->setVisible(false);
   m_base = new QCPItemStraightLine(canvas);
@@ -133,13 +141,15 @@ std::vector<XYELMEM> CWPlot::GetPoints() const {
     points.reserve(static_cast<std::size_t>(m_ordered->data()->size()));
     for (const auto& p : *m_ordered->data()) points.push_back({p.key, p.value});
   } else {
-    points.reserve(static_cast<std::size_t>(m_sorted->data()->size()));
-    for (const auto& p : *m_sorted->data()) points.push_back({p.key, p.value});
+    points.reserve(static_cast<std::size_t>(m_all->size()));
+    for (const auto& p : *m_all) points.push_back({p.key, p.value});
   }
   return points;
 }
 
-int CWPlot::PointCount() const {
+int CWPlot::PointCount() const { return m_inListOrder ? m_ordered->data()->size() : m_all->size(); }
+
+int CWPlot::DrawnPointCount() const {
   return m_inListOrder ? m_ordered->data()->size() : m_sorted->data()->size();
 }
 
@@ -206,7 +216,10 @@ void CWPlot::SetLineBaseColor(std::uint32_t color) {
 }
 
 void CWPlot::ClearPoints() {
-  m_sorted->data()->clear();
+  m_all->clear();
+  m_levels.clear();
+  m_shownLevel = -1;
+  m_sorted->setData(m_all);
   m_ordered->data()->clear();
   m_graph.RequestRedraw();
 }
@@ -226,17 +239,91 @@ void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
           QCPCurveData(static_cast<double>(i), points[i].x, points[i].y);
     }
     m_ordered->data()->set(data, true);
-    m_sorted->data()->clear();
+    m_all->clear();
   } else {
     QVector<QCPGraphData> data(static_cast<qsizetype>(n));
     QCPGraphData* out = data.data();
     for (std::size_t i = 0; i < n; ++i) out[i] = QCPGraphData(points[i].x, points[i].y);
-    m_sorted->data()->set(data, ascending);
+    m_all->set(data, ascending);
     m_ordered->data()->clear();
   }
+  BuildDetailLevels();
   m_sorted->setVisible(!m_inListOrder);
   m_ordered->setVisible(m_inListOrder);
   if (update) m_graph.PointsChanged(*this);
+}
+
+namespace {
+
+// Folds each run of kRunLength points into its lowest and highest point, in X order. The
+// first and the last point always stay, so the X and Y ranges of the copy are those of the
+// source. A run with a gap (NaN) keeps one gap point so the line still breaks there.
+QVector<QCPGraphData> FoldRuns(const QCPDataContainer<QCPGraphData>& source, double& widestRun) {
+  const int n = source.size();
+  QVector<QCPGraphData> out;
+  out.reserve(2 * (n / static_cast<int>(kRunLength)) + 4);
+  widestRun = 0;
+  auto it = source.constBegin();
+  out.append(*it);
+  for (int start = 0; start < n; start += static_cast<int>(kRunLength)) {
+    const int end = std::min(n, start + static_cast<int>(kRunLength));
+    const QCPGraphData* lo = nullptr;
+    const QCPGraphData* hi = nullptr;
+    const QCPGraphData* gap = nullptr;
+    for (int i = start; i < end; ++i) {
+      const QCPGraphData& p = *(it + i);
+      if (std::isnan(p.value)) {
+        if (!gap) gap = &p;
+        continue;
+      }
+      if (!lo || p.value < lo->value) lo = &p;
+      if (!hi || p.value > hi->value) hi = &p;
+    }
+    widestRun = std::max(widestRun, (it + (end - 1))->key - (it + start)->key);
+    const QCPGraphData* keep[3] = {lo, hi, gap};
+    std::sort(std::begin(keep), std::end(keep), [](const QCPGraphData* a, const QCPGraphData* b) {
+      if (!a || !b) return a != nullptr && b == nullptr;
+      return a < b;  // source order is X order
+    });
+    const QCPGraphData* previous = nullptr;
+    for (const QCPGraphData* p : keep) {
+      if (p && p != previous) out.append(*p);
+      previous = p;
+    }
+  }
+  out.append(*(it + (n - 1)));
+  return out;
+}
+
+}  // namespace
+
+void CWPlot::BuildDetailLevels() {
+  m_levels.clear();
+  m_shownLevel = -1;
+  m_sorted->setData(m_all);
+  if (m_inListOrder) return;
+  const QCPDataContainer<QCPGraphData>* source = m_all.data();
+  while (static_cast<std::size_t>(source->size()) > kDetailThreshold) {
+    DetailLevel level;
+    level.points = QSharedPointer<Container>::create();
+    level.points->set(FoldRuns(*source, level.widestRun), true);
+    m_levels.push_back(level);
+    source = m_levels.back().points.data();
+  }
+}
+
+void CWPlot::ChooseDetail(double pixels) {
+  if (m_inListOrder || m_levels.empty() || !(pixels > 0)) return;
+  const QCPRange range = m_xAxis->Handle()->range();
+  double pixelSpan = range.size() / pixels;
+  if (m_xAxis->Log()) pixelSpan = 0;  // runs are not uniform in pixels there: draw every point
+  int choice = -1;
+  for (std::size_t i = 0; i < m_levels.size(); ++i) {
+    if (m_levels[i].widestRun <= pixelSpan / 2) choice = static_cast<int>(i);
+  }
+  if (choice == m_shownLevel) return;
+  m_shownLevel = choice;
+  m_sorted->setData(choice < 0 ? m_all : m_levels[static_cast<std::size_t>(choice)].points);
 }
 
 void CWPlot::AttachAxes() {
