@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Colorref.h"
 #include "Errors.h"
@@ -224,28 +225,100 @@ void CWPlot::ClearPoints() {
   m_graph.RequestRedraw();
 }
 
+namespace {
+
+// Folds one run of points into its lowest and highest point, in X order, onto out. A run with
+// a gap (NaN) keeps one gap point so that the line still breaks there.
+void FoldRun(const QCPGraphData* run, std::size_t count, QVector<QCPGraphData>& out,
+             double& widestRun) {
+  std::size_t lo = count, hi = count, gap = count;
+  double loValue = std::numeric_limits<double>::infinity();
+  double hiValue = -loValue;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double v = run[i].value;
+    if (v < loValue) {
+      loValue = v;
+      lo = i;
+    }
+    if (v > hiValue) {
+      hiValue = v;
+      hi = i;
+    }
+    if (v != v && gap == count) gap = i;
+  }
+  widestRun = std::max(widestRun, run[count - 1].key - run[0].key);
+  std::size_t keep[3] = {lo, hi, gap};
+  std::sort(std::begin(keep), std::end(keep));  // count (none) sorts last
+  std::size_t previous = count;
+  for (const std::size_t k : keep) {
+    if (k != count && k != previous) out.append(run[k]);
+    previous = k;
+  }
+}
+
+// A coarser copy of n ascending points: each run of kRunLength folded into two. The first and
+// the last point always stay, so the X and Y ranges of the copy are those of the source.
+QVector<QCPGraphData> FoldRuns(const QCPGraphData* source, std::size_t n, double& widestRun) {
+  QVector<QCPGraphData> out;
+  out.reserve(static_cast<qsizetype>(2 * (n / kRunLength) + 8));
+  widestRun = 0;
+  out.append(source[0]);
+  for (std::size_t start = 0; start < n; start += kRunLength) {
+    FoldRun(source + start, std::min(kRunLength, n - start), out, widestRun);
+  }
+  out.append(source[n - 1]);
+  return out;
+}
+
+}  // namespace
+
 void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
   const std::size_t n = points.size();
-  bool ascending = true;
-  for (std::size_t i = 1; i < n && ascending; ++i) {
-    ascending = points[i].x >= points[i - 1].x;  // false also for a NaN
+  // One pass copies the points for the sampled drawing, checks their order and folds each run
+  // for the first coarser copy while the run is still in the cache. A list found out of order
+  // is copied again for drawing in list order.
+  QVector<QCPGraphData> data(static_cast<qsizetype>(n));
+  QCPGraphData* out = data.data();
+  const bool fold = n > kDetailThreshold;
+  QVector<QCPGraphData> folded;
+  double widestRun = 0;
+  if (fold) {
+    folded.reserve(static_cast<qsizetype>(2 * (n / kRunLength) + 8));
+    folded.append(QCPGraphData(points[0].x, points[0].y));
   }
+  bool ascending = true;
+  double previous = -std::numeric_limits<double>::infinity();
+  for (std::size_t start = 0; start < n; start += kRunLength) {
+    const std::size_t end = std::min(n, start + kRunLength);
+    for (std::size_t i = start; i < end; ++i) {
+      const double x = points[i].x;
+      ascending &= x >= previous;  // false also for a NaN
+      previous = x;
+      out[i].key = x;
+      out[i].value = points[i].y;
+    }
+    if (fold) FoldRun(out + start, end - start, folded, widestRun);
+  }
+  if (fold) folded.append(out[n - 1]);
   // Histogram steps need ascending X; the drawing library sorts such a list itself.
   m_inListOrder = !ascending && m_drawStyle != kHistogram;
   if (m_inListOrder) {
-    QVector<QCPCurveData> data(static_cast<qsizetype>(n));
+    data = QVector<QCPGraphData>();
+    QVector<QCPCurveData> ordered(static_cast<qsizetype>(n));
     for (std::size_t i = 0; i < n; ++i) {
-      data[static_cast<qsizetype>(i)] =
+      ordered[static_cast<qsizetype>(i)] =
           QCPCurveData(static_cast<double>(i), points[i].x, points[i].y);
     }
-    m_ordered->data()->set(data, true);
+    m_ordered->data()->set(ordered, true);
     m_all->clear();
   } else {
-    QVector<QCPGraphData> data(static_cast<qsizetype>(n));
-    QCPGraphData* out = data.data();
-    for (std::size_t i = 0; i < n; ++i) out[i] = QCPGraphData(points[i].x, points[i].y);
     m_all->set(data, ascending);
     m_ordered->data()->clear();
+  }
+  m_levels.clear();
+  if (fold && ascending) {
+    m_levels.push_back({QSharedPointer<Container>::create(), widestRun});
+    m_levels.back().points->set(folded, true);
   }
   BuildDetailLevels();
   m_sorted->setVisible(!m_inListOrder);
@@ -253,62 +326,35 @@ void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
   if (update) m_graph.PointsChanged(*this);
 }
 
-namespace {
-
-// Folds each run of kRunLength points into its lowest and highest point, in X order. The
-// first and the last point always stay, so the X and Y ranges of the copy are those of the
-// source. A run with a gap (NaN) keeps one gap point so the line still breaks there.
-QVector<QCPGraphData> FoldRuns(const QCPDataContainer<QCPGraphData>& source, double& widestRun) {
-  const int n = source.size();
-  QVector<QCPGraphData> out;
-  out.reserve(2 * (n / static_cast<int>(kRunLength)) + 4);
-  widestRun = 0;
-  auto it = source.constBegin();
-  out.append(*it);
-  for (int start = 0; start < n; start += static_cast<int>(kRunLength)) {
-    const int end = std::min(n, start + static_cast<int>(kRunLength));
-    const QCPGraphData* lo = nullptr;
-    const QCPGraphData* hi = nullptr;
-    const QCPGraphData* gap = nullptr;
-    for (int i = start; i < end; ++i) {
-      const QCPGraphData& p = *(it + i);
-      if (std::isnan(p.value)) {
-        if (!gap) gap = &p;
-        continue;
-      }
-      if (!lo || p.value < lo->value) lo = &p;
-      if (!hi || p.value > hi->value) hi = &p;
-    }
-    widestRun = std::max(widestRun, (it + (end - 1))->key - (it + start)->key);
-    const QCPGraphData* keep[3] = {lo, hi, gap};
-    std::sort(std::begin(keep), std::end(keep), [](const QCPGraphData* a, const QCPGraphData* b) {
-      if (!a || !b) return a != nullptr && b == nullptr;
-      return a < b;  // source order is X order
-    });
-    const QCPGraphData* previous = nullptr;
-    for (const QCPGraphData* p : keep) {
-      if (p && p != previous) out.append(*p);
-      previous = p;
-    }
-  }
-  out.append(*(it + (n - 1)));
-  return out;
-}
-
-}  // namespace
-
 void CWPlot::BuildDetailLevels() {
-  m_levels.clear();
   m_shownLevel = -1;
   m_sorted->setData(m_all);
-  if (m_inListOrder) return;
-  const QCPDataContainer<QCPGraphData>* source = m_all.data();
-  while (static_cast<std::size_t>(source->size()) > kDetailThreshold) {
-    DetailLevel level;
-    level.points = QSharedPointer<Container>::create();
-    level.points->set(FoldRuns(*source, level.widestRun), true);
-    m_levels.push_back(level);
-    source = m_levels.back().points.data();
+  if (m_inListOrder) {
+    m_levels.clear();
+    return;
+  }
+  if (m_levels.empty() && static_cast<std::size_t>(m_all->size()) > kDetailThreshold) {
+    // Sorted by the drawing library (a histogram given out of order): fold from the copy.
+    double widestRun = 0;
+    QVector<QCPGraphData> folded =
+        FoldRuns(&*m_all->constBegin(), static_cast<std::size_t>(m_all->size()), widestRun);
+    m_levels.push_back({QSharedPointer<Container>::create(), widestRun});
+    m_levels.back().points->set(folded, true);
+  }
+  while (!m_levels.empty() &&
+         static_cast<std::size_t>(m_levels.back().points->size()) > kDetailThreshold) {
+    const Container& source = *m_levels.back().points;
+    double widestRun = 0;
+    QVector<QCPGraphData> folded =
+        FoldRuns(&*source.constBegin(), static_cast<std::size_t>(source.size()), widestRun);
+    m_levels.push_back({QSharedPointer<Container>::create(), widestRun});
+    m_levels.back().points->set(folded, true);
+  }
+  // Until the next layout picks the detail for the view, the coarsest copy stands in: it has
+  // the same X and Y ranges, so fitting axes to it is exact and quick.
+  if (!m_levels.empty()) {
+    m_shownLevel = static_cast<int>(m_levels.size()) - 1;
+    m_sorted->setData(m_levels.back().points);
   }
 }
 
