@@ -63,7 +63,8 @@ std::uint32_t RgbToColorref(std::uint32_t rgb) {
 CWGraph::CWGraph(QWidget* parent)
     : QWidget(parent),
       m_canvas(new CPlotCanvas(*this, this)),
-      m_axes([this] { return MakeAxis(); }, [this](CWAxis& a) { DisposeAxis(a); }),
+      m_axes([this] { return MakeAxis(); }, [this](CWAxis& a) { DisposeAxis(a); },
+             [this] { AxesChanged(); }),
       m_plots([this] { return MakePlot(); }, [](CWPlot& p) { p.Detach(); }),
       m_cursors([this] { return MakeCursor(); }, [](CWCursor& c) { c.Detach(); }),
       m_labels([this] { return MakeLabel(); }, [](CWLabel& l) { l.Detach(); }),
@@ -200,16 +201,6 @@ std::unique_ptr<CWAxis> CWGraph::MakeAxis() {
   if (m_yAxesMade > 0) handle->setRange(0, 10);
   auto axis =
       std::make_unique<CWAxis>(*this, handle, false, QStringLiteral("YAxis-%1").arg(++m_yAxesMade));
-  if (m_axes.Count() >= 2) {
-    // Made after the control started: mouse modes and grids must take it in.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          ApplyMouseMode();
-          UpdateGrids();
-        },
-        Qt::QueuedConnection);
-  }
   return axis;
 }
 
@@ -231,13 +222,6 @@ void CWGraph::DisposeAxis(CWAxis& axis) {
     if (first) cursor->AttachAxes(XAxis(), *replacement);
   }
   m_canvas->axisRect()->removeAxis(axis.Handle());
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        ApplyMouseMode();
-        UpdateGrids();
-      },
-      Qt::QueuedConnection);
   RequestRedraw();
 }
 
@@ -260,6 +244,13 @@ std::unique_ptr<CWLabel> CWGraph::MakeLabel() {
       std::make_unique<CWLabel>(*this, QStringLiteral("Label-%1").arg(++m_labelsMade), true);
   label->CopyLook(m_labelDefaults);
   return label;
+}
+
+void CWGraph::AxesChanged() {
+  if (m_axes.Count() < 2) return;  // still starting
+  ApplyMouseMode();
+  UpdateGrids();
+  RequestRedraw();
 }
 
 void CWGraph::ApplyMouseMode() {

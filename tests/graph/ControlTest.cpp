@@ -413,3 +413,24 @@ TEST(LongLists, CoarseDrawingKeepsEveryExtreme) {
 
 }  // namespace
 }  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+TEST_F(ControlTest, NewYAxesPanAtOnce) {
+  graph.SetMouseMode(CWGraph::kPan);
+  CWAxis& second = graph.Axes().Add();
+  for (int i : {1, 2, 3}) graph.Axes().Item(i).SetRange(0, 100);
+  graph.GetImage();
+  const QRect area = PlotArea();
+  const QPoint from = area.center();
+  const QPoint to = from + QPoint(0, area.height() / 4);
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(Canvas(), to);
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, to);
+  EXPECT_NEAR(graph.Axes().Item(2).Min(), 25, 1.0);
+  EXPECT_NEAR(second.Min(), 25, 1.0);
+}
+
+}  // namespace
+}  // namespace vexaplot
