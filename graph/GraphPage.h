@@ -139,6 +139,9 @@ class CGraphPage : public QWidget {
   void ApplyXy(_PlotData& p, std::vector<XyColumn>& columns);
   void ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns);
   CWAxis& AxisNamed(const QString& name, int fallback);
+  // Gives the control the page's size now, also while the page is hidden (a hidden widget
+  // gets its resize event only when shown).
+  void FitGraph();
   // Runs an action of the interface, telling the user when it fails.
   template <class F>
   void Guarded(F&& action);

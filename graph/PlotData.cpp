@@ -33,8 +33,13 @@ void CGraphPage::ApplyColumns(std::vector<XyColumn>& columns) {
 void CGraphPage::ApplyXy(_PlotData& p, std::vector<XyColumn>& columns) {
   XyColumn& column = ColumnAt(columns, p.Data, "data");
   const std::size_t rows = column.size();
+  // Written only where it differs: after a load x already holds the row number, and a
+  // column of millions of rows is then only read, not written back.
   if (p.XData < 0) {
-    for (std::size_t r = 0; r < rows; ++r) column[r].x = static_cast<double>(r);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const auto x = static_cast<double>(r);
+      if (column[r].x != x) column[r].x = x;
+    }
   } else {
     const XyColumn& xs = ColumnAt(columns, p.XData, "X data");
     if (xs.size() < rows) {
