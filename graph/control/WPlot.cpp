@@ -272,16 +272,27 @@ QVector<QCPGraphData> FoldRuns(const QCPGraphData* source, std::size_t n, double
 
 }  // namespace
 
-void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
+struct CWPlot::PreparedPoints {
+  bool inListOrder = false;  // X not ascending: drawn point by point in order
+  bool ascending = true;
+  QVector<QCPGraphData> points;   // every point, when not drawn in list order
+  QVector<QCPCurveData> ordered;  // every point, when drawn in list order
+  QVector<QCPGraphData> folded;   // first coarser copy of a long ascending list
+  double widestRun = 0;
+};
+
+std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PreparePoints(std::span<const XYELMEM> points,
+                                                              bool histogram) {
   const std::size_t n = points.size();
+  auto result = std::make_shared<PreparedPoints>();
+  PreparedPoints& prepared = *result;
   // One pass copies the points for the sampled drawing, checks their order and folds each run
   // for the first coarser copy while the run is still in the cache. A list found out of order
   // is copied again for drawing in list order.
-  QVector<QCPGraphData> data(static_cast<qsizetype>(n));
-  QCPGraphData* out = data.data();
+  prepared.points = QVector<QCPGraphData>(static_cast<qsizetype>(n));
+  QCPGraphData* out = prepared.points.data();
   const bool fold = n > kDetailThreshold;
-  QVector<QCPGraphData> folded;
-  double widestRun = 0;
+  QVector<QCPGraphData>& folded = prepared.folded;
   if (fold) {
     folded.reserve(static_cast<qsizetype>(2 * (n / kRunLength) + 8));
     folded.append(QCPGraphData(points[0].x, points[0].y));
@@ -297,28 +308,42 @@ void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
       out[i].key = x;
       out[i].value = points[i].y;
     }
-    if (fold) FoldRun(out + start, end - start, folded, widestRun);
+    if (fold) FoldRun(out + start, end - start, folded, prepared.widestRun);
   }
   if (fold) folded.append(out[n - 1]);
+  prepared.ascending = ascending;
   // Histogram steps need ascending X; the drawing library sorts such a list itself.
-  m_inListOrder = !ascending && m_drawStyle != kHistogram;
-  if (m_inListOrder) {
-    data = QVector<QCPGraphData>();
-    QVector<QCPCurveData> ordered(static_cast<qsizetype>(n));
+  prepared.inListOrder = !ascending && !histogram;
+  if (prepared.inListOrder) {
+    prepared.points = QVector<QCPGraphData>();
+    prepared.folded = QVector<QCPGraphData>();
+    prepared.ordered = QVector<QCPCurveData>(static_cast<qsizetype>(n));
     for (std::size_t i = 0; i < n; ++i) {
-      ordered[static_cast<qsizetype>(i)] =
+      prepared.ordered[static_cast<qsizetype>(i)] =
           QCPCurveData(static_cast<double>(i), points[i].x, points[i].y);
     }
-    m_ordered->data()->set(ordered, true);
+  }
+  if (!ascending) prepared.folded = QVector<QCPGraphData>();
+  return result;
+}
+
+void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
+  TakePoints(*PreparePoints(points, m_drawStyle == kHistogram), update);
+}
+
+void CWPlot::TakePoints(PreparedPoints& prepared, bool update) {
+  m_inListOrder = prepared.inListOrder;
+  if (m_inListOrder) {
+    m_ordered->data()->set(prepared.ordered, true);
     m_all->clear();
   } else {
-    m_all->set(data, ascending);
+    m_all->set(prepared.points, prepared.ascending);
     m_ordered->data()->clear();
   }
   m_levels.clear();
-  if (fold && ascending) {
-    m_levels.push_back({QSharedPointer<Container>::create(), widestRun});
-    m_levels.back().points->set(folded, true);
+  if (!prepared.folded.isEmpty()) {
+    m_levels.push_back({QSharedPointer<Container>::create(), prepared.widestRun});
+    m_levels.back().points->set(prepared.folded, true);
   }
   BuildDetailLevels();
   m_sorted->setVisible(!m_inListOrder);

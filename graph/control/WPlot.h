@@ -3,6 +3,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -84,10 +85,19 @@ class CWPlot {
   void SetFillColor(std::uint32_t color);
   void SetLineBaseColor(std::uint32_t color);
 
+  // The drawing copies of a point list, made without touching any control so that several
+  // lists can be prepared on several threads at once and then handed over with TakePoints.
+  struct PreparedPoints;
+  // Copies points (x then y each). A histogram's points are always drawn in X order.
+  static std::shared_ptr<PreparedPoints> PreparePoints(std::span<const XYELMEM> points,
+                                                       bool histogram);
+
   void ClearPoints();
   // Copies the points (x then y each). With update, axes with Auto fit the new data and the
   // control redraws.
   void SetPoints(std::span<const XYELMEM> points, bool update = true);
+  // Takes points prepared for this plot's draw style (as SetPoints does after copying).
+  void TakePoints(PreparedPoints& prepared, bool update = true);
 
   // The control's own use: the drawing objects follow an axis that changed sides.
   void AttachAxes();
