@@ -182,7 +182,8 @@ void CWGraph::StyleAxis(QCPAxis& axis) {
 
 void CWGraph::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  m_canvas->setGeometry(rect());
+  // A canvas of no size cannot be painted; it keeps its last size until it gets one.
+  if (!rect().isEmpty()) m_canvas->setGeometry(rect());
 }
 
 void CWGraph::changeEvent(QEvent* event) {
