@@ -155,6 +155,7 @@ void CGraphPage::ComputeLineHeight() {
 }
 
 std::optional<QPointF> CGraphPage::PointToData(const QPoint& globalPoint) {
+  FitGraph();
   int left = 0, top = 0, width = 0, height = 0;
   m_graph->GetPlotArea(left, top, width, height);
   const QPoint r = m_graph->mapToGlobal(QPoint(0, 0));
@@ -237,7 +238,11 @@ void CGraphPage::OnCommand(int command) {
 
 void CGraphPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  m_graph->setGeometry(rect());
+  FitGraph();
+}
+
+void CGraphPage::FitGraph() {
+  if (m_graph->geometry() != rect()) m_graph->setGeometry(rect());
 }
 
 void CGraphPage::contextMenuEvent(QContextMenuEvent* event) {

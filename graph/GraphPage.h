@@ -136,9 +136,23 @@ class CGraphPage : public QWidget {
  private:
   void OnInitDialog();
   _PlotData& AppendRecord(CWPlot& plot);
-  void ApplyXy(_PlotData& p, std::vector<XyColumn>& columns);
+  // One XY plot's part of ApplyColumns: its column, the rows it shows, its drawing copies.
+  struct XyFeed {
+    _PlotData* record = nullptr;
+    XyColumn* column = nullptr;
+    const XyColumn* xs = nullptr;  // the X column, or none for row numbers
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::shared_ptr<CWPlot::PreparedPoints> prepared;
+  };
+  XyFeed PlanXy(_PlotData& p, std::vector<XyColumn>& columns);
+  static void PrepareXy(std::vector<XyFeed>& feeds);
+  static void PrepareXyFeed(XyFeed& feed);
   void ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns);
   CWAxis& AxisNamed(const QString& name, int fallback);
+  // Gives the control the page's size now, also while the page is hidden (a hidden widget
+  // gets its resize event only when shown).
+  void FitGraph();
   // Runs an action of the interface, telling the user when it fails.
   template <class F>
   void Guarded(F&& action);

@@ -1,23 +1,105 @@
 #include "Histogram.h"
 
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace vexaplot {
 
+namespace {
+
+constexpr std::uint32_t kFull = std::numeric_limits<std::uint32_t>::max();
+
+// The bin of a value, or -1 for none. k >= 0, not k > -1: truncation toward zero would put
+// values from half a bin to one and a half bins below offset into bin 0 as well. NaN fails
+// both tests.
+inline std::int64_t BinOf(double y, double offset, double scale, double bins) {
+  const double k = (y - offset) * scale + 0.5;
+  return k >= 0.0 && k < bins ? static_cast<std::int64_t>(k) : -1;
+}
+
+// Adds parts into counts, stopping each bin at the largest count.
+void Merge(const std::vector<std::uint64_t>& parts, std::vector<std::uint32_t>& counts) {
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    counts[k] = static_cast<std::uint32_t>(std::min<std::uint64_t>(counts[k] + parts[k], kFull));
+  }
+}
+
+// Bin numbers of n rows, nBin (bins) for a value in no bin. k >= 0, not k > -1: truncation
+// toward zero would also put values from half a bin to one and a half bins below offset into
+// bin 0. NaN fails both tests.
+void SlotsOf(const XYELMEM* in, std::size_t n, double offset, double scale, double bins,
+             std::int32_t* slots) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  // Two rows at a time: the same arithmetic, with the tests as masks.
+  const __m128d off = _mm_set1_pd(offset), sc = _mm_set1_pd(scale), half = _mm_set1_pd(0.5);
+  const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(bins);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d y = _mm_unpackhi_pd(_mm_loadu_pd(&in[i].x), _mm_loadu_pd(&in[i + 1].x));
+    const __m128d k = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, off), sc), half);
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(k, zero), _mm_cmplt_pd(k, top));
+    const __m128d slot = _mm_or_pd(_mm_and_pd(inside, k), _mm_andnot_pd(inside, top));
+    const __m128i whole = _mm_cvttpd_epi32(slot);
+    slots[i] = _mm_cvtsi128_si32(whole);
+    slots[i + 1] = _mm_cvtsi128_si32(_mm_srli_si128(whole, 4));
+  }
+#endif
+  for (; i < n; ++i) {
+    const double k = (in[i].y - offset) * scale + 0.5;
+    slots[i] = static_cast<std::int32_t>(k >= 0.0 && k < bins ? k : bins);
+  }
+}
+
+}  // namespace
+
 void CountHistogram(std::span<const XYELMEM> rows, double offset, double scale,
                     std::vector<std::uint32_t>& counts) {
-  constexpr std::uint32_t kFull = std::numeric_limits<std::uint32_t>::max();
-  const double bins = static_cast<double>(counts.size());
-  std::uint32_t* out = counts.data();
-  for (const XYELMEM& row : rows) {
-    const double k = (row.y - offset) * scale + 0.5;
-    // k >= 0, not k > -1: truncation toward zero would put values from half a bin to one and
-    // a half bins below offset into bin 0 as well. NaN fails both tests.
-    if (k >= 0.0 && k < bins) {
-      std::uint32_t& count = out[static_cast<std::size_t>(static_cast<std::int64_t>(k))];
-      count += count != kFull ? 1 : 0;
+  const std::size_t nBin = counts.size();
+  const double bins = static_cast<double>(nBin);
+  if (nBin > 65536) {
+    std::vector<std::uint64_t> parts(nBin);
+    for (const XYELMEM& row : rows) {
+      const std::int64_t k = BinOf(row.y, offset, scale, bins);
+      if (k >= 0) ++parts[static_cast<std::size_t>(k)];
+    }
+    Merge(parts, counts);
+    return;
+  }
+  // Bin numbers are worked out for a block of rows at a time without branches, two at a
+  // time where the processor allows; the counting loop then adds them up in four tallies taken in
+  // turn, so that neighbouring values in the same bin do not wait on each other. Values in no bin
+  // go to an extra last bin of each tally. Chunks keep each tally below 2^32.
+  constexpr std::size_t kWays = 4;
+  constexpr std::size_t kBlock = 512;
+  constexpr std::size_t kChunk = std::size_t{1} << 30;
+  const std::size_t stride = nBin + 1;
+  std::vector<std::uint32_t> tally(kWays * stride);
+  std::vector<std::uint64_t> parts(nBin);
+  std::int32_t slots[kBlock];
+  for (std::size_t begin = 0; begin < rows.size(); begin += kChunk) {
+    const std::size_t end = std::min(rows.size(), begin + kChunk);
+    std::fill(tally.begin(), tally.end(), 0);
+    std::uint32_t* t = tally.data();
+    for (std::size_t block = begin; block < end; block += kBlock) {
+      const std::size_t n = std::min(kBlock, end - block);
+      SlotsOf(rows.data() + block, n, offset, scale, bins, slots);
+      std::size_t i = 0;
+      for (; i + kWays <= n; i += kWays) {
+        ++t[static_cast<std::size_t>(slots[i])];
+        ++t[stride + static_cast<std::size_t>(slots[i + 1])];
+        ++t[2 * stride + static_cast<std::size_t>(slots[i + 2])];
+        ++t[3 * stride + static_cast<std::size_t>(slots[i + 3])];
+      }
+      for (; i < n; ++i) ++t[static_cast<std::size_t>(slots[i])];
+    }
+    for (std::size_t w = 0; w < kWays; ++w) {
+      for (std::size_t k = 0; k < nBin; ++k) parts[k] += t[w * stride + k];
     }
   }
+  Merge(parts, counts);
 }
 
 std::vector<XYELMEM> HistogramPoints(const std::vector<std::uint32_t>& counts, double scale,

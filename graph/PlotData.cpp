@@ -1,5 +1,10 @@
 // Feeding the plots of a graph page from the document's columns.
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "Errors.h"
 #include "GraphPage.h"
@@ -19,45 +24,108 @@ XyColumn& ColumnAt(std::vector<XyColumn>& columns, int index, const char* role) 
 }  // namespace
 
 void CGraphPage::ApplyColumns(std::vector<XyColumn>& columns) {
-  for (const auto& p : m_plots) {
-    if (p->Data < 0) continue;
-    if (m_type == kHistogram) {
-      ApplyHistogram(*p, columns);
-    } else {
-      ApplyXy(*p, columns);
+  if (m_type == kHistogram) {
+    for (const auto& p : m_plots) {
+      if (p->Data >= 0) ApplyHistogram(*p, columns);
     }
+    UpdatePointMarkers();
+    return;
   }
+  // Every plot up to a failing one is fed; their copies are made side by side on every core,
+  // the slow part of showing columns of millions of rows.
+  std::vector<XyFeed> feeds;
+  std::exception_ptr failure;
+  try {
+    for (const auto& p : m_plots) {
+      if (p->Data >= 0) feeds.push_back(PlanXy(*p, columns));
+    }
+  } catch (const CInvalidArgument&) {
+    failure = std::current_exception();
+  }
+  PrepareXy(feeds);
+  for (XyFeed& feed : feeds) {
+    CWPlot& plot = *feed.record->plot;
+    plot.SetDrawStyle(CWPlot::kLine);
+    plot.SetHistogramFill(false);
+    plot.SetHistogramBase(false);
+    plot.ClearPoints();
+    plot.TakePoints(*feed.prepared, true);
+  }
+  if (failure) std::rethrow_exception(failure);
   UpdatePointMarkers();
 }
 
-void CGraphPage::ApplyXy(_PlotData& p, std::vector<XyColumn>& columns) {
-  XyColumn& column = ColumnAt(columns, p.Data, "data");
-  const std::size_t rows = column.size();
-  if (p.XData < 0) {
-    for (std::size_t r = 0; r < rows; ++r) column[r].x = static_cast<double>(r);
-  } else {
-    const XyColumn& xs = ColumnAt(columns, p.XData, "X data");
-    if (xs.size() < rows) {
+CGraphPage::XyFeed CGraphPage::PlanXy(_PlotData& p, std::vector<XyColumn>& columns) {
+  XyFeed feed;
+  feed.record = &p;
+  feed.column = &ColumnAt(columns, p.Data, "data");
+  const std::size_t rows = feed.column->size();
+  if (p.XData >= 0) {
+    feed.xs = &ColumnAt(columns, p.XData, "X data");
+    if (feed.xs->size() < rows) {
       throw CInvalidArgument("X data column " + std::to_string(p.XData) + " has " +
-                             std::to_string(xs.size()) + " rows, fewer than the " +
+                             std::to_string(feed.xs->size()) + " rows, fewer than the " +
                              std::to_string(rows) + " of the data column");
     }
-    for (std::size_t r = 0; r < rows; ++r) column[r].x = xs[r].y;
   }
   if (p.Start < 0 || static_cast<std::size_t>(p.Start) >= rows) {
     throw CInvalidArgument("start row " + std::to_string(p.Start) + " is not in the column of " +
                            std::to_string(rows) + " rows");
   }
-  const auto first = static_cast<std::size_t>(p.Start);
-  std::size_t end =
+  feed.first = static_cast<std::size_t>(p.Start);
+  feed.end =
       p.End < 0 || static_cast<std::size_t>(p.End) > rows ? rows : static_cast<std::size_t>(p.End);
-  if (end < first) end = first;  // an end before the start plots nothing
-  CWPlot& plot = *p.plot;
-  plot.SetDrawStyle(CWPlot::kLine);
-  plot.SetHistogramFill(false);
-  plot.SetHistogramBase(false);
-  plot.ClearPoints();
-  plot.SetPoints(std::span<const XYELMEM>(column.data() + first, end - first), true);
+  if (feed.end < feed.first) feed.end = feed.first;  // an end before the start plots nothing
+  return feed;
+}
+
+void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
+  // Plots that rewrite the x of the same column run in order, so that the later plot's X
+  // values stay in the column.
+  std::vector<const XyColumn*> written;
+  for (const XyFeed& feed : feeds) written.push_back(feed.column);
+  std::sort(written.begin(), written.end());
+  const bool apart = std::adjacent_find(written.begin(), written.end()) == written.end();
+  const unsigned threads =
+      apart ? std::min<unsigned>(static_cast<unsigned>(feeds.size()),
+                                 std::max(1u, std::thread::hardware_concurrency()))
+            : 1u;
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < feeds.size();) {
+      try {
+        PrepareXyFeed(feeds[i]);
+      } catch (...) {
+        std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void CGraphPage::PrepareXyFeed(XyFeed& feed) {
+  XyColumn& column = *feed.column;
+  const std::size_t rows = column.size();
+  // Written only where it differs: after a load x already holds the row number, and a
+  // column of millions of rows is then only read, not written back.
+  if (!feed.xs) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      const auto x = static_cast<double>(r);
+      if (column[r].x != x) column[r].x = x;
+    }
+  } else {
+    const XyColumn& xs = *feed.xs;
+    for (std::size_t r = 0; r < rows; ++r) column[r].x = xs[r].y;
+  }
+  feed.prepared = CWPlot::PreparePoints(
+      std::span<const XYELMEM>(column.data() + feed.first, feed.end - feed.first), false);
 }
 
 void CGraphPage::ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns) {

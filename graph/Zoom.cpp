@@ -40,6 +40,7 @@ bool CGraphPage::MarkersVisible(double span, double width, double firstX, double
 }
 
 void CGraphPage::UpdatePointMarkers() {
+  FitGraph();
   const CWAxis& x = AxisNamed(QStringLiteral("XAxis"), 1);
   const double span = x.Max() - x.Min();
   int left = 0, top = 0, width = 0, height = 0;

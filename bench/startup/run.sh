@@ -8,7 +8,7 @@
 #                the system's temporary folder /benchdata); nothing is written to the repository
 #   --runs N     timed runs per tool (default 3)
 #   --rows N     lines of the input (default 10000000)
-# Needs: hyperfine, python3 with numpy (for the peers' generator) and KST (installed here).
+# Needs: hyperfine, python3 and KST (installed here); the input comes from bench/data's gen_csv.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build
@@ -25,7 +25,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 binary=$build/app/vexaplot
-[ -x "$binary" ] || { echo "build the program first: $binary is missing" >&2; exit 1; }
+[ -x "$binary" ] && [ -x "$build/bench/data/gen_csv" ] ||
+  { echo "build the program first: $binary or the generator is missing" >&2; exit 1; }
 
 sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
 need=()
@@ -42,8 +43,7 @@ work=$data/startup
 input=$data/startup/num_$rows.csv
 if [ ! -s "$input" ]; then
   echo "Writing $input ..."
-  python=/usr/bin/python3; [ -x "$python" ] || python=python3
-  "$python" "$(dirname "$0")/gen_numeric.py" "$input" "$rows"
+  "$build/bench/data/gen_csv" num "$rows" "$input"
 fi
 echo "input: $input ($(stat -c %s "$input") bytes, $(wc -l <"$input") lines)"
 

@@ -18,9 +18,11 @@ class CWCollection {
  public:
   using Make = std::function<std::unique_ptr<T>()>;
   using Dispose = std::function<void(T&)>;
+  using Changed = std::function<void()>;
 
-  CWCollection(Make make, Dispose dispose)
-      : m_make(std::move(make)), m_dispose(std::move(dispose)) {}
+  // changed (optional) runs after every Add and Remove, with the collection as it now is.
+  CWCollection(Make make, Dispose dispose, Changed changed = {})
+      : m_make(std::move(make)), m_dispose(std::move(dispose)), m_changed(std::move(changed)) {}
   CWCollection(const CWCollection&) = delete;
   CWCollection& operator=(const CWCollection&) = delete;
 
@@ -58,6 +60,7 @@ class CWCollection {
   // Adds an item with the control's defaults and returns it.
   T& Add() {
     m_items.push_back(m_make());
+    if (m_changed) m_changed();
     return *m_items.back();
   }
   // Removes and destroys an item; throws CInvalidArgument for an unknown number or name, or
@@ -66,6 +69,7 @@ class CWCollection {
     T& item = Item(number);
     m_dispose(item);
     m_items.erase(m_items.begin() + (number - 1));
+    if (m_changed) m_changed();
   }
   void Remove(const QString& name) {
     Item(name);  // throws for an unknown name
@@ -78,6 +82,7 @@ class CWCollection {
  private:
   Make m_make;
   Dispose m_dispose;
+  Changed m_changed;
   std::vector<std::unique_ptr<T>> m_items;
 };
 

@@ -63,7 +63,8 @@ std::uint32_t RgbToColorref(std::uint32_t rgb) {
 CWGraph::CWGraph(QWidget* parent)
     : QWidget(parent),
       m_canvas(new CPlotCanvas(*this, this)),
-      m_axes([this] { return MakeAxis(); }, [this](CWAxis& a) { DisposeAxis(a); }),
+      m_axes([this] { return MakeAxis(); }, [this](CWAxis& a) { DisposeAxis(a); },
+             [this] { AxesChanged(); }),
       m_plots([this] { return MakePlot(); }, [](CWPlot& p) { p.Detach(); }),
       m_cursors([this] { return MakeCursor(); }, [](CWCursor& c) { c.Detach(); }),
       m_labels([this] { return MakeLabel(); }, [](CWLabel& l) { l.Detach(); }),
@@ -76,6 +77,11 @@ CWGraph::CWGraph(QWidget* parent)
   m_canvas->setNoAntialiasingOnDrag(true);
   m_canvas->setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
   rect->setRangeZoomFactor(0.85);
+  // Once the plot area has its size, each plot picks the detail it draws with.
+  connect(m_canvas, &QCustomPlot::afterLayout, this, [this] {
+    const double pixels = m_canvas->axisRect()->width();
+    for (const auto& plot : m_plots) plot->ChooseDetail(pixels);
+  });
   m_canvas->xAxis->setRange(0, 10);
   m_canvas->yAxis->setRange(0, 10);
   m_axes.Add();  // "XAxis"
@@ -92,11 +98,13 @@ std::uint32_t CWGraph::BackgroundColor() const {
 }
 
 QPixmap CWGraph::GetImage() {
+  m_canvas->setGeometry(rect());  // also before the first resize event of a hidden control
   const QSize size = m_canvas->size().isEmpty() ? QSize(640, 480) : m_canvas->size();
   return m_canvas->toPixmap(size.width(), size.height());
 }
 
 void CWGraph::GetPlotArea(int& left, int& top, int& width, int& height) {
+  m_canvas->setGeometry(rect());
   m_canvas->LayOut();
   const QRect r = m_canvas->axisRect()->rect();
   const QPoint origin = m_canvas->pos();
@@ -174,7 +182,8 @@ void CWGraph::StyleAxis(QCPAxis& axis) {
 
 void CWGraph::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  m_canvas->setGeometry(rect());
+  // A canvas of no size cannot be painted; it keeps its last size until it gets one.
+  if (!rect().isEmpty()) m_canvas->setGeometry(rect());
 }
 
 void CWGraph::changeEvent(QEvent* event) {
@@ -193,16 +202,6 @@ std::unique_ptr<CWAxis> CWGraph::MakeAxis() {
   if (m_yAxesMade > 0) handle->setRange(0, 10);
   auto axis =
       std::make_unique<CWAxis>(*this, handle, false, QStringLiteral("YAxis-%1").arg(++m_yAxesMade));
-  if (m_axes.Count() >= 2) {
-    // Made after the control started: mouse modes and grids must take it in.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          ApplyMouseMode();
-          UpdateGrids();
-        },
-        Qt::QueuedConnection);
-  }
   return axis;
 }
 
@@ -224,13 +223,6 @@ void CWGraph::DisposeAxis(CWAxis& axis) {
     if (first) cursor->AttachAxes(XAxis(), *replacement);
   }
   m_canvas->axisRect()->removeAxis(axis.Handle());
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        ApplyMouseMode();
-        UpdateGrids();
-      },
-      Qt::QueuedConnection);
   RequestRedraw();
 }
 
@@ -253,6 +245,13 @@ std::unique_ptr<CWLabel> CWGraph::MakeLabel() {
       std::make_unique<CWLabel>(*this, QStringLiteral("Label-%1").arg(++m_labelsMade), true);
   label->CopyLook(m_labelDefaults);
   return label;
+}
+
+void CWGraph::AxesChanged() {
+  if (m_axes.Count() < 2) return;  // still starting
+  ApplyMouseMode();
+  UpdateGrids();
+  RequestRedraw();
 }
 
 void CWGraph::ApplyMouseMode() {

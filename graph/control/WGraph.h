@@ -80,6 +80,8 @@ class CWGraph : public QWidget {
   CWAxis& FirstYAxis() const { return m_axes.Item(2); }
   std::unique_ptr<CWAxis> MakeAxis();
   void DisposeAxis(CWAxis& axis);
+  // New or removed axes take part in dragging, zooming and the grid.
+  void AxesChanged();
   std::unique_ptr<CWPlot> MakePlot();
   std::unique_ptr<CWCursor> MakeCursor();
   std::unique_ptr<CWLabel> MakeLabel();

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "XyElem.h"
 
 class QCPGraph;
+class QCPGraphData;
+template <class DataType>
+class QCPDataContainer;
 class QCPCurve;
 class QCPItemStraightLine;
 class QCPScatterStyle;
@@ -32,7 +37,11 @@ QCPScatterStyle MakeMarker(int style, const QColor& color);
 //
 // Points whose X never decreases are drawn through the drawing library's sampling, so that
 // millions of points draw in milliseconds; any other list is drawn point by point in its own
-// order, every point kept.
+// order, every point kept. For long ascending lists the plot also keeps coarser copies that
+// hold the lowest and the highest point of each run of points, in their order; a redraw uses
+// the coarsest copy whose runs are narrower than half a pixel, which draws the same picture
+// (every pixel column still reaches the same lowest and highest value) at a cost that no
+// longer grows with the length of the list.
 class CWPlot {
  public:
   static constexpr int kLine = 1;
@@ -76,17 +85,37 @@ class CWPlot {
   void SetFillColor(std::uint32_t color);
   void SetLineBaseColor(std::uint32_t color);
 
+  // The drawing copies of a point list, made without touching any control so that several
+  // lists can be prepared on several threads at once and then handed over with TakePoints.
+  struct PreparedPoints;
+  // Copies points (x then y each). A histogram's points are always drawn in X order.
+  static std::shared_ptr<PreparedPoints> PreparePoints(std::span<const XYELMEM> points,
+                                                       bool histogram);
+
   void ClearPoints();
   // Copies the points (x then y each). With update, axes with Auto fit the new data and the
   // control redraws.
   void SetPoints(std::span<const XYELMEM> points, bool update = true);
+  // Takes points prepared for this plot's draw style (as SetPoints does after copying).
+  void TakePoints(PreparedPoints& prepared, bool update = true);
 
   // The control's own use: the drawing objects follow an axis that changed sides.
   void AttachAxes();
   void Detach();
+  // Hands the drawing the copy of the points that suits the X range over the given width.
+  void ChooseDetail(double pixels);
+  // Number of points the next redraw walks through (for measurements).
+  int DrawnPointCount() const;
 
  private:
   void ApplyStyle();
+  void BuildDetailLevels();
+
+  using Container = QCPDataContainer<QCPGraphData>;
+  struct DetailLevel {
+    QSharedPointer<Container> points;
+    double widestRun;  // widest X span of one run of points folded into two
+  };
 
   CWGraph& m_graph;
   QString m_name;
@@ -96,6 +125,9 @@ class CWPlot {
   QCPCurve* m_ordered = nullptr;
   QCPItemStraightLine* m_base = nullptr;
   bool m_inListOrder = false;
+  QSharedPointer<Container> m_all;    // every point, ascending X
+  std::vector<DetailLevel> m_levels;  // coarser and coarser copies
+  int m_shownLevel = -1;              // -1: every point
   int m_drawStyle = kLine;
   bool m_histogramFill = false;
   bool m_histogramBase = false;

@@ -335,3 +335,102 @@ TEST_F(ControlTest, CursorsAreDraggedInCursorMode) {
 
 }  // namespace
 }  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+// Top and bottom row of the plot's colour in each pixel column (-1 where there is none).
+std::vector<std::pair<int, int>> ColumnExtents(const QImage& image, const QRect& area) {
+  std::vector<std::pair<int, int>> extents;
+  for (int x = area.left() + 1; x < area.right(); ++x) {
+    int top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > c.red() + 60) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+    extents.emplace_back(top, bottom);
+  }
+  return extents;
+}
+
+// A long ascending list draws from coarser copies, yet every pixel column reaches the same
+// lowest and highest value as when every point is drawn one by one.
+TEST(LongLists, CoarseDrawingKeepsEveryExtreme) {
+  std::vector<XYELMEM> points;
+  unsigned seed = 7;
+  for (int i = 0; i < 300000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    double y = std::sin(i * 2e-5) + ((seed >> 8) % 1000) / 2000.0;
+    if (i % 7919 == 0) y += 3;  // lone spikes
+    points.push_back({double(i), y});
+  }
+  CWGraph sampled, everyPoint;
+  for (CWGraph* g : {&sampled, &everyPoint}) {
+    g->resize(640, 400);
+    g->SetBackgroundColor(0xFFFFFF);
+  }
+  sampled.Plots().Item(1).SetPoints(points);
+  // A trailing point without X makes the list unordered: it is then drawn point by point.
+  points.push_back({std::nan(""), 0});
+  everyPoint.Plots().Item(1).SetPoints(points);
+  ASSERT_TRUE(everyPoint.Plots().Item(1).DrawsInListOrder());
+  for (CWGraph* g : {&sampled, &everyPoint}) {
+    g->Axes().Item(1).SetRange(0, 300000);
+    g->Axes().Item(2).SetRange(-0.5, 4.5);
+  }
+  const QImage a = sampled.GetImage().toImage();
+  const QImage b = everyPoint.GetImage().toImage();
+  const CWPlot& plot = sampled.Plots().Item(1);
+  EXPECT_LT(plot.DrawnPointCount(), plot.PointCount() / 4) << "a coarser copy is drawn";
+  EXPECT_EQ(plot.PointCount(), 300000);
+  int l = 0, t = 0, w = 0, h = 0;
+  sampled.GetPlotArea(l, t, w, h);
+  const auto ea = ColumnExtents(a, QRect(l, t, w, h));
+  const auto eb = ColumnExtents(b, QRect(l, t, w, h));
+  // A lone spike may land one column over when drawn point by point.
+  const auto near = [&](std::size_t i, auto part) {
+    for (std::size_t j = i > 0 ? i - 1 : 0; j <= std::min(i + 1, eb.size() - 1); ++j) {
+      if (std::abs(part(ea[i]) - part(eb[j])) <= 2) return true;
+    }
+    return false;
+  };
+  int differing = 0;
+  for (std::size_t i = 0; i < ea.size(); ++i) {
+    const bool same = near(i, [](const auto& e) { return e.first; }) &&
+                      near(i, [](const auto& e) { return e.second; });
+    differing += same ? 0 : 1;
+  }
+  EXPECT_LE(differing, static_cast<int>(ea.size()) / 100) << "of " << ea.size() << " columns";
+
+  // Zoomed in far enough, every point is drawn again.
+  sampled.Axes().Item(1).SetRange(1000, 2000);
+  sampled.GetImage();
+  EXPECT_EQ(plot.DrawnPointCount(), plot.PointCount());
+}
+
+}  // namespace
+}  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+TEST_F(ControlTest, NewYAxesPanAtOnce) {
+  graph.SetMouseMode(CWGraph::kPan);
+  CWAxis& second = graph.Axes().Add();
+  for (int i : {1, 2, 3}) graph.Axes().Item(i).SetRange(0, 100);
+  graph.GetImage();
+  const QRect area = PlotArea();
+  const QPoint from = area.center();
+  const QPoint to = from + QPoint(0, area.height() / 4);
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(Canvas(), to);
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, to);
+  EXPECT_NEAR(graph.Axes().Item(2).Min(), 25, 1.0);
+  EXPECT_NEAR(second.Min(), 25, 1.0);
+}
+
+}  // namespace
+}  // namespace vexaplot

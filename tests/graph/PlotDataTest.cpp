@@ -206,3 +206,38 @@ TEST(Histogram, CountsStopAtTheLargestCount) {
 
 }  // namespace
 }  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+// The counting loop works in blocks, pairs and four tallies; it must count exactly as the
+// rule does one value at a time, also on bin edges, outside values and gaps.
+TEST(Histogram, BlockCountingMatchesTheRuleValueByValue) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const std::size_t nBin :
+       {std::size_t{1}, std::size_t{7}, std::size_t{2048}, std::size_t{70000}}) {
+    SCOPED_TRACE(nBin);
+    const double offset = -3.25, binWidth = 0.125, scale = 1.0 / binWidth;
+    std::vector<XYELMEM> rows;
+    unsigned seed = 99;
+    for (int i = 0; i < 100003; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const double u = static_cast<double>(seed >> 8) / (1u << 24);
+      double y = offset + (u * 1.2 - 0.1) * static_cast<double>(nBin) * binWidth;
+      if (i % 97 == 0) y = offset + (static_cast<int>(seed % 9) - 1.5) * binWidth;  // edges
+      if (i % 1009 == 0) y = std::nan("");
+      if (i % 2003 == 0) y = i % 2 ? inf : -inf;
+      rows.push_back({0, y});
+    }
+    std::vector<std::uint32_t> expected(nBin), counted(nBin);
+    for (const XYELMEM& r : rows) {
+      const double k = (r.y - offset) * scale + 0.5;
+      if (k >= 0.0 && k < static_cast<double>(nBin)) ++expected[static_cast<std::size_t>(k)];
+    }
+    CountHistogram(rows, offset, scale, counted);
+    EXPECT_EQ(counted, expected);
+  }
+}
+
+}  // namespace
+}  // namespace vexaplot

@@ -157,3 +157,27 @@ TEST_F(ZoomTest, UserZoomUpdatesMarkers) {
 
 }  // namespace
 }  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+// Pages in hidden tabs get their data too; the marker rule must see the page's own width.
+TEST(HiddenPage, MarkersUseThePageWidth) {
+  CChildFrameData document;
+  XyColumn column;
+  for (int i = 0; i < 1000; ++i) column.push_back({0, double(i % 7)});
+  document.Columns().push_back(std::move(column));
+  CGraphPage page;
+  page.resize(1200, 500);  // never shown
+  _PlotData& p = page.Plot(0);
+  p.document = &document;
+  p.Data = 0;
+  p.Point = 2;
+  page.ApplyColumns(document.Columns());
+  page.Graph()->Axes().Item(1).SetRange(0, 60);  // over 1000 pixels: about 16 per point
+  page.UpdatePointMarkers();
+  EXPECT_EQ(p.plot->MarkerStyle(), 2);
+}
+
+}  // namespace
+}  // namespace vexaplot
