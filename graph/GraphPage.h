@@ -147,7 +147,7 @@ class CGraphPage : public QWidget {
   };
   XyFeed PlanXy(_PlotData& p, std::vector<XyColumn>& columns);
   static void PrepareXy(std::vector<XyFeed>& feeds);
-  static void PrepareXyFeed(XyFeed& feed);
+  static void PrepareXyFeed(XyFeed& feed, unsigned threads);
   void ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns);
   CWAxis& AxisNamed(const QString& name, int fallback);
   // Gives the control the page's size now, also while the page is hidden (a hidden widget

@@ -86,17 +86,18 @@ void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
   for (const XyFeed& feed : feeds) written.push_back(feed.column);
   std::sort(written.begin(), written.end());
   const bool apart = std::adjacent_find(written.begin(), written.end()) == written.end();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned threads =
-      apart ? std::min<unsigned>(static_cast<unsigned>(feeds.size()),
-                                 std::max(1u, std::thread::hardware_concurrency()))
-            : 1u;
+      apart ? std::min<unsigned>(static_cast<unsigned>(feeds.size()), cores) : 1u;
+  // Cores left over by too few plots split the copy of each plot.
+  const unsigned threadsPerFeed = std::max(1u, cores / threads);
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
   auto work = [&] {
     for (std::size_t i; (i = next++) < feeds.size();) {
       try {
-        PrepareXyFeed(feeds[i]);
+        PrepareXyFeed(feeds[i], threadsPerFeed);
       } catch (...) {
         std::lock_guard lock(failureMutex);
         if (!failure) failure = std::current_exception();
@@ -110,22 +111,29 @@ void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
   if (failure) std::rethrow_exception(failure);
 }
 
-void CGraphPage::PrepareXyFeed(XyFeed& feed) {
+void CGraphPage::PrepareXyFeed(XyFeed& feed, unsigned threads) {
   XyColumn& column = *feed.column;
   const std::size_t rows = column.size();
+  const XyColumn* xs = feed.xs;
   // Written only where it differs: after a load x already holds the row number, and a
   // column of millions of rows is then only read, not written back.
-  if (!feed.xs) {
-    for (std::size_t r = 0; r < rows; ++r) {
-      const auto x = static_cast<double>(r);
-      if (column[r].x != x) column[r].x = x;
+  const auto setX = [&column, xs](std::size_t begin, std::size_t end) {
+    if (!xs) {
+      for (std::size_t r = begin; r < end; ++r) {
+        const auto x = static_cast<double>(r);
+        if (column[r].x != x) column[r].x = x;
+      }
+    } else {
+      for (std::size_t r = begin; r < end; ++r) column[r].x = (*xs)[r].y;
     }
-  } else {
-    const XyColumn& xs = *feed.xs;
-    for (std::size_t r = 0; r < rows; ++r) column[r].x = xs[r].y;
-  }
+  };
+  // The rows shown get their x on the copying threads, each stretch just before it is copied.
+  setX(0, feed.first);
+  setX(feed.end, rows);
+  const std::size_t first = feed.first;
   feed.prepared = CWPlot::PreparePoints(
-      std::span<const XYELMEM>(column.data() + feed.first, feed.end - feed.first), false);
+      std::span<const XYELMEM>(column.data() + first, feed.end - first), false, threads,
+      [&setX, first](std::size_t begin, std::size_t end) { setX(first + begin, first + end); });
 }
 
 void CGraphPage::ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns) {

@@ -2,9 +2,18 @@
 
 #include <qcustomplot.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <limits>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "Colorref.h"
 #include "Errors.h"
@@ -227,10 +236,90 @@ void CWPlot::ClearPoints() {
 
 namespace {
 
-// Folds one run of points into its lowest and highest point, in X order, onto out. A run with
-// a gap (NaN) keeps one gap point so that the line still breaks there.
-void FoldRun(const QCPGraphData* run, std::size_t count, QVector<QCPGraphData>& out,
-             double& widestRun) {
+// Points copied by one thread at a time between calls of the caller's BeforeCopy: a multiple
+// of kRunLength, small enough that the stretch is still in the cache when it is folded.
+constexpr std::size_t kChunkLength = 4096;
+// A list is split over several threads only in parts of at least this many points.
+constexpr std::size_t kMinPartLength = std::size_t{1} << 16;
+
+std::size_t RunCount(std::size_t n) { return (n + kRunLength - 1) / kRunLength; }
+
+// Maps in the memory pages of [begin, end) for writing with one call: on the first write to
+// fresh memory every 4 KiB page otherwise costs a fault of its own, the larger part of the
+// time of copying a list of millions of points. Best effort: where the kernel declines, the
+// pages come in as they are written.
+void MapInPages(const void* begin, const void* end) {
+#ifdef MADV_POPULATE_WRITE
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+  if (last > first)
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)end;
+#endif
+}
+
+// Storage for a list of points that is written point by point before it becomes a QVector:
+// QVector(n) would first set every point to zero, and for a list of millions those writes to
+// fresh memory cost as much as the copy itself. The point types are plain values
+// (Q_PRIMITIVE_TYPE), so the storage is filled field by field.
+template <class T>
+class FreshArray {
+ public:
+  FreshArray() = default;
+  explicit FreshArray(std::size_t capacity) {
+    if (capacity == 0) return;
+    m_d = QArrayDataPointer<T>(QTypedArrayData<T>::allocate(static_cast<qsizetype>(capacity)));
+    if (!m_d.data()) throw std::bad_alloc();
+  }
+  T* Data() { return m_d.data(); }
+  void MapIn(std::size_t begin, std::size_t end) {
+    MapInPages(m_d.data() + begin, m_d.data() + end);
+  }
+  // The first size elements, all written, as a list.
+  QVector<T> Take(std::size_t size) {
+    m_d.size = static_cast<qsizetype>(size);
+    return QVector<T>(std::move(m_d));
+  }
+
+ private:
+  QArrayDataPointer<T> m_d;
+};
+
+// Runs work(0) .. work(count - 1), each but the first on a thread of its own, and rethrows the
+// first failure once all have ended.
+template <class F>
+void RunParts(std::size_t count, const F& work) {
+  std::vector<std::exception_ptr> failures(count);
+  const auto guarded = [&](std::size_t part) {
+    try {
+      work(part);
+    } catch (...) {
+      failures[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(count);
+  for (std::size_t part = 1; part < count; ++part) {
+    try {
+      helpers.emplace_back(guarded, part);
+    } catch (const std::system_error&) {
+      guarded(part);  // no thread to be had: this one does the part
+    }
+  }
+  guarded(0);
+  for (auto& helper : helpers) helper.join();
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+// Folds one run of points into its lowest and highest point, in X order, onto out (room for
+// three points). A run with a gap (NaN) keeps one gap point so that the line still breaks
+// there.
+void FoldRun(const QCPGraphData* run, std::size_t count, QCPGraphData*& out, double& widestRun) {
   std::size_t lo = count, hi = count, gap = count;
   double loValue = std::numeric_limits<double>::infinity();
   double hiValue = -loValue;
@@ -251,7 +340,7 @@ void FoldRun(const QCPGraphData* run, std::size_t count, QVector<QCPGraphData>& 
   std::sort(std::begin(keep), std::end(keep));  // count (none) sorts last
   std::size_t previous = count;
   for (const std::size_t k : keep) {
-    if (k != count && k != previous) out.append(run[k]);
+    if (k != count && k != previous) *out++ = run[k];
     previous = k;
   }
 }
@@ -259,16 +348,27 @@ void FoldRun(const QCPGraphData* run, std::size_t count, QVector<QCPGraphData>& 
 // A coarser copy of n ascending points: each run of kRunLength folded into two. The first and
 // the last point always stay, so the X and Y ranges of the copy are those of the source.
 QVector<QCPGraphData> FoldRuns(const QCPGraphData* source, std::size_t n, double& widestRun) {
-  QVector<QCPGraphData> out;
-  out.reserve(static_cast<qsizetype>(2 * (n / kRunLength) + 8));
+  FreshArray<QCPGraphData> folded(3 * RunCount(n) + 2);
+  QCPGraphData* out = folded.Data();
   widestRun = 0;
-  out.append(source[0]);
+  *out++ = source[0];
   for (std::size_t start = 0; start < n; start += kRunLength) {
     FoldRun(source + start, std::min(kRunLength, n - start), out, widestRun);
   }
-  out.append(source[n - 1]);
-  return out;
+  *out++ = source[n - 1];
+  return folded.Take(static_cast<std::size_t>(out - folded.Data()));
 }
+
+// One thread's share of the copy of a list.
+struct CopyPart {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool ascending = true;            // within the part
+  FreshArray<QCPGraphData> folded;  // the runs of the part, folded (the first part's are
+                                    // written straight into the whole folded copy)
+  QCPGraphData* foldedEnd = nullptr;
+  double widestRun = 0;
+};
 
 }  // namespace
 
@@ -282,53 +382,98 @@ struct CWPlot::PreparedPoints {
 };
 
 std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PreparePoints(std::span<const XYELMEM> points,
-                                                              bool histogram) {
+                                                              bool histogram, unsigned threads,
+                                                              const BeforeCopy& beforeCopy) {
   const std::size_t n = points.size();
   auto result = std::make_shared<PreparedPoints>();
   PreparedPoints& prepared = *result;
+  if (n == 0) return result;
   // One pass copies the points for the sampled drawing, checks their order and folds each run
-  // for the first coarser copy while the run is still in the cache. A list found out of order
-  // is copied again for drawing in list order.
-  prepared.points = QVector<QCPGraphData>(static_cast<qsizetype>(n));
-  QCPGraphData* out = prepared.points.data();
+  // for the first coarser copy while the run is still in the cache. A long list is split into
+  // parts that start at whole runs, so the folded copy comes out the same however it is
+  // split. A list found out of order is copied again for drawing in list order.
+  const std::size_t partCount =
+      std::clamp<std::size_t>(n / kMinPartLength, 1, std::max(1u, threads));
+  std::vector<CopyPart> parts(partCount);
+  for (std::size_t p = 0; p < partCount; ++p) {
+    parts[p].begin = p == 0 ? 0 : n * p / partCount / kRunLength * kRunLength;
+    if (p > 0) parts[p - 1].end = parts[p].begin;
+  }
+  parts.back().end = n;
   const bool fold = n > kDetailThreshold;
-  QVector<QCPGraphData>& folded = prepared.folded;
-  if (fold) {
-    folded.reserve(static_cast<qsizetype>(2 * (n / kRunLength) + 8));
-    folded.append(QCPGraphData(points[0].x, points[0].y));
-  }
-  bool ascending = true;
-  double previous = -std::numeric_limits<double>::infinity();
-  for (std::size_t start = 0; start < n; start += kRunLength) {
-    const std::size_t end = std::min(n, start + kRunLength);
-    for (std::size_t i = start; i < end; ++i) {
-      const double x = points[i].x;
-      ascending &= x >= previous;  // false also for a NaN
-      previous = x;
-      out[i].key = x;
-      out[i].value = points[i].y;
+  FreshArray<QCPGraphData> all(n);
+  FreshArray<QCPGraphData> folded(fold ? 3 * RunCount(n) + 2 : 0);
+  RunParts(partCount, [&](std::size_t p) {
+    CopyPart& part = parts[p];
+    QCPGraphData* foldOut = fold ? folded.Data() + 1 : nullptr;
+    if (fold && p > 0) {
+      part.folded = FreshArray<QCPGraphData>(3 * RunCount(part.end - part.begin));
+      foldOut = part.folded.Data();
     }
-    if (fold) FoldRun(out + start, end - start, folded, prepared.widestRun);
+    all.MapIn(part.begin, part.end);
+    QCPGraphData* out = all.Data();
+    bool ascending = true;
+    double previous = -std::numeric_limits<double>::infinity();
+    for (std::size_t start = part.begin; start < part.end; start += kChunkLength) {
+      const std::size_t end = std::min(part.end, start + kChunkLength);
+      if (beforeCopy) beforeCopy(start, end);
+      for (std::size_t i = start; i < end; ++i) {
+        const double x = points[i].x;
+        ascending &= x >= previous;  // false also for a NaN
+        previous = x;
+        out[i].key = x;
+        out[i].value = points[i].y;
+      }
+      if (!fold || !ascending) continue;  // the folded copy serves ascending lists only
+      for (std::size_t run = start; run < end; run += kRunLength) {
+        FoldRun(out + run, std::min(kRunLength, end - run), foldOut, part.widestRun);
+      }
+    }
+    part.ascending = ascending;
+    part.foldedEnd = foldOut;
+  });
+  const QCPGraphData* out = all.Data();
+  bool ascending = parts[0].ascending;
+  for (std::size_t p = 1; p < partCount; ++p) {
+    ascending =
+        ascending && parts[p].ascending && out[parts[p].begin].key >= out[parts[p].begin - 1].key;
   }
-  if (fold) folded.append(out[n - 1]);
   prepared.ascending = ascending;
   // Histogram steps need ascending X; the drawing library sorts such a list itself.
   prepared.inListOrder = !ascending && !histogram;
-  if (prepared.inListOrder) {
-    prepared.points = QVector<QCPGraphData>();
-    prepared.folded = QVector<QCPGraphData>();
-    prepared.ordered = QVector<QCPCurveData>(static_cast<qsizetype>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-      prepared.ordered[static_cast<qsizetype>(i)] =
-          QCPCurveData(static_cast<double>(i), points[i].x, points[i].y);
+  if (fold && ascending) {
+    QCPGraphData* end = parts[0].foldedEnd;
+    folded.Data()[0] = out[0];
+    prepared.widestRun = parts[0].widestRun;
+    for (std::size_t p = 1; p < partCount; ++p) {
+      end = std::copy(parts[p].folded.Data(), parts[p].foldedEnd, end);
+      prepared.widestRun = std::max(prepared.widestRun, parts[p].widestRun);
     }
+    *end++ = out[n - 1];
+    prepared.folded = folded.Take(static_cast<std::size_t>(end - folded.Data()));
   }
-  if (!ascending) prepared.folded = QVector<QCPGraphData>();
+  if (!prepared.inListOrder) {
+    prepared.points = all.Take(n);
+    return result;
+  }
+  all = FreshArray<QCPGraphData>();
+  FreshArray<QCPCurveData> ordered(n);
+  RunParts(partCount, [&](std::size_t p) {
+    ordered.MapIn(parts[p].begin, parts[p].end);
+    QCPCurveData* to = ordered.Data();
+    for (std::size_t i = parts[p].begin; i < parts[p].end; ++i) {
+      to[i].t = static_cast<double>(i);
+      to[i].key = points[i].x;
+      to[i].value = points[i].y;
+    }
+  });
+  prepared.ordered = ordered.Take(n);
   return result;
 }
 
 void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
-  TakePoints(*PreparePoints(points, m_drawStyle == kHistogram), update);
+  TakePoints(*PreparePoints(points, m_drawStyle == kHistogram, std::thread::hardware_concurrency()),
+             update);
 }
 
 void CWPlot::TakePoints(PreparedPoints& prepared, bool update) {

@@ -3,6 +3,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -88,9 +89,15 @@ class CWPlot {
   // The drawing copies of a point list, made without touching any control so that several
   // lists can be prepared on several threads at once and then handed over with TakePoints.
   struct PreparedPoints;
-  // Copies points (x then y each). A histogram's points are always drawn in X order.
+  // Called on the copying thread for each stretch [begin, end) of the points (indices into
+  // the list) just before that stretch is read, so that the caller can still write those
+  // points while they are about to be read anyway. Must not throw.
+  using BeforeCopy = std::function<void(std::size_t begin, std::size_t end)>;
+  // Copies points (x then y each), a long list in parts on up to threads threads. A
+  // histogram's points are always drawn in X order.
   static std::shared_ptr<PreparedPoints> PreparePoints(std::span<const XYELMEM> points,
-                                                       bool histogram);
+                                                       bool histogram, unsigned threads = 1,
+                                                       const BeforeCopy& beforeCopy = {});
 
   void ClearPoints();
   // Copies the points (x then y each). With update, axes with Auto fit the new data and the

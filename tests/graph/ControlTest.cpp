@@ -3,6 +3,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <set>
 
 #include "Colorref.h"
@@ -409,6 +412,87 @@ TEST(LongLists, CoarseDrawingKeepsEveryExtreme) {
   sampled.Axes().Item(1).SetRange(1000, 2000);
   sampled.GetImage();
   EXPECT_EQ(plot.DrawnPointCount(), plot.PointCount());
+}
+
+// Index of the first point that differs bit for bit (a NaN equals itself), or -1.
+long FirstDifference(const std::vector<XYELMEM>& a, const std::vector<XYELMEM>& b) {
+  if (a.size() != b.size()) return 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::memcmp(&a[i], &b[i], sizeof(XYELMEM)) != 0) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+// Indices around the starts of the parts of a list of n points copied on several threads:
+// parts start at whole runs of 16 points.
+std::vector<std::size_t> NearPartStarts(std::size_t n, unsigned threads) {
+  std::vector<std::size_t> near;
+  for (unsigned p = 1; p < threads; ++p) {
+    const std::size_t start = n * p / threads / 16 * 16;
+    for (const std::size_t k : {start - 1, start, start + 1}) near.push_back(k);
+  }
+  return near;
+}
+
+// A long list is copied in parts on several threads. However it is split, every point arrives
+// in its order, an order broken just where two parts meet is noticed, and the coarse copies
+// draw the same picture as when the list is copied in one piece.
+TEST(LongLists, SplitCopiesKeepEveryPointInOrder) {
+  const std::size_t n = 300007;
+  std::vector<XYELMEM> points;
+  for (std::size_t i = 0; i < n; ++i) points.push_back({double(i), std::sin(i * 3e-5)});
+  // Spikes on the points around every start of a part, for any split below.
+  for (const unsigned threads : {2u, 3u, 4u}) {
+    for (const std::size_t k : NearPartStarts(n, threads)) points[k].y = k % 2 ? 4.0 : -3.0;
+  }
+  CWGraph oneThread;
+  oneThread.resize(640, 400);
+  oneThread.Plots().Item(1).TakePoints(*CWPlot::PreparePoints(points, false, 1));
+  const QImage expected = oneThread.GetImage().toImage();
+  for (const unsigned threads : {2u, 3u, 4u}) {
+    CWGraph graph;
+    graph.resize(640, 400);
+    CWPlot& plot = graph.Plots().Item(1);
+    plot.TakePoints(*CWPlot::PreparePoints(points, false, threads));
+    EXPECT_FALSE(plot.DrawsInListOrder()) << threads;
+    EXPECT_EQ(FirstDifference(plot.GetPoints(), points), -1) << threads;
+    EXPECT_TRUE(graph.GetImage().toImage() == expected) << threads;
+    EXPECT_EQ(plot.DrawnPointCount(), oneThread.Plots().Item(1).DrawnPointCount()) << threads;
+
+    for (const std::size_t k : NearPartStarts(n, threads)) {
+      for (const double x : {points[k - 1].x - 0.5, std::nan("")}) {
+        std::vector<XYELMEM> broken = points;
+        broken[k].x = x;
+        plot.TakePoints(*CWPlot::PreparePoints(broken, false, threads));
+        EXPECT_TRUE(plot.DrawsInListOrder()) << threads << " threads, x " << x << " at " << k;
+        EXPECT_EQ(FirstDifference(plot.GetPoints(), broken), -1) << threads << " threads, " << k;
+      }
+    }
+  }
+}
+
+// The caller may still write each stretch of the list just before it is copied: every point is
+// handed to it once, and the copy holds what it wrote.
+TEST(LongLists, SplitCopiesLetTheCallerWriteFirst) {
+  const std::size_t n = 200003;
+  for (const unsigned threads : {1u, 3u}) {
+    std::vector<XYELMEM> points(n, XYELMEM{std::nan(""), 0});
+    std::vector<int> calls(n);
+    for (std::size_t i = 0; i < n; ++i) points[i].y = double(i % 7);
+    const auto prepared =
+        CWPlot::PreparePoints(points, false, threads, [&](std::size_t begin, std::size_t end) {
+          for (std::size_t i = begin; i < end; ++i) {
+            points[i].x = double(i);
+            ++calls[i];
+          }
+        });
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), 1), static_cast<long>(n)) << threads;
+    CWGraph graph;
+    CWPlot& plot = graph.Plots().Item(1);
+    plot.TakePoints(*prepared);
+    EXPECT_FALSE(plot.DrawsInListOrder()) << threads;
+    EXPECT_EQ(FirstDifference(plot.GetPoints(), points), -1) << threads;
+  }
 }
 
 }  // namespace
