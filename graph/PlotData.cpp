@@ -80,6 +80,7 @@ CGraphPage::XyFeed CGraphPage::PlanXy(_PlotData& p, std::vector<XyColumn>& colum
 }
 
 void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
+  if (feeds.empty()) return;
   // Plots that rewrite the x of the same column run in order, so that the later plot's X
   // values stay in the column.
   std::vector<const XyColumn*> written;

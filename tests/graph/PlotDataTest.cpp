@@ -118,6 +118,12 @@ TEST_F(PlotDataTest, PlotsWithoutDataAreNotFed) {
   page.ApplyColumns(columns);
   EXPECT_EQ(Points(*page.Plot(0).plot), (PointList{{0, 5}}));
   EXPECT_EQ(page.Plot(1).plot->PointCount(), 2);
+
+  // A page none of whose plots is fed changes nothing (a new document's page after its load).
+  page.Plot(1).Data = -1;
+  page.ApplyColumns(columns);
+  EXPECT_EQ(Points(*page.Plot(0).plot), (PointList{{0, 5}}));
+  EXPECT_EQ(page.Plot(1).plot->PointCount(), 2);
 }
 
 TEST_F(PlotDataTest, TwoPlotsOnOneColumnEachGetTheirX) {
