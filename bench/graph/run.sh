@@ -4,7 +4,7 @@
 # 10 000 000-line file in $BENCHDATA or /tmp/benchdata, reused when present)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${BUILD_DIR:-$root/build-graph}
+build=${BUILD_DIR:-$root/build}
 data=${BENCHDATA:-/tmp/benchdata}
 mkdir -p "$data"
 
