@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
@@ -272,6 +273,21 @@ TEST_F(WorkspaceReader, PartialLoadsKeepWhatWasBuilt) {
   EXPECT_EQ(LoadWorkspace(frame, PathOf(QStringLiteral("missing.gph"))).error,
             TiXmlBase::TIXML_ERROR_OPENING_FILE);
   EXPECT_EQ(frame.DocumentCount(), 0);
+}
+
+// Plots by the hundred are all built; the drawing library's legend, where each entry costs time
+// in proportion to the entries before it, holds none of them (the legend lines are labels).
+TEST_F(WorkspaceReader, ManyPlots) {
+  constexpr int kPlots = 300;
+  std::string plots;
+  for (int i = 0; i < kPlots; ++i) plots += "<Plot Name=\"p" + std::to_string(i) + "\"/>";
+  ASSERT_EQ(Load(kHead + std::string("<Documents>") + Doc(Graph("", plots)) + "</Documents>").error,
+            0);
+  CGraphPage& page = frame.Page(0, 0);
+  EXPECT_EQ(page.PlotCount(), kPlots);
+  EXPECT_EQ(page.Graph()->Plots().Count(), kPlots);
+  EXPECT_EQ(Label(page, kPlots - 1), "p299");
+  EXPECT_EQ(page.Graph()->Canvas()->legend->itemCount(), 0);
 }
 
 TEST_F(WorkspaceReader, ErrorTexts) {
