@@ -319,6 +319,34 @@ TEST_F(WorkspaceReader, ObjectErrorsLeaveTheLoad) {
       CInvalidArgument);
 }
 
+// A plot's Y axis is the first Y axis of its name, also when the X axis has that name; a
+// workspace so named opens again once saved.
+TEST_F(WorkspaceReader, YAxisNamedLikeTheXAxis) {
+  const std::string axes = "<Axis Name=\"V\"/><Axis Name=\"V\"/><Axis Name=\"V\"/>";
+  ASSERT_EQ(Load(kHead + std::string("<Documents>") +
+                 Doc(Graph(axes, "<Plot YAxis=\"V\"/>") +
+                     Graph("<Axis Name=\"YAxis-1\"/>", "<Plot YAxis=\"YAxis-1\"/>")) +
+                 "</Documents>")
+                .error,
+            0);
+  CWGraph& first = *frame.Page(0, 0).Graph();
+  EXPECT_EQ(&first.Plots().Item(1).YAxis(), &first.Axes().Item(2));
+  CWGraph& second = *frame.Page(0, 1).Graph();
+  EXPECT_EQ(second.Axes().Item(1).Name(), QStringLiteral("YAxis-1"));
+  EXPECT_EQ(&second.Plots().Item(1).YAxis(), &second.Axes().Item(2));
+
+  const std::string saved = Written(frame, PathOf(QStringLiteral("run.gph")));
+  CTestFrame again;
+  ASSERT_EQ(LoadWorkspace(again, Put(saved, QStringLiteral("again.gph"))).error, 0);
+  EXPECT_EQ(Written(again, PathOf(QStringLiteral("run.gph"))), saved);
+
+  CTestFrame onlyX;
+  EXPECT_THROW(
+      LoadWorkspace(onlyX, Put(kHead + std::string("<Documents>") +
+                               Doc(Graph("", "<Plot YAxis=\"XAxis\"/>")) + "</Documents>")),
+      CInvalidArgument);
+}
+
 // A workspace saved on Windows: CR LF line ends, backslashes, "." and ".." segments.
 TEST_F(WorkspaceReader, PathsWrittenOnWindows) {
   ASSERT_EQ(Load(kHead + std::string("<Documents>\r\n") +
