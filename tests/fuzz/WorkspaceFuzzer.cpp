@@ -103,6 +103,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_folder = pattern;
   g_workspace = FromUtf8(g_folder + "/run.gph");
   g_absentFile = FromUtf8(g_folder + "/absent/none.csv");
+  std::atexit([] {
+    std::remove(ToUtf8(g_workspace).c_str());
+    std::remove(g_folder.c_str());
+  });
   // What the first pages and texts allocate once for the process (fonts, styles) is allocated
   // here, before the leak checks of the inputs.
   static const char warm[] =
