@@ -135,6 +135,15 @@ struct PlotTarget {
   }
 };
 
+// The first Y axis of that name: the X axis may carry a Y axis's name (the file names each
+// axis), and the writer stores the name of the plot's own Y axis.
+CWAxis& YAxisNamed(const CWCollection<CWAxis>& axes, const QString& name) {
+  for (const auto& axis : axes) {
+    if (!axis->IsXAxis() && axis->Name() == name) return *axis;
+  }
+  throw CInvalidArgument("no Y axis named " + name.toStdString());
+}
+
 std::uint32_t ReadColor(const CWorkspaceReader& r, const char* v) {
   return static_cast<std::uint32_t>(ParseInteger(r.Decode(v)));
 }
@@ -158,7 +167,7 @@ const std::array<AttributeAction<PlotTarget>, 15> kPlotAttributes{{
     {"YAxis",
      [](const CWorkspaceReader& r, PlotTarget& t, const char* v) {
        if (!t.axes) throw CInvalidArgument("a plot names its Y axis before the graph's axes");
-       t.plot.SetYAxis(t.axes->Item(ToQString(r.Decode(v))));
+       t.plot.SetYAxis(YAxisNamed(*t.axes, ToQString(r.Decode(v))));
      }},
     {"Data",
      [](const CWorkspaceReader&, PlotTarget& t, const char* v) { t.record.Data = ReadLong(v); }},

@@ -77,6 +77,9 @@ CWGraph::CWGraph(QWidget* parent)
   m_canvas->setNoAntialiasingOnDrag(true);
   m_canvas->setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
   rect->setRangeZoomFactor(0.85);
+  // The legend lines are labels of this control; the drawing library's own legend stays empty
+  // (each entry it made would cost time in proportion to the entries before it).
+  m_canvas->setAutoAddPlottableToLegend(false);
   // Once the plot area has its size, each plot picks the detail it draws with.
   connect(m_canvas, &QCustomPlot::afterLayout, this, [this] {
     const double pixels = m_canvas->axisRect()->width();

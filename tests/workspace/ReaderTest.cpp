@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
@@ -274,6 +275,21 @@ TEST_F(WorkspaceReader, PartialLoadsKeepWhatWasBuilt) {
   EXPECT_EQ(frame.DocumentCount(), 0);
 }
 
+// Plots by the hundred are all built; the drawing library's legend, where each entry costs time
+// in proportion to the entries before it, holds none of them (the legend lines are labels).
+TEST_F(WorkspaceReader, ManyPlots) {
+  constexpr int kPlots = 300;
+  std::string plots;
+  for (int i = 0; i < kPlots; ++i) plots += "<Plot Name=\"p" + std::to_string(i) + "\"/>";
+  ASSERT_EQ(Load(kHead + std::string("<Documents>") + Doc(Graph("", plots)) + "</Documents>").error,
+            0);
+  CGraphPage& page = frame.Page(0, 0);
+  EXPECT_EQ(page.PlotCount(), kPlots);
+  EXPECT_EQ(page.Graph()->Plots().Count(), kPlots);
+  EXPECT_EQ(Label(page, kPlots - 1), "p299");
+  EXPECT_EQ(page.Graph()->Canvas()->legend->itemCount(), 0);
+}
+
 TEST_F(WorkspaceReader, ErrorTexts) {
   EXPECT_EQ(Load(kHead + std::string("<Documents><Sheet/></Documents>")).errorText,
             u"Generate Data Error");
@@ -300,6 +316,34 @@ TEST_F(WorkspaceReader, ObjectErrorsLeaveTheLoad) {
   const std::string badAxis = Doc(Graph("", "<Plot YAxis=\"Nowhere\"/>"));
   EXPECT_THROW(
       LoadWorkspace(other, Put(kHead + std::string("<Documents>") + badAxis + "</Documents>")),
+      CInvalidArgument);
+}
+
+// A plot's Y axis is the first Y axis of its name, also when the X axis has that name; a
+// workspace so named opens again once saved.
+TEST_F(WorkspaceReader, YAxisNamedLikeTheXAxis) {
+  const std::string axes = "<Axis Name=\"V\"/><Axis Name=\"V\"/><Axis Name=\"V\"/>";
+  ASSERT_EQ(Load(kHead + std::string("<Documents>") +
+                 Doc(Graph(axes, "<Plot YAxis=\"V\"/>") +
+                     Graph("<Axis Name=\"YAxis-1\"/>", "<Plot YAxis=\"YAxis-1\"/>")) +
+                 "</Documents>")
+                .error,
+            0);
+  CWGraph& first = *frame.Page(0, 0).Graph();
+  EXPECT_EQ(&first.Plots().Item(1).YAxis(), &first.Axes().Item(2));
+  CWGraph& second = *frame.Page(0, 1).Graph();
+  EXPECT_EQ(second.Axes().Item(1).Name(), QStringLiteral("YAxis-1"));
+  EXPECT_EQ(&second.Plots().Item(1).YAxis(), &second.Axes().Item(2));
+
+  const std::string saved = Written(frame, PathOf(QStringLiteral("run.gph")));
+  CTestFrame again;
+  ASSERT_EQ(LoadWorkspace(again, Put(saved, QStringLiteral("again.gph"))).error, 0);
+  EXPECT_EQ(Written(again, PathOf(QStringLiteral("run.gph"))), saved);
+
+  CTestFrame onlyX;
+  EXPECT_THROW(
+      LoadWorkspace(onlyX, Put(kHead + std::string("<Documents>") +
+                               Doc(Graph("", "<Plot YAxis=\"XAxis\"/>")) + "</Documents>")),
       CInvalidArgument);
 }
 
