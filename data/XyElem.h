@@ -4,16 +4,10 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vexaplot {
-
-// Memory for blocks of many megabytes, backed by huge pages where the system allows: a column of
-// millions of rows then costs a few hundred page faults instead of hundreds of thousands.
-// Blocks below kLargeBlock come from operator new. Throws std::bad_alloc.
-inline constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
-void* AllocateBlock(std::size_t bytes);
-void FreeBlock(void* block, std::size_t bytes) noexcept;
 
 // One column element: x is the line index the value came from (rewritten by the graph pages
 // before plotting), y the value (a number, or a date-time as an OLE day number).
@@ -33,9 +27,6 @@ class DefaultInitAllocator : public std::allocator<T> {
     using other = DefaultInitAllocator<U>;
   };
   using std::allocator<T>::allocator;
-
-  T* allocate(std::size_t n) { return static_cast<T*>(AllocateBlock(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { FreeBlock(p, n * sizeof(T)); }
 
   template <class U>
   void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
