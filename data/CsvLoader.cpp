@@ -2,6 +2,7 @@
 
 #include <fast_float/fast_float.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __SSE2__
@@ -221,6 +222,20 @@ void RunOnChunks(std::vector<std::unique_ptr<Chunk>>& chunks, Work work) {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// Maps in the pages of [begin, end) for writing with one call where the kernel offers it:
+// written one by one, each 4 KiB page of fresh column memory costs a fault of its own.
+void MapInPages(const void* begin, const void* end) {
+#ifdef MADV_POPULATE_WRITE
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)end;
+#endif
+}
+
 }  // namespace
 
 // Streams whole lines into the columns of a result: the first line fixes the table, the first
@@ -320,6 +335,8 @@ class CCsvParser {
     Grow(lines, offset + static_cast<std::uint64_t>(end - begin), m_rows + lines);
 
     RunOnChunks(chunks, [&](Chunk& c, std::size_t index) {
+      for (auto& column : m_result.columns)
+        MapInPages(column.data() + c.firstRow, column.data() + c.firstRow + c.lines);
       CChunkParser parser(m_layout, m_result.columns, end);
       const char* p = c.begin;
       std::uint64_t row = c.firstRow;
