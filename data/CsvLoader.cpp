@@ -2,7 +2,6 @@
 
 #include <fast_float/fast_float.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __SSE2__
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "DateTime.h"
+#include "MapInPages.h"
 #include "NumberParse.h"
 #include "Regex.h"
 #include "TextConv.h"
@@ -221,20 +221,6 @@ void RunOnChunks(std::vector<std::unique_ptr<Chunk>>& chunks, Work work) {
 }
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-// Maps in the pages of [begin, end) for writing with one call where the kernel offers it:
-// written one by one, each 4 KiB page of fresh column memory costs a fault of its own.
-void MapInPages(const void* begin, const void* end) {
-#ifdef MADV_POPULATE_WRITE
-  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-  (void)begin;
-  (void)end;
-#endif
-}
 
 }  // namespace
 

@@ -2,9 +2,6 @@
 
 #include <qcustomplot.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +14,7 @@
 
 #include "Colorref.h"
 #include "Errors.h"
+#include "MapInPages.h"
 #include "WAxis.h"
 #include "WGraph.h"
 
@@ -243,23 +241,6 @@ constexpr std::size_t kChunkLength = 4096;
 constexpr std::size_t kMinPartLength = std::size_t{1} << 16;
 
 std::size_t RunCount(std::size_t n) { return (n + kRunLength - 1) / kRunLength; }
-
-// Maps in the memory pages of [begin, end) for writing with one call: on the first write to
-// fresh memory every 4 KiB page otherwise costs a fault of its own, the larger part of the
-// time of copying a list of millions of points. Best effort: where the kernel declines, the
-// pages come in as they are written.
-void MapInPages(const void* begin, const void* end) {
-#ifdef MADV_POPULATE_WRITE
-  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
-  if (last > first)
-    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-  (void)begin;
-  (void)end;
-#endif
-}
 
 // Storage for a list of points that is written point by point before it becomes a QVector:
 // QVector(n) would first set every point to zero, and for a list of millions those writes to

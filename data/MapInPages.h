@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vexaplot {
+
+// Maps in the memory pages of [begin, end) for writing with one call. Written one by one, every
+// 4 KiB page of fresh memory costs a fault of its own, the larger part of the time of filling a
+// column or a point list of millions of elements. Best effort: where the kernel declines, the
+// pages come in as they are written. Only whole pages inside the range are touched.
+void MapInPages(const void* begin, const void* end) noexcept;
+
+}  // namespace vexaplot
