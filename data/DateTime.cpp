@@ -269,11 +269,6 @@ std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string
   return ToInstant(ReadFields(bytes.data(), bytes.data() + bytes.size(), format));
 }
 
-double ToOleDate(std::optional<std::int64_t> instant, std::int32_t offset) {
-  const std::int64_t seconds = instant ? *instant : std::int64_t{-1} + offset + 3600;
-  return static_cast<double>(seconds) / static_cast<double>(kSecondsPerDay) + kOleUnixEpoch;
-}
-
 std::optional<std::int64_t> FromOleDate(double value) {
   constexpr double kFirstDay = static_cast<double>(kFirstInstant / kSecondsPerDay) + kOleUnixEpoch;
   constexpr double kEndDay = static_cast<double>(kEndInstant / kSecondsPerDay) + kOleUnixEpoch;

@@ -50,7 +50,11 @@ std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string
 
 // OLE day number of a parsed field. A field that could not be converted gives
 // (-1 + offset + 3600) / 86400 + 25569, the value the program has always stored for it.
-double ToOleDate(std::optional<std::int64_t> instant, std::int32_t offset);
+// Inline: the loader calls it for every field of a date-time column.
+inline double ToOleDate(std::optional<std::int64_t> instant, std::int32_t offset) {
+  const std::int64_t seconds = instant ? *instant : std::int64_t{-1} + offset + 3600;
+  return static_cast<double>(seconds) / 86400.0 + kOleUnixEpoch;
+}
 
 // The instant of an OLE day number, rounded to the millisecond and then down to the second so
 // that every value stored from a whole-second field comes back as that second. Nothing for a
