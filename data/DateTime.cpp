@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Calendar.h"
 #include "Errors.h"
 #include "TextConv.h"
 
@@ -14,44 +15,6 @@ namespace vexaplot {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-
-constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (q * b > a) ? q - 1 : q;
-}
-
-constexpr std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
-
-// Days since 1970-01-01 of a proleptic Gregorian date from the year 1 on (month 1-12; a day
-// beyond the month's end runs on into the next month, day 0 is the last of the month before).
-constexpr std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
-  // Years counted from March 1st, so that a leap day ends its year; unsigned for cheap division.
-  const auto marchYear = static_cast<std::uint64_t>(year - (month <= 2 ? 1 : 0));
-  const auto marchMonth = static_cast<std::uint64_t>(month + (month <= 2 ? 9 : -3));
-  const std::uint64_t days = marchYear * 365 + marchYear / 4 - marchYear / 100 + marchYear / 400 +
-                             (153 * marchMonth + 2) / 5;
-  constexpr std::int64_t kMarch1st0000To1970 = 719468;
-  return static_cast<std::int64_t>(days) - kMarch1st0000To1970 + day - 1;
-}
-
-struct CivilDate {
-  std::int64_t year;
-  int month;  // 1-12
-  int day;    // 1-31
-};
-
-constexpr CivilDate CivilFromDays(std::int64_t days) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 is March
-  const int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-  const int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-  return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
 
 // Instants from 0100-01-01 00:00:00 up to, not including, 10000-01-01 00:00:00.
 constexpr std::int64_t kFirstInstant = DaysFromCivil(100, 1, 1) * kSecondsPerDay;

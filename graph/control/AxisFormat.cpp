@@ -6,40 +6,14 @@
 #include <array>
 #include <cmath>
 
+#include "Calendar.h"
+#include "DateTime.h"
+
 namespace vexaplot {
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
-constexpr double kOleUnixEpochDays = 25569.0;
 constexpr int kMaxTicks = 2000;
-
-int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-}
 
 // Smallest count of decimals that writes step exactly (up to 15).
 int DecimalsForStep(double step) {
@@ -279,7 +253,10 @@ OleDateParts SplitOleDate(double value) {
   const int64_t days = FloorDiv(ms, kMsPerDay);
   int64_t msOfDay = ms - days * kMsPerDay;
   OleDateParts p{};
-  CivilFromDays(days - static_cast<int64_t>(kOleUnixEpochDays), p.year, p.month, p.day);
+  const CivilDate date = CivilFromDays(days - static_cast<int64_t>(kOleUnixEpoch));
+  p.year = date.year;
+  p.month = date.month;
+  p.day = date.day;
   p.hour = static_cast<int>(msOfDay / 3600000);
   msOfDay %= 3600000;
   p.minute = static_cast<int>(msOfDay / 60000);
@@ -290,7 +267,7 @@ OleDateParts SplitOleDate(double value) {
 }
 
 double OleDateFromCivil(int64_t year, int month, int day) {
-  return static_cast<double>(DaysFromCivil(year, month, day)) + kOleUnixEpochDays;
+  return static_cast<double>(DaysFromCivil(year, month, day)) + kOleUnixEpoch;
 }
 
 std::vector<double> DateTicks(double lower, double upper, int tickCount, double* step) {
