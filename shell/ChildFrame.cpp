@@ -12,6 +12,7 @@
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
 #include "Resource.h"
+#include "WorkspacePath.h"
 #include "WorkspaceWriter.h"
 
 namespace vexaplot {
@@ -64,9 +65,7 @@ void CChildFrame::OnCmdDataLoaded() {
   } catch (const std::exception& error) {
     if (m_mainFrame) m_mainFrame->ReportError(QString::fromUtf8(error.what()));
   }
-  const QString file = QString::fromStdU16String(File());
-  const qsizetype cut = std::max(file.lastIndexOf(u'/'), file.lastIndexOf(u'\\'));
-  setWindowTitle(cut < 0 ? file : file.mid(cut + 1));
+  setWindowTitle(QString::fromStdU16String(FileNamePart(File())));
   BringToFront();
   emit DataApplied();
 }
