@@ -1,6 +1,5 @@
 #include "ChildFrame.h"
 
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
