@@ -1,6 +1,5 @@
 #include "CsvLoader.h"
 
-#include <fast_float/fast_float.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,18 +96,10 @@ std::vector<std::string_view> SplitLine(const char* p, const char* end, char sep
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// True when no character the number grammar consumes can be the separator, so a number can
-// be read optimistically up to wherever it stops.
-bool SeparatorEndsNumbers(char separator) {
-  return !((separator >= '0' && separator <= '9') || separator == '.' || separator == 'e' ||
-           separator == 'E' || separator == '+' || separator == '-');
-}
-
 struct TableLayout {
   std::size_t columns = 0;
   std::vector<bool> isDate;
   char separator = ',';
-  bool optimistic = true;
   std::u16string format;
   double failedDate = 0.0;
 };
@@ -154,19 +145,9 @@ class CChunkParser {
     return p;
   }
 
+  // The field is cut first: a number never reads past its field, whatever the separator (a
+  // letter of "inf" or "nan", a digit, a point).
   double ReadNumber(const char* p, const char*& fieldEnd) const {
-    if (m_layout.optimistic && p < m_end) {
-      const char c = *p;
-      if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-        double value;
-        const auto r = fast_float::from_chars(p, m_end, value);
-        if (r.ec == std::errc() &&
-            (r.ptr == m_end || *r.ptr == m_layout.separator || EndsLineText(*r.ptr))) {
-          fieldEnd = r.ptr;
-          return value;
-        }
-      }
-    }
     fieldEnd = FieldEnd(p);
     return ParseNumber(p, fieldEnd);
   }
@@ -233,7 +214,6 @@ class CCsvParser {
       : m_options(options), m_result(result), m_stop(stop), m_progress(progress) {
     m_result = LoadResult{};
     m_layout.separator = options.separator;
-    m_layout.optimistic = SeparatorEndsNumbers(options.separator);
     m_layout.format = options.dataTimeFormat;
     m_layout.failedDate = ToOleDate(std::nullopt, options.utcOffset);
     m_lastReport = Clock::now();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -106,6 +107,32 @@ TEST(CsvLoader, SplitsLinesAndFieldsAndPlacesRows) {
        {{{0, 1000}}, {{0, -0.25}}, {{0, 4}}, {{0, 16}}, {{0, 0.5}}}},
       {"number then text", "12abc,3\n", ',', {u"col0", u"col1"}, {{{0, 12}}, {{0, 3}}}},
       {"digit separator splits numbers", "1.5\n", '.', {u"col0", u"col1"}, {{{0, 1}}, {{0, 5}}}},
+      // A separator that the words inf, infinity or nan hold ends the field inside them.
+      {"separator n inside -inf",
+       "-infn5n7\n",
+       'n',
+       {u"col0", u"col1", u"col2", u"col3"},
+       {{{0, 0}}, {{0, 0}}, {{0, 5}}, {{0, 7}}}},
+      {"separator i inside -inf",
+       "1i-inf\n",
+       'i',
+       {u"col0", u"col1", u"col2"},
+       {{{0, 1}}, {{0, 0}}, {{0, 0}}}},
+      {"separator a inside -nan",
+       "-nana7\n",
+       'a',
+       {u"col0", u"col1", u"col2"},
+       {{{0, 0}}, {{0, 0}}, {{0, 7}}}},
+      {"separator y after -infinit",
+       "-infinityy3\n",
+       'y',
+       {u"col0", u"col1", u"col2"},
+       {{{0, -HUGE_VAL}}, {{0, 0}}, {{0, 3}}}},
+      {"separator f inside 1e5f",
+       "2.5f-inff\n",
+       'f',
+       {u"col0", u"col1", u"col2", u"col3"},
+       {{{0, 2.5}}, {{0, 0}}, {{0, 0}}, {{0, 0}}}},
       {"Latin-1 header name",
        "Temp \xB0"
        "C,b\n1,2\n",

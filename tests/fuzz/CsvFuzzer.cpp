@@ -1,43 +1,125 @@
 // libFuzzer target: the CSV parser on arbitrary bytes and options, on one and on several
-// threads (the results must agree), and number reading against the C library.
+// threads (the results must agree), against a plain reference reader that splits lines and
+// fields on its own and reads every field with the C library, and number reading against the
+// C library.
+#include <locale.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CsvLoader.h"
 #include "DateTime.h"
 #include "NumberParse.h"
+#include "TextConv.h"
 
 namespace {
+
+// Separators that the number grammar holds (letters of "inf", "infinity" and "nan", signs,
+// point, exponent, digits), offered to the fuzzer by one bit of the options byte.
+constexpr char kNumberSeparators[] = "nNaAiIfFtTyYeE.+-0x(";
 
 bool SameBits(double a, double b) {
   if (a != a || b != b) return (a != a) && (b != b);
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-void CheckNumber(std::string_view bytes) {
+double CLibraryNumber(std::string_view field) {
   static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const std::string copy(bytes);
-  const double expected = strtod_l(copy.c_str(), nullptr, classic);
+  const std::string copy(field);
+  return strtod_l(copy.c_str(), nullptr, classic);
+}
+
+void CheckNumber(std::string_view bytes) {
   const double got = vexaplot::ParseNumber(bytes.data(), bytes.data() + bytes.size());
-  if (!SameBits(got, expected)) std::abort();
+  if (!SameBits(got, CLibraryNumber(bytes))) std::abort();
+}
+
+// The table of the file format read the simplest way: lines end at LF, a line's text at its
+// first CR or zero byte, fields at the separator; a first line starting with a letter is a
+// header; every field is read by strtod on a copy of it. No dates.
+struct Reference {
+  std::size_t columns = 0;
+  std::vector<std::vector<double>> values;  // [row][column]; rows of the header are zero
+};
+
+Reference ReadReference(std::string_view content, char separator) {
+  if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+  std::vector<std::string_view> texts;
+  while (!content.empty()) {
+    const std::size_t lf = content.find('\n');
+    const std::string_view line = content.substr(0, lf);
+    const std::string_view text = line.substr(0, line.find_first_of(std::string_view("\r\0", 2)));
+    content.remove_prefix(lf == std::string_view::npos ? content.size() : lf + 1);
+    if (lf == std::string_view::npos && text.empty()) break;  // no last line without text
+    texts.push_back(text);
+  }
+  Reference ref;
+  bool header = false;
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    const std::string_view text = texts[row];
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t at = text.find(separator, start);
+      fields.push_back(text.substr(start, at == std::string_view::npos ? text.npos : at - start));
+      if (at == std::string_view::npos) break;
+      start = at + 1;
+    }
+    if (row == 0) {
+      ref.columns = fields.size();
+      const char first = text.empty() ? '\0' : text[0];
+      header = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    }
+    std::vector<double> values(ref.columns, 0.0);
+    if (row > 0 || !header) {
+      for (std::size_t i = 0; i < fields.size() && i < ref.columns; ++i)
+        values[i] = CLibraryNumber(fields[i]);
+    }
+    ref.values.push_back(std::move(values));
+  }
+  return ref;
+}
+
+void CheckAgainstReference(std::string_view content, char separator) {
+  vexaplot::ParseOptions options;
+  options.separator = separator;
+  options.threads = 1;
+  vexaplot::LoadResult result;
+  vexaplot::ParseCsv(content, options, result);
+  const Reference ref = ReadReference(content, separator);
+  if (result.columns.size() != ref.columns || result.lineCount != ref.values.size()) std::abort();
+  for (std::size_t i = 0; i < ref.columns; ++i) {
+    const auto& column = result.columns[i];
+    for (std::size_t r = 0; r < ref.values.size(); ++r) {
+      if (!SameBits(column[r].x, static_cast<double>(r)) && !(column[r].x == 0.0)) std::abort();
+      if (!SameBits(column[r].y, ref.values[r][i])) std::abort();
+    }
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const char separator = static_cast<char>(data[0]);
+  char separator = static_cast<char>(data[0]);
+  if ((data[1] & 2) != 0) separator = kNumberSeparators[data[0] % (sizeof kNumberSeparators - 1)];
   const bool dayFirst = (data[1] & 1) != 0;
-  const std::string_view content(reinterpret_cast<const char*>(data + 2), size - 2);
+  std::string_view content(reinterpret_cast<const char*>(data + 2), size - 2);
+  std::u16string format = dayFirst ? u"%d/%m/%Y %H:%M:%S" : u"%Y-%m-%d %H:%M";
+  if ((data[1] & 4) != 0) {  // the date format is the first line, the content what follows
+    const std::size_t lf = std::min(content.find('\n'), content.size());
+    format = vexaplot::WidenBytes(content.substr(0, lf));
+    content.remove_prefix(std::min(lf + 1, content.size()));
+  }
   CheckNumber(content.substr(0, std::min<std::size_t>(content.size(), 64)));
+  CheckAgainstReference(content, separator);
 
   vexaplot::ParseOptions options;
   options.separator = separator;
-  options.dataTimeFormat = dayFirst ? u"%d/%m/%Y %H:%M:%S" : u"%Y-%m-%d %H:%M";
+  options.dataTimeFormat = format;
   options.datePattern = vexaplot::MakeDatePattern(options.dataTimeFormat);
   options.threads = 1;
   vexaplot::LoadResult one;
