@@ -1,18 +1,12 @@
 #include "ChildFrameData.h"
 
+#include <mutex>
+
 #include "DateTime.h"
 #include "Errors.h"
 
 namespace vexaplot {
 namespace {
-
-// Discards the notices of a document that nobody listens to.
-class CNullListener final : public CLoadListener {
- public:
-  void OnLoadProgress(int) override {}
-  void OnLoadFailed(const std::u16string&) override {}
-  void OnDataLoaded(LoadResult&&) override {}
-};
 
 void CheckColumnIndex(std::size_t i, std::size_t count) {
   if (i >= count) {
@@ -23,11 +17,49 @@ void CheckColumnIndex(std::size_t i, std::size_t count) {
 
 }  // namespace
 
+// Passes one load's notices on to the document's listener until the document lets go of the
+// load; the load holds it, so it outlives the document when the load does.
+class CLoadRelay final : public CLoadListener {
+ public:
+  explicit CLoadRelay(CLoadListener* target) : m_target(target) {}
+
+  void OnLoadProgress(int value) override {
+    std::lock_guard lock(m_mutex);
+    if (m_target) m_target->OnLoadProgress(value);
+    if (value == 0) m_ended = true;
+  }
+  void OnLoadFailed(const std::u16string& message) override {
+    std::lock_guard lock(m_mutex);
+    if (m_target) m_target->OnLoadFailed(message);
+  }
+  void OnDataLoaded(LoadResult&& result) override {
+    std::lock_guard lock(m_mutex);
+    if (m_target) m_target->OnDataLoaded(std::move(result));
+  }
+
+  void Retarget(CLoadListener* target) {
+    std::lock_guard lock(m_mutex);
+    m_target = target;
+  }
+  // Passes nothing on from now on. Returns true when the final OnLoadProgress(0) had not been
+  // passed on yet.
+  bool Disconnect() {
+    std::lock_guard lock(m_mutex);
+    m_target = nullptr;
+    return !m_ended;
+  }
+
+ private:
+  std::mutex m_mutex;
+  CLoadListener* m_target;
+  bool m_ended = false;
+};
+
 CChildFrameData::CChildFrameData()
     : m_dataTimeFormat(kDefaultDataTimeFormat),
       m_datePattern(MakeDatePattern(kDefaultDataTimeFormat)) {}
 
-CChildFrameData::~CChildFrameData() { m_worker.StopThread(); }
+CChildFrameData::~CChildFrameData() { StopLoad(); }
 
 bool CChildFrameData::IsLoading() const { return !m_worker.IsFinished(); }
 
@@ -56,20 +88,34 @@ void CChildFrameData::SetDataTimeFormat(std::u16string format) {
   m_dataTimeFormat = std::move(format);
 }
 
+void CChildFrameData::SetLoadListener(CLoadListener* listener) {
+  m_listener = listener;
+  if (m_relay) m_relay->Retarget(listener);
+}
+
 bool CChildFrameData::StartLoad() {
-  static CNullListener nobody;
-  CLoadListener* listener = m_listener ? m_listener : &nobody;
+  StopLoad();
   LoadSettings settings;
   settings.file = m_file;
   settings.separator = m_separator;
   settings.dataTimeFormat = m_dataTimeFormat;
   settings.datePattern = m_datePattern;
-  return m_worker.StartThread([settings = std::move(settings), listener](CWorkerThread& worker) {
-    return LoadThreadProc(worker, settings, *listener);
-  });
+  auto relay = std::make_shared<CLoadRelay>(m_listener);
+  const bool started =
+      m_worker.StartThread([settings = std::move(settings), relay](const CStopRequest& stop) {
+        return LoadThreadProc(stop, settings, *relay);
+      });
+  if (started) m_relay = std::move(relay);
+  return started;
 }
 
-int CChildFrameData::StopLoad() { return m_worker.StopThread(); }
+int CChildFrameData::StopLoad() {
+  const int code = m_worker.StopThread(kStopGraceMs);
+  if (const std::shared_ptr<CLoadRelay> relay = std::move(m_relay)) {
+    if (relay->Disconnect() && m_listener) m_listener->OnLoadProgress(0);
+  }
+  return code;
+}
 
 void CChildFrameData::AcceptLoad(LoadResult&& result) {
   m_columns = std::move(result.columns);

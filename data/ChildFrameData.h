@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,14 @@
 
 namespace vexaplot {
 
+class CLoadRelay;
+
 // The data side of a document: where its CSV file is and how it is read, the columns read from
 // it and their names, and the load worker. The window side derives from it.
 class CChildFrameData {
  public:
+  static constexpr int kStopGraceMs = 200;  // how long closing a document waits for its load
+
   CChildFrameData();
   virtual ~CChildFrameData();  // stops a running load before anything is freed
   CChildFrameData(const CChildFrameData&) = delete;
@@ -28,6 +33,10 @@ class CChildFrameData {
   // True while the load worker's thread exists and has not ended.
   bool IsLoading() const;
   bool HasLoadThread() const { return m_worker.HasThread(); }
+  // The stop request of the running load; nullptr when no load thread is held.
+  std::shared_ptr<const CStopRequest> LoadStopRequest() const {
+    return m_worker.CurrentStopRequest();
+  }
 
   // Columns as of the last completed load (the previous contents while a load runs).
   std::size_t ColumnCount() const { return m_columns.size(); }
@@ -43,13 +52,17 @@ class CChildFrameData {
   void SetSeparator(std::int32_t separator) { m_separator = separator; }
   // Also re-derives the date pattern.
   void SetDataTimeFormat(std::u16string format);
-  // Where the load notices go; must outlive every load (the destructor stops the load).
-  void SetLoadListener(CLoadListener* listener) { m_listener = listener; }
+  // Where the load notices go, also those of a running load; the listener must stay valid
+  // until it is replaced or the load is stopped.
+  void SetLoadListener(CLoadListener* listener);
 
-  // Starts a load of File on the load worker with copies of the settings (a held, ended
-  // thread is released first). Returns true if the thread was started.
+  // Starts a load of File on the load worker with copies of the settings (a held thread is
+  // stopped or released first). Returns true if the thread was started.
   bool StartLoad();
-  // Asks a running load to stop and waits for it; returns the worker's StopThread code.
+  // Asks a running load to stop and waits for it at most kStopGraceMs; a load that has not
+  // ended by then is let go: it ends on its own and nothing of it reaches the listener any
+  // more. Every load ends with OnLoadProgress(0) to the listener, from the load or from here.
+  // Returns the worker's StopThread code.
   int StopLoad();
   // Takes the columns of a completed load (interface thread, on the data-loaded notice).
   void AcceptLoad(LoadResult&& result);
@@ -64,6 +77,7 @@ class CChildFrameData {
   std::u16string m_dataTimeFormat;
   std::u16string m_datePattern;
   CLoadListener* m_listener = nullptr;
+  std::shared_ptr<CLoadRelay> m_relay;  // of the load started last, until it is stopped
 };
 
 }  // namespace vexaplot

@@ -27,9 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint64_t kLinesPerCheck = 16384;             // stop and progress checks
-constexpr std::size_t kMinBytesPerThread = 4u << 20;        // smaller files parse on one thread
-constexpr std::size_t kReadWindow = std::size_t{64} << 20;  // bytes read and parsed at a time
+constexpr std::uint64_t kLinesPerCheck = 16384;       // stop and progress checks
+constexpr std::size_t kMinBytesPerThread = 4u << 20;  // smaller files parse on one thread
 
 // Line and field rules: a line ends at LF; its text ends at its first CR, LF or zero byte
 // (whatever follows up to the LF is lost); fields are split at the separator byte, with no
@@ -352,14 +351,41 @@ bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult&
 
 namespace {
 
-enum class ReadOutcome { kDone, kStopped, kReadError };
+enum class ReadOutcome { kDone, kStopped, kReadError, kShrunk };
 
-// Opens the file; -1 when it cannot be opened (or is a folder). length gets its size.
-int OpenForReading(const std::u16string& path, std::uint64_t& length) {
-  const int fd = ::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+// Why a file cannot be loaded: "not found", "is not a regular file" or "could not be opened:
+// <reason>", to follow "ERROR File <path>".
+std::u16string OpenFailure(int error) {
+  if (error == ENOENT) return u" not found";
+  const char* reason = ::strerrordesc_np(error);
+  return u" could not be opened: " + WidenBytes(reason ? reason : "unknown error");
+}
+
+// Opens a regular file for reading and takes its size; on failure returns -1 and says why.
+// The open never blocks (a FIFO without a writer would), and only a regular file is read: a
+// FIFO, a device or a socket could block or never end.
+int OpenForReading(const std::u16string& path, std::uint64_t& length, std::u16string& failure) {
+  const std::string name = ToUtf8(path);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::stat(name.c_str(), &info) != 0) {
+    failure = OpenFailure(errno);
+    return -1;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    failure = OpenFailure(EISDIR);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    failure = u" is not a regular file";
+    return -1;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    failure = OpenFailure(errno);
+    return -1;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // replaced since the stat
+    failure = S_ISDIR(info.st_mode) ? OpenFailure(EISDIR) : u" is not a regular file";
     ::close(fd);
     return -1;
   }
@@ -381,23 +407,31 @@ std::int64_t ReadFully(int fd, char* p, std::size_t wanted) {
   return static_cast<std::int64_t>(got);
 }
 
-// Reads the file through a window of whole lines, feeding each window to the parser: besides
-// the columns only the window is held in memory.
-ReadOutcome StreamFile(int fd, std::uint64_t length, CCsvParser& parser,
-                       const CWorkerThread& worker) {
-  const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length + 1, kReadWindow));
-  std::vector<char, DefaultInitAllocator<char>> window(std::max<std::size_t>(size, 4096));
+// Reads the first length bytes of the file through a window of whole lines, feeding each
+// window to the parser: besides the columns only the window is held in memory. What the file
+// gains meanwhile is not read; when it ends before length bytes, what was read is fed and
+// kShrunk returned.
+ReadOutcome StreamFile(int fd, std::uint64_t length, std::size_t windowBytes, CCsvParser& parser,
+                       const CStopRequest& stop) {
+  const auto size = static_cast<std::size_t>(
+      std::min<std::uint64_t>(length, std::max<std::size_t>(windowBytes, 1)));
+  std::vector<char, DefaultInitAllocator<char>> window(std::max<std::size_t>(size, 1));
   std::size_t kept = 0;      // bytes of an unfinished line at the window's start
   std::uint64_t offset = 0;  // file bytes before the window
+  std::uint64_t unread = length;
   for (;;) {
-    if (worker.StopRequested()) return ReadOutcome::kStopped;
-    const std::int64_t n = ReadFully(fd, window.data() + kept, window.size() - kept);
+    if (stop.IsSet()) return ReadOutcome::kStopped;
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(window.size() - kept, unread));
+    const std::int64_t n = ReadFully(fd, window.data() + kept, wanted);
     if (n < 0) return ReadOutcome::kReadError;
+    unread -= static_cast<std::uint64_t>(n);
     const std::size_t filled = kept + static_cast<std::size_t>(n);
     const char* begin = window.data();
-    if (filled < window.size()) {  // the end of the file
-      return parser.Feed(begin, begin + filled, offset) ? ReadOutcome::kDone
-                                                        : ReadOutcome::kStopped;
+    const bool shrunk = static_cast<std::size_t>(n) < wanted;
+    if (unread == 0 || shrunk) {  // the end of what is read
+      if (!parser.Feed(begin, begin + filled, offset)) return ReadOutcome::kStopped;
+      return shrunk ? ReadOutcome::kShrunk : ReadOutcome::kDone;
     }
     const auto* lastLf = static_cast<const char*>(::memrchr(begin, '\n', filled));
     if (!lastLf) {  // a line longer than the window: widen it
@@ -424,14 +458,20 @@ ParseOptions OptionsOf(const LoadSettings& settings, std::uint64_t length) {
   return options;
 }
 
+std::u16string ChangedWhileRead(std::uint64_t lines) {
+  return u" changed while it was read; " + WidenBytes(std::to_string(lines)) + u" lines loaded";
+}
+
 }  // namespace
 
-int LoadThreadProc(CWorkerThread& worker, const LoadSettings& settings, CLoadListener& listener) {
+int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings,
+                   CLoadListener& listener) {
   listener.OnLoadProgress(1);
   std::uint64_t length = 0;
-  const int fd = OpenForReading(settings.file, length);
+  std::u16string failure;
+  const int fd = OpenForReading(settings.file, length, failure);
   if (fd < 0) {
-    listener.OnLoadFailed(u"ERROR File " + settings.file + u" not found");
+    listener.OnLoadFailed(u"ERROR File " + settings.file + failure);
     listener.OnLoadProgress(0);
     return 0;
   }
@@ -442,23 +482,24 @@ int LoadThreadProc(CWorkerThread& worker, const LoadSettings& settings, CLoadLis
   };
   LoadResult result;
   ReadOutcome outcome = ReadOutcome::kReadError;
-  std::u16string failure;
   try {
-    CCsvParser parser(options, result, &worker.StopRequestFlag(), progress);
-    outcome = StreamFile(fd, length, parser, worker);
-    if (outcome == ReadOutcome::kDone) parser.Finish();
+    CCsvParser parser(options, result, &stop.Flag(), progress);
+    outcome = StreamFile(fd, length, settings.readWindowBytes, parser, stop);
+    if (outcome == ReadOutcome::kDone || outcome == ReadOutcome::kShrunk) parser.Finish();
     if (outcome == ReadOutcome::kReadError) failure = u" could not be read";
+    if (outcome == ReadOutcome::kShrunk) failure = ChangedWhileRead(result.lineCount);
   } catch (const std::bad_alloc&) {
+    outcome = ReadOutcome::kReadError;
     failure = u" is too large for the memory available";
   }
   ::close(fd);
-  if (!failure.empty()) {
-    result = LoadResult{};
-    listener.OnLoadFailed(u"ERROR File " + settings.file + failure);
-  } else if (outcome == ReadOutcome::kDone) {
+  if (outcome == ReadOutcome::kDone || outcome == ReadOutcome::kShrunk) {
     result.byteCount = length;
     listener.OnDataLoaded(std::move(result));
+  } else {
+    result = LoadResult{};
   }
+  if (!failure.empty()) listener.OnLoadFailed(u"ERROR File " + settings.file + failure);
   listener.OnLoadProgress(0);
   return 0;
 }

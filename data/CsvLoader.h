@@ -11,7 +11,10 @@
 
 namespace vexaplot {
 
-class CWorkerThread;
+class CStopRequest;
+
+// Bytes read and parsed at a time; a line longer than that widens the window.
+inline constexpr std::size_t kDefaultReadWindow = std::size_t{64} << 20;
 
 // The loader's own copy of a document's settings, taken when a load starts.
 struct LoadSettings {
@@ -20,6 +23,7 @@ struct LoadSettings {
   std::u16string dataTimeFormat;
   std::u16string datePattern;
   int progressIntervalMs = 500;  // least time between two progress notices
+  std::size_t readWindowBytes = kDefaultReadWindow;
 };
 
 // What a load hands to its document.
@@ -33,17 +37,22 @@ struct LoadResult {
 };
 
 // Receives a load's notices, on the load thread. The window side forwards them queued to the
-// interface thread; the loader never waits for them to be handled.
+// interface thread; the loader never waits for them to be handled. A notice must return
+// promptly: a document lets go of its load only between notices.
 class CLoadListener {
  public:
   virtual ~CLoadListener() = default;
   // 1 when loading starts, then 1..100 (percentage read plus one) at most every 500 ms, and 0
   // when loading has ended, whether it succeeded, failed or was stopped.
   virtual void OnLoadProgress(int value) = 0;
-  // The file could not be opened; message is "ERROR File <path> not found".
+  // The file could not be loaded, or not completely. message is "ERROR File <path>" followed
+  // by " not found", " is not a regular file", " could not be opened: <reason>", " could not be
+  // read", " is too large for the memory available", or " changed while it was read; <N> lines
+  // loaded"; in that last case the N lines read were sent with OnDataLoaded just before.
   virtual void OnLoadFailed(const std::u16string& message) = 0;
-  // The columns of a complete load, sent before the final OnLoadProgress(0). Not sent when the
-  // load failed or was stopped.
+  // The columns of a load, sent before the final OnLoadProgress(0): a complete load, or the
+  // lines read of a file that shrank while it was read. Not sent when the load failed
+  // otherwise or was stopped.
   virtual void OnDataLoaded(LoadResult&& result) = 0;
 };
 
@@ -64,8 +73,9 @@ bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult&
               const std::atomic<bool>* stop = nullptr,
               const std::function<void(std::uint64_t)>& progress = {});
 
-// The whole load: opens and reads settings.file, parses it and sends the notices in order to
-// listener. Returns 0. Checks worker.StopRequested() while reading and between lines.
-int LoadThreadProc(CWorkerThread& worker, const LoadSettings& settings, CLoadListener& listener);
+// The whole load: opens settings.file (a regular file only), reads as many bytes as it held
+// when opened, parses them and sends the notices in order to listener. Returns 0. Checks stop
+// while reading and between lines; a stopped load sends no data.
+int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings, CLoadListener& listener);
 
 }  // namespace vexaplot

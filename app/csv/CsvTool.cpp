@@ -178,20 +178,18 @@ int main(int argc, char** argv) {
   settings.dataTimeFormat = options->format;
   settings.datePattern = MakeDatePattern(options->format);
 
-  CWorkerThread worker;
+  const CStopRequest stop;
   CResultListener listener;
   const auto start = std::chrono::steady_clock::now();
-  LoadThreadProc(worker, settings, listener);
+  LoadThreadProc(stop, settings, listener);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  if (listener.m_error) {
-    std::fprintf(stderr, "%s\n", ToUtf8(*listener.m_error).c_str());
-    return 1;
-  }
+  // A file that changed while it was read gives both the lines read and the error.
+  if (listener.m_error) std::fprintf(stderr, "%s\n", ToUtf8(*listener.m_error).c_str());
   if (!listener.m_result) return 1;
   if (options->dump) {
     PrintDump(*listener.m_result);
   } else {
     PrintSummary(*listener.m_result, *options, elapsed.count());
   }
-  return 0;
+  return listener.m_error ? 1 : 0;
 }

@@ -1,14 +1,23 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ChildFrameData.h"
@@ -76,7 +85,7 @@ LoadSettings Settings(const std::u16string& file) {
 
 TEST(LoadThread, SendsNoticesInOrder) {
   const TempFile file("a,b\n1,2\n3,4\n");
-  CWorkerThread worker;
+  const CStopRequest worker;
   CRecorder ok;
   EXPECT_EQ(LoadThreadProc(worker, Settings(file.Path()), ok), 0);
   EXPECT_EQ(ok.Events(), (std::vector<std::string>{"P1", "D3", "P0"}));
@@ -94,7 +103,7 @@ TEST(LoadThread, ProgressRisesFromOneToAtMostAHundredAndEndsAtZero) {
   const TempFile file(content);
   auto settings = Settings(file.Path());
   settings.progressIntervalMs = 0;
-  CWorkerThread worker;
+  const CStopRequest worker;
   CRecorder recorder;
   LoadThreadProc(worker, settings, recorder);
   const auto events = recorder.Events();
@@ -112,45 +121,219 @@ TEST(LoadThread, ProgressRisesFromOneToAtMostAHundredAndEndsAtZero) {
   }
 }
 
-// Holds the load at its first notice until a stop is requested, so the stop always finds the
-// load running.
-class CHoldingRecorder : public CRecorder {
+// Runs a load on a thread of its own; a load still blocked after a generous while (in the
+// open of a FIFO) is released by opening the FIFO's other end, so that the test fails rather
+// than hangs.
+std::vector<std::string> LoadAside(const LoadSettings& settings, const std::string& fifo = {}) {
+  CRecorder recorder;
+  auto done = std::async(std::launch::async, [&] {
+    const CStopRequest stop;
+    LoadThreadProc(stop, settings, recorder);
+  });
+  if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready && !fifo.empty()) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  done.wait();
+  return recorder.Events();
+}
+
+TEST(LoadThread, ReadsOnlyRegularFilesAndSaysWhyAFileCannotBeOpened) {
+  const TempFile file("1\n");
+  const fs::path folder = fs::path(ToUtf8(file.Path())).parent_path();
+  const std::string fifo = (folder / "fifo.csv").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketPath = (folder / "socket.csv").string();
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink(folder / "loop-b", folder / "loop-a");
+  fs::create_symlink(folder / "loop-a", folder / "loop-b");
+  const std::string regular = ToUtf8(file.Path());
+
+  const struct {
+    std::string path;
+    std::string message;  // after "ERROR File <path>"
+  } cases[] = {
+      {(folder / "missing.csv").string(), " not found"},
+      {fifo, " is not a regular file"},
+      {"/dev/null", " is not a regular file"},
+      {"/dev/zero", " is not a regular file"},
+      {socketPath, " is not a regular file"},
+      {folder.string(), " could not be opened: Is a directory"},
+      {(folder / "loop-a").string(), " could not be opened: Too many levels of symbolic links"},
+      {regular + "/x.csv", " could not be opened: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(LoadAside(Settings(FromUtf8(c.path)), fifo),
+              (std::vector<std::string>{"P1", "FERROR File " + c.path + c.message, "P0"}));
+  }
+  ::close(listening);
+}
+
+TEST(LoadThread, SaysWhyAFileWithoutReadPermissionCannotBeOpened) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  const TempFile file("1\n");
+  const std::string path = ToUtf8(file.Path());
+  fs::permissions(path, fs::perms::none);
+  EXPECT_EQ(LoadAside(Settings(file.Path())),
+            (std::vector<std::string>{
+                "P1", "FERROR File " + path + " could not be opened: Permission denied", "P0"}));
+}
+
+// Lines that cross windows, a line longer than a window, a byte-order mark, CR LF and a last
+// line without LF read the same through any read window as in one piece.
+TEST(LoadThread, ReadsTheSameThroughAnyWindow) {
+  std::string content = "\xEF\xBB\xBFt,a,b\r\n";
+  for (int i = 0; i < 60; ++i) {
+    content += std::to_string(i) + "," + std::to_string(i * 0.25) + ",-" + std::to_string(i);
+    content += i % 9 == 0 ? "\r\n" : "\n";
+    if (i == 17) content += "7," + std::string(150, '3') + ",5\n";
+    if (i == 30) content += "\n";
+  }
+  content += "99,98";
+  const TempFile file(content);
+  LoadResult whole;
+  ParseOptions options;
+  options.dataTimeFormat = kDefaultDataTimeFormat;
+  options.datePattern = MakeDatePattern(kDefaultDataTimeFormat);
+  ASSERT_TRUE(ParseCsv(content, options, whole));
+  ASSERT_EQ(whole.lineCount, 64u);
+  for (const std::size_t window : {1u, 2u, 3u, 7u, 16u, 64u, 100u, 4096u}) {
+    SCOPED_TRACE("window of " + std::to_string(window) + " bytes");
+    auto settings = Settings(file.Path());
+    settings.readWindowBytes = window;
+    const CStopRequest stop;
+    CRecorder recorder;
+    LoadThreadProc(stop, settings, recorder);
+    EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"P1", "D64", "P0"}));
+    EXPECT_EQ(recorder.m_result.names, whole.names);
+    ASSERT_EQ(recorder.m_result.columns.size(), whole.columns.size());
+    for (std::size_t i = 0; i < whole.columns.size(); ++i) {
+      const auto& got = recorder.m_result.columns[i];
+      const auto& expected = whole.columns[i];
+      ASSERT_EQ(got.size(), expected.size());
+      for (std::size_t r = 0; r < got.size(); ++r) {
+        EXPECT_EQ(got[r].x, expected[r].x) << "column " << i << " row " << r;
+        EXPECT_EQ(got[r].y, expected[r].y) << "column " << i << " row " << r;
+      }
+    }
+  }
+}
+
+// Changes the file at the load's first progress report, on the load thread, between two reads.
+class CChangingRecorder : public CRecorder {
  public:
-  explicit CHoldingRecorder(const CWorkerThread*& worker) : m_worker(worker) {}
+  CChangingRecorder(std::string path, std::function<void(const std::string&)> change)
+      : m_path(std::move(path)), m_change(std::move(change)) {}
   void OnLoadProgress(int value) override {
     CRecorder::OnLoadProgress(value);
-    if (value != 1) return;
-    {
-      std::lock_guard lock(m_mutex);
-      m_started = true;
-    }
-    m_startedChanged.notify_all();
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!m_worker->StopRequested() && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  void WaitStarted() {
-    std::unique_lock lock(m_mutex);
-    m_startedChanged.wait(lock, [this] { return m_started; });
+    if (value > 1 && m_change) std::exchange(m_change, nullptr)(m_path);
   }
 
  private:
-  const CWorkerThread*& m_worker;
-  std::condition_variable m_startedChanged;
-  bool m_started = false;
+  std::string m_path;
+  std::function<void(const std::string&)> m_change;
+};
+
+std::vector<std::string> LoadChanging(const std::function<void(const std::string&)>& change,
+                                      std::uint64_t* lines = nullptr) {
+  std::string content;
+  for (int i = 0; i < 100; ++i) content += "1,2\n";  // 400 bytes
+  const TempFile file(content);
+  auto settings = Settings(file.Path());
+  settings.readWindowBytes = 16;     // four lines a window
+  settings.progressIntervalMs = -1;  // a report after every window
+  CChangingRecorder recorder(ToUtf8(file.Path()), change);
+  const CStopRequest stop;
+  LoadThreadProc(stop, settings, recorder);
+  if (lines) *lines = recorder.m_result.lineCount;
+  auto events = recorder.Events();
+  std::erase_if(events, [](const std::string& e) { return e[0] == 'P' && e != "P1" && e != "P0"; });
+  for (auto& e : events) {
+    const auto at = e.find(ToUtf8(file.Path()));
+    if (at != std::string::npos) e.replace(at, ToUtf8(file.Path()).size(), "<file>");
+  }
+  return events;
+}
+
+TEST(LoadThread, AFileThatShrinksWhileReadLoadsTheLinesReadAndSaysSo) {
+  std::uint64_t lines = 0;
+  // Cut to 42 bytes after the first window: the next window is read whole, the one after it
+  // holds two lines and a half.
+  const auto events =
+      LoadChanging([](const std::string& path) { fs::resize_file(path, 42); }, &lines);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "P1", "D11",
+                        "FERROR File <file> changed while it was read; 11 lines loaded", "P0"}));
+  EXPECT_EQ(lines, 11u);
+}
+
+TEST(LoadThread, AFileThatGrowsWhileReadLoadsWhatItHeldAtTheStart) {
+  std::uint64_t lines = 0;
+  const auto events = LoadChanging(
+      [](const std::string& path) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << std::string(4000, '\n');
+      },
+      &lines);
+  EXPECT_EQ(events, (std::vector<std::string>{"P1", "D100", "P0"}));
+  EXPECT_EQ(lines, 100u);
+}
+
+// Holds the load at its first notice until its stop is requested (or a generous time has
+// passed), so the stop always finds the load running.
+class CHoldingRecorder : public CRecorder {
+ public:
+  void OnLoadProgress(int value) override {
+    CRecorder::OnLoadProgress(value);
+    if (value != 1) return;
+    std::unique_lock lock(m_mutex);
+    m_held = true;
+    m_changed.notify_all();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(m_stop && m_stop->IsSet()) && std::chrono::steady_clock::now() < giveUp)
+      m_changed.wait_for(lock, std::chrono::milliseconds(1));
+    m_leftOnStop = m_stop && m_stop->IsSet();
+    m_held = false;
+    m_changed.notify_all();
+  }
+  // Waits until the load is held at its first notice, then watches stop.
+  void WatchOnceHeld(std::shared_ptr<const CStopRequest> stop) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_held; });
+    m_stop = std::move(stop);
+  }
+  // Wakes the held load to look at its stop request, and waits until it has left.
+  bool LeftOnStop() {
+    std::unique_lock lock(m_mutex);
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_held; });
+    return m_leftOnStop;
+  }
+
+ private:
+  std::condition_variable m_changed;
+  std::shared_ptr<const CStopRequest> m_stop;
+  bool m_held = false;
+  bool m_leftOnStop = false;
 };
 
 TEST(LoadThread, StopEndsTheLoadWithoutData) {
   const TempFile file("a,b\n1,2\n");
   CWorkerThread worker;
-  const CWorkerThread* watched = &worker;
-  CHoldingRecorder recorder(watched);
+  CHoldingRecorder recorder;
   const auto settings = Settings(file.Path());
-  ASSERT_TRUE(worker.StartThread(
-      [&](CWorkerThread& w) { return LoadThreadProc(w, settings, recorder) + 5; }));
-  recorder.WaitStarted();
+  ASSERT_TRUE(worker.StartThread([&](const CStopRequest& request) {
+    return LoadThreadProc(request, settings, recorder) + 5;
+  }));
+  recorder.WatchOnceHeld(worker.CurrentStopRequest());
   EXPECT_FALSE(worker.IsFinished());
   EXPECT_EQ(worker.StopThread(), 5);  // the procedure's exit code, within the grace period
+  EXPECT_TRUE(recorder.LeftOnStop());
   EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"P1", "P0"}));
   EXPECT_FALSE(worker.HasThread());
 }
@@ -162,7 +345,7 @@ TEST(WorkerThread, ReportsCodesOfEveryState) {
   EXPECT_EQ(code, CWorkerThread::kNoThread);
   EXPECT_EQ(worker.StopThread(), CWorkerThread::kNoThread);
 
-  ASSERT_TRUE(worker.StartThread([](CWorkerThread&) { return 42; }));
+  ASSERT_TRUE(worker.StartThread([](const CStopRequest&) { return 42; }));
   while (!worker.IsFinished(&code)) std::this_thread::yield();
   EXPECT_EQ(code, 42);
   EXPECT_TRUE(worker.HasThread());  // an ended thread stays held
@@ -170,12 +353,12 @@ TEST(WorkerThread, ReportsCodesOfEveryState) {
   EXPECT_FALSE(worker.HasThread());
 
   // A new start clears an earlier stop request.
-  ASSERT_TRUE(worker.StartThread([](CWorkerThread& w) {
-    while (!w.StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(worker.StartThread([](const CStopRequest& stop) {
+    while (!stop.IsSet()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 3;
   }));
   EXPECT_EQ(worker.StopThread(), 3);
-  ASSERT_TRUE(worker.StartThread([](CWorkerThread& w) { return w.StopRequested() ? 1 : 0; }));
+  ASSERT_TRUE(worker.StartThread([](const CStopRequest& stop) { return stop.IsSet() ? 1 : 0; }));
   while (!worker.IsFinished(&code)) std::this_thread::yield();
   EXPECT_EQ(code, 0);
 }
@@ -219,19 +402,62 @@ TEST(ChildFrameData, LoadsWithItsOwnSettingsAndKeepsColumnsUntilAccepted) {
 }
 
 TEST(ChildFrameData, DestroyingADocumentStopsItsLoad) {
-  std::string content;
-  for (int i = 0; i < 200000; ++i) content += "1,2,3\n";
-  const TempFile file(content);
-  CRecorder recorder;
+  const TempFile file("a,b\n1,2\n3,4\n");
+  CHoldingRecorder recorder;
   {
     CChildFrameData doc;
     doc.SetLoadListener(&recorder);
     doc.SetFile(file.Path());
     ASSERT_TRUE(doc.StartLoad());
-  }
-  const auto events = recorder.Events();
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back(), "P0");  // the load ended before the document went
+    recorder.WatchOnceHeld(doc.LoadStopRequest());
+  }  // the load is held until the destruction asks it to stop
+  EXPECT_TRUE(recorder.LeftOnStop()) << "the destruction did not ask the load to stop";
+  EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"P1", "P0"}));  // no data, one end
+}
+
+// Waits (a generous while) until every worker thread, those let go included, has ended.
+bool AllWorkersEnded() {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (CWorkerThread::RunningThreads() > 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return CWorkerThread::RunningThreads() == 0;
+}
+
+TEST(WorkerThread, LetsGoOfAThreadThatDoesNotEndInTime) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto owned = std::make_shared<int>(7);
+  const std::weak_ptr<int> watch = owned;
+  {
+    CWorkerThread worker;
+    ASSERT_TRUE(worker.StartThread([owned = std::move(owned), released](const CStopRequest&) {
+      released.wait();  // deaf to the stop request
+      return *owned;
+    }));
+    EXPECT_EQ(worker.StopThread(10), CWorkerThread::kTimedOut);
+    EXPECT_FALSE(worker.HasThread());
+    EXPECT_TRUE(worker.IsFinished());
+  }  // the holder goes while its thread still runs
+  EXPECT_FALSE(watch.expired()) << "the thread no longer owns what it uses";
+  release.set_value();
+  EXPECT_TRUE(AllWorkersEnded());
+  EXPECT_TRUE(watch.expired()) << "the thread did not release what it held";
+}
+
+// A document that lets go of a load still sends its listener the final notice, once.
+TEST(ChildFrameData, StoppingALoadEndsItsNoticesWithOneFinalZero) {
+  const TempFile file("a,b\n1,2\n");
+  CHoldingRecorder recorder;
+  CChildFrameData doc;
+  doc.SetLoadListener(&recorder);
+  doc.SetFile(file.Path());
+  ASSERT_TRUE(doc.StartLoad());
+  recorder.WatchOnceHeld(doc.LoadStopRequest());
+  doc.StopLoad();
+  EXPECT_TRUE(recorder.LeftOnStop());
+  EXPECT_TRUE(AllWorkersEnded());
+  EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"P1", "P0"}));
+  EXPECT_FALSE(doc.HasLoadThread());
 }
 
 }  // namespace
