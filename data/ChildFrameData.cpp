@@ -4,6 +4,7 @@
 
 #include "DateTime.h"
 #include "Errors.h"
+#include "TextConv.h"
 
 namespace vexaplot {
 namespace {
@@ -84,6 +85,8 @@ bool CChildFrameData::IsDateColumn(std::size_t i) const {
 }
 
 void CChildFrameData::SetDataTimeFormat(std::u16string format) {
+  if (const std::u16string fault = DataTimeFormatFault(format); !fault.empty())
+    throw CInvalidArgument(ToUtf8(fault));
   m_datePattern = MakeDatePattern(format);
   m_dataTimeFormat = std::move(format);
 }

@@ -50,7 +50,8 @@ class CChildFrameData {
 
   void SetFile(std::u16string file) { m_file = std::move(file); }
   void SetSeparator(std::int32_t separator) { m_separator = separator; }
-  // Also re-derives the date pattern.
+  // Also re-derives the date pattern. Throws CInvalidArgument, keeping the format it had, for
+  // a format that no date needs (DataTimeFormatFault).
   void SetDataTimeFormat(std::u16string format);
   // Where the load notices go, also those of a running load; the listener must stay valid
   // until it is replaced or the load is stopped.

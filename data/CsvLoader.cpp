@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kLinesPerCheck = 16384;       // stop and progress checks
 constexpr std::size_t kMinBytesPerThread = 4u << 20;  // smaller files parse on one thread
+constexpr std::size_t kDateProbeBytes = 256;          // of a field, where a date must show
 
 // Line and field rules: a line ends at LF; its text ends at its first CR, LF or zero byte
 // (whatever follows up to the LF is lost); fields are split at the separator byte, with no
@@ -255,13 +256,22 @@ class CCsvParser {
     return NextLine(p, end);
   }
 
+  // Matches the date pattern on the first kDateProbeBytes of each field of the first data
+  // line, so the cost is bounded whatever the fields' length; stops when asked. A format that
+  // no date needs recognises nothing.
   void RecogniseDates(const char* p, const char* end) {
     m_datesRecognised = true;
-    if (m_options.datePattern.empty()) return;
+    if (m_options.datePattern.empty() || !DataTimeFormatFault(m_options.dataTimeFormat).empty())
+      return;
     CRegex matcher(NarrowLowBytes(m_options.datePattern));
     const auto fields = SplitLine(p, end, m_options.separator);
-    for (std::size_t i = 0; i < fields.size() && i < m_layout.columns; ++i)
-      m_layout.isDate[i] = matcher.Match(std::string(fields[i]));
+    for (std::size_t i = 0; i < fields.size() && i < m_layout.columns; ++i) {
+      if (m_stop && m_stop->load(std::memory_order_relaxed)) return;
+      const std::string_view field = fields[i];
+      m_layout.isDate[i] = field.size() > kDateProbeBytes
+                               ? matcher.MatchPrefix(field.substr(0, kDateProbeBytes))
+                               : matcher.Match(field);
+    }
   }
 
   // Makes room for rows [m_rows, m_rows + added). The first time lines are seen, the capacity

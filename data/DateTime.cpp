@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "Calendar.h"
 #include "Errors.h"
@@ -198,20 +200,99 @@ std::tm BrokenDown(std::int64_t instant) {
   return time;
 }
 
+enum class RegexRisk { kNone, kNestedRepetition, kCountedRepetition, kBackReference };
+
+// The index past the bracket expression that starts at pattern[i] == '['.
+std::size_t SkipBracket(std::string_view pattern, std::size_t i) {
+  std::size_t j = i + 1;
+  if (j < pattern.size() && pattern[j] == '^') ++j;
+  if (j < pattern.size() && pattern[j] == ']') ++j;  // a leading ']' is a member
+  while (j < pattern.size() && pattern[j] != ']') {
+    const bool classStart =
+        pattern[j] == '[' && j + 1 < pattern.size() &&
+        (pattern[j + 1] == ':' || pattern[j + 1] == '.' || pattern[j + 1] == '=');
+    if (classStart) {
+      const char close[] = {pattern[j + 1], ']', '\0'};
+      const std::size_t end = pattern.find(close, j + 2);
+      j = end == std::string_view::npos ? pattern.size() : end + 2;
+    } else {
+      ++j;
+    }
+  }
+  return j + 1;
+}
+
+// The first construct of a POSIX extended expression whose cost can explode with the pattern
+// or the subject: a repeated repetition, a counted repetition, a back reference.
+RegexRisk FindRegexRisk(std::string_view pattern) {
+  // Per open group (the outermost level first): whether it holds a repetition.
+  std::vector<bool> groups{false};
+  bool lastRepeats = false;  // the atom just before holds a repetition
+  for (std::size_t i = 0; i < pattern.size();) {
+    const char c = pattern[i];
+    if (c == '*' || c == '+' || c == '?') {
+      if (lastRepeats) return RegexRisk::kNestedRepetition;
+      groups.back() = true;
+      lastRepeats = true;
+      ++i;
+      continue;
+    }
+    if (c == '{' && i + 1 < pattern.size() &&
+        ((pattern[i + 1] >= '0' && pattern[i + 1] <= '9') || pattern[i + 1] == ',')) {
+      return RegexRisk::kCountedRepetition;
+    }
+    if (c == '\\' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9')
+      return RegexRisk::kBackReference;
+    lastRepeats = false;
+    if (c == '(') {
+      groups.push_back(false);
+    } else if (c == ')' && groups.size() > 1) {
+      lastRepeats = groups.back();
+      groups.pop_back();
+      groups.back() = groups.back() || lastRepeats;
+    }
+    i = c == '[' ? SkipBracket(pattern, i) : i + (c == '\\' ? 2 : 1);
+  }
+  return RegexRisk::kNone;
+}
+
 }  // namespace
 
 std::u16string MakeDatePattern(std::u16string_view format) {
-  static constexpr std::u16string_view kReplaced[] = {u"%d", u"%m", u"%Y", u"%H",
-                                                      u"%M", u"%S", u"%y"};
+  // Each "%" with one of these letters becomes the digits; replacing every token in turn gives
+  // the same, as no token can overlap another and the digits hold no "%".
+  static constexpr std::u16string_view kLetters = u"dmYHMSy";
   static constexpr std::u16string_view kDigits = u"[0-9]+";
-  std::u16string pattern(format);
-  for (const std::u16string_view token : kReplaced) {
-    for (std::size_t at = pattern.find(token); at != std::u16string::npos;
-         at = pattern.find(token, at + kDigits.size())) {
-      pattern.replace(at, token.size(), kDigits);
+  std::u16string pattern;
+  pattern.reserve(format.size());
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == u'%' && i + 1 < format.size() &&
+        kLetters.find(format[i + 1]) != std::u16string_view::npos) {
+      pattern += kDigits;
+      ++i;
+    } else {
+      pattern += format[i];
     }
   }
   return pattern;
+}
+
+std::u16string DataTimeFormatFault(std::u16string_view format) {
+  if (format.size() > kMaxDataTimeFormat) {
+    return u"The date-time format is longer than " +
+           WidenBytes(std::to_string(kMaxDataTimeFormat)) + u" characters";
+  }
+  switch (FindRegexRisk(NarrowLowBytes(MakeDatePattern(format)))) {
+    case RegexRisk::kNone:
+      return {};
+    case RegexRisk::kNestedRepetition:
+      return u"The date-time format repeats a repetition, as in (%d/)+ or a*+";
+    case RegexRisk::kCountedRepetition:
+      return u"The date-time format counts a repetition, as in a{2,5}";
+    case RegexRisk::kBackReference:
+      return u"The date-time format refers back to a group, as in \\1";
+  }
+  return {};
 }
 
 std::int32_t LocalUtcOffset() {

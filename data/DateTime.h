@@ -29,10 +29,22 @@ namespace vexaplot {
 inline constexpr char16_t kDefaultDataTimeFormat[] = u"%d/%m/%Y %H:%M:%S";
 inline constexpr double kOleUnixEpoch = 25569.0;
 
+// The longest DataTimeFormat a document takes; no date needs more.
+inline constexpr std::size_t kMaxDataTimeFormat = 256;
+
+// Why format cannot be a document's DataTimeFormat, or an empty text when it can. Refused:
+// formats longer than kMaxDataTimeFormat, and formats whose date pattern (see below) repeats a
+// repetition ("(%d/)+", "a*+"), counts a repetition ("a{2,5}") or refers back to a group
+// ("\1"). No date needs those, and they can make the pattern take seconds and gigabytes to
+// compile or to match. Linear in the length of format; reads at most kMaxDataTimeFormat + 1
+// characters of it.
+std::u16string DataTimeFormatFault(std::u16string_view format);
+
 // The regular expression that recognises fields written in format: every "%d", "%m", "%Y",
 // "%H", "%M", "%S" and "%y" (in that order, each scanned left to right) becomes "[0-9]+",
 // everything else is copied as regular-expression syntax. An empty format gives an empty pattern,
 // which recognises no column (callers skip detection for it; compiled, it would match anything).
+// Linear in the length of format.
 std::u16string MakeDatePattern(std::u16string_view format);
 
 // The local zone's standard-time offset east of UTC in seconds, whatever the season, as the

@@ -21,13 +21,17 @@ bool CRegex::Compile(std::string_view pattern) {
   return true;
 }
 
-bool CRegex::Match(std::string_view subject) {
+bool CRegex::Match(std::string_view subject) { return Execute(subject, 0); }
+
+bool CRegex::MatchPrefix(std::string_view prefix) { return Execute(prefix, REG_NOTEOL); }
+
+bool CRegex::Execute(std::string_view subject, int flags) {
   m_subject.clear();
   m_hasSubject = false;
   if (!m_compiled) return false;
   std::string text(subject);
   std::vector<regmatch_t> groups(m_positions.size());
-  m_lastResult = regexec(&m_expression, text.c_str(), groups.size(), groups.data(), 0);
+  m_lastResult = regexec(&m_expression, text.c_str(), groups.size(), groups.data(), flags);
   if (m_lastResult != 0) {
     m_positions.assign(m_positions.size(), {-1, -1});
     return false;

@@ -37,9 +37,13 @@ class CRegex {
   // True if the expression matches somewhere in subject (which must hold no zero byte to be
   // matched whole).
   bool Match(std::string_view subject);
+  // Match on the first bytes of a longer text: as Match, except that "$" does not match at the
+  // end of prefix.
+  bool MatchPrefix(std::string_view prefix);
 
  private:
   void Release();
+  bool Execute(std::string_view subject, int flags);
 
   bool m_compiled = false;
   regex_t m_expression{};

@@ -60,6 +60,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       const std::string value = argv[++i];
       if (arg == "--date-format") {
         options.format = FromUtf8(value);
+        if (const auto fault = DataTimeFormatFault(options.format); !fault.empty()) {
+          std::fprintf(stderr, "vexaplot-csv: %s\n", ToUtf8(fault).c_str());
+          return std::nullopt;
+        }
       } else if (auto code = ParseSeparator(value)) {
         options.separator = *code;
       } else {

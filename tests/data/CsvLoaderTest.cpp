@@ -186,6 +186,33 @@ TEST(CsvLoader, DateRecognitionNeedsAFormat) {
   EXPECT_EQ(Parse(content, Options(',', u"(%d")).dateColumns, (std::vector<bool>{false, false}));
 }
 
+// Only the first 256 bytes of a field of the first data line are searched for a date, so a
+// field of any length is tested in bounded time; "$" matches only at a field's real end.
+TEST(CsvLoader, RecognisesDatesInTheFirstBytesOfAField) {
+  const std::string date = "12/03/2018 10:20:30";
+  const std::string longDigits(1 << 20, '7');
+  const struct {
+    const char* name;
+    std::u16string format;
+    std::string field;
+    bool isDate;
+  } rows[] = {
+      {"date then a megabyte", kDefaultDataTimeFormat, date + " " + longDigits, true},
+      {"date ends at byte 256", kDefaultDataTimeFormat, std::string(237, ' ') + date, true},
+      {"only a part of the date in the first 256 bytes", kDefaultDataTimeFormat,
+       std::string(250, ' ') + date, false},
+      {"a megabyte of digits", kDefaultDataTimeFormat, longDigits, false},
+      {"$ at a real end", u"%Y$", "2018", true},
+      {"$ not at the cut", u"%Y$", longDigits, false},
+      {"a refused format", u"(%d/)+%Y", "12/03/2018", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto result = Parse(row.field + ",x\n", Options(',', row.format));
+    EXPECT_EQ(result.dateColumns, (std::vector<bool>{row.isDate, false}));
+  }
+}
+
 // Irregular lines that fall on chunk boundaries must read the same on any number of threads.
 TEST(CsvLoader, ThreadsDoNotChangeTheResult) {
   std::string content = "t,a,b\n";

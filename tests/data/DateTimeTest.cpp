@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -334,11 +336,51 @@ TEST(DatePattern, ReplacesTheSevenConversions) {
       {u"%d%m%Y", u"[0-9]+[0-9]+[0-9]+"},
       {u"%y%%%b %p(%S)", u"[0-9]+%%%b %p([0-9]+)"},
       {u"%%d", u"%[0-9]+"},
+      {u"%%%d%", u"%%[0-9]+%"},
+      {u"%q%d%", u"%q[0-9]+%"},
+      {u"%%%%m", u"%%%[0-9]+"},
       {u"", u""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(ToUtf8(row.format));
     EXPECT_EQ(MakeDatePattern(row.format), row.pattern);
+  }
+}
+
+// Formats that no date needs are refused: too long, or a pattern whose cost can explode.
+TEST(DatePattern, RefusesFormatsThatNoDateNeeds) {
+  const struct {
+    std::u16string format;
+    const char* fault;  // the start of the refusal; "" for an accepted format
+  } rows[] = {
+      {std::u16string(kDefault), ""},
+      {u"%Y-%m-%d", ""},
+      {u"%d.%m.%y,%H:%M:%S", ""},
+      {u"(%d|x)/%m [A-Z]+ x?%Y", ""},
+      {u"%Y?", "The date-time format repeats a repetition"},
+      {u"[%d]*", ""},  // the bracket holds "[0-9"; the repetition is of the bracket
+      {u"[[:digit:]+]+%Y", ""},
+      {u"a{b", ""},
+      {std::u16string(kMaxDataTimeFormat, u'x'), ""},
+      {std::u16string(kMaxDataTimeFormat + 1, u'x'), "The date-time format is longer than 256"},
+      {std::u16string(10000000, u'%') + u"d", "The date-time format is longer than 256"},
+      {u"((a{1,100}){1,100}){1,100}", "The date-time format counts a repetition"},
+      {u"x{,3}", "The date-time format counts a repetition"},
+      {u"(%d/)+%Y", "The date-time format repeats a repetition"},
+      {u"(a(b*)c)?", "The date-time format repeats a repetition"},
+      {u"%d*", "The date-time format repeats a repetition"},
+      {u"a*+", "The date-time format repeats a repetition"},
+      {u"(%d)\\1", "The date-time format refers back to a group"},
+      {u"\u017b2}%d", "The date-time format counts a repetition"},  // narrowed to "{2}"
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.format.substr(0, 40)));
+    const std::string fault = ToUtf8(DataTimeFormatFault(row.format));
+    if (*row.fault == '\0') {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_EQ(fault.substr(0, std::strlen(row.fault)), row.fault);
+    }
   }
 }
 

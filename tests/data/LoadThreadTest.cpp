@@ -375,6 +375,14 @@ TEST(ChildFrameData, StartsWithDefaultsAndDerivesThePattern) {
   EXPECT_THROW(doc.ColumnName(0), CInvalidArgument);
   doc.SetDataTimeFormat(u"%Y-%m-%d");
   EXPECT_EQ(doc.DatePattern(), u"[0-9]+-[0-9]+-[0-9]+");
+  try {
+    doc.SetDataTimeFormat(u"((a{1,100}){1,100}){1,100}");
+    ADD_FAILURE() << "a format with counted repetitions was taken";
+  } catch (const CInvalidArgument& refusal) {
+    EXPECT_STREQ(refusal.what(), "The date-time format counts a repetition, as in a{2,5}");
+  }
+  EXPECT_EQ(doc.DataTimeFormat(), u"%Y-%m-%d");  // kept with its pattern
+  EXPECT_EQ(doc.DatePattern(), u"[0-9]+-[0-9]+-[0-9]+");
 }
 
 TEST(ChildFrameData, LoadsWithItsOwnSettingsAndKeepsColumnsUntilAccepted) {

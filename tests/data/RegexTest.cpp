@@ -90,6 +90,16 @@ TEST(Regex, ExtendedNewlineSensitiveUnanchoredMatching) {
   }
 }
 
+// The start of a longer text: "$" matches only at a line end inside it, not at its end.
+TEST(Regex, MatchOnAPrefixDoesNotTakeItsEndForTheEnd) {
+  CRegex regex("[0-9]+$");
+  EXPECT_TRUE(regex.Match("ab12"));
+  EXPECT_FALSE(regex.MatchPrefix("ab12"));
+  EXPECT_TRUE(regex.MatchPrefix("ab12\ncd"));
+  CRegex digits("[0-9]+");
+  EXPECT_TRUE(digits.MatchPrefix("ab12"));
+}
+
 TEST(Regex, UncompiledOrFailedExpressionMatchesNothing) {
   CRegex never;
   EXPECT_FALSE(never.IsCompiled());
