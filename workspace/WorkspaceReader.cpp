@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ChildFrameData.h"
+#include "DateTime.h"
 #include "Errors.h"
 #include "GraphPage.h"
 #include "NumberParse.h"
@@ -213,6 +214,11 @@ struct ReaderHandlers {
   }
 
   static Node* Document(CWorkspaceReader& r, const Node&, const _XMLELEM& e) {
+    for (const _XMLARG& arg : e.args) {  // a format no date needs refuses the document
+      if (!SameName(arg.name, "DataTimeFormat")) continue;
+      r.m_refusal = DataTimeFormatFault(r.Decode(arg.value));
+      if (!r.m_refusal.empty()) return nullptr;
+    }
     CWorkspaceDocument* document = r.m_frame.NewDocumentFrame();
     if (!document) return nullptr;
     r.m_document = document;
@@ -322,7 +328,7 @@ WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& worksp
     while (data.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     data.StartLoad();
   }
-  return {parser.Error(), parser.ErrorText()};
+  return {parser.Error(), reader.Refusal().empty() ? parser.ErrorText() : reader.Refusal()};
 }
 
 }  // namespace vexaplot

@@ -54,6 +54,8 @@ class CWorkspaceReader {
 
   // Text of a value of the file.
   std::u16string Decode(const char* value) const;
+  // Why the reader refused an element, when it says more than the parser's text.
+  const std::u16string& Refusal() const { return m_refusal; }
 
  private:
   friend struct ReaderHandlers;
@@ -63,6 +65,7 @@ class CWorkspaceReader {
   CWorkspaceFrame& m_frame;
   std::u16string m_folder;
   bool m_utf8 = false;
+  std::u16string m_refusal;
   std::deque<Node> m_nodes;  // stable addresses, alive as long as the reader
 
   CWorkspaceDocument* m_document = nullptr;

@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "DateTime.h"
 #include "Errors.h"
 #include "TestHost.h"
+#include "TextConv.h"
 #include "WorkspaceOutput.h"
 #include "WorkspaceReader.h"
 #include "WorkspaceWriter.h"
@@ -295,6 +297,24 @@ TEST_F(WorkspaceReader, ErrorTexts) {
             u"Generate Data Error");
   EXPECT_EQ(Load(kHead + std::string("<Documents/><!-- -->")).errorText,
             u"Multiple Root not supported");
+}
+
+// A date-time format that no date needs refuses its document (code 16, the reason as text);
+// the documents before it load.
+TEST_F(WorkspaceReader, DateTimeFormatsThatNoDateNeedsAreRefused) {
+  const std::string formats[] = {"((a{1,100}){1,100}){1,100}", std::string(300, 'x'), "(%d/)+%Y"};
+  for (const std::string& format : formats) {
+    SCOPED_TRACE(format);
+    CTestFrame local;
+    const WorkspaceLoad result =
+        LoadWorkspace(local, Put(kHead + std::string("<Documents>") + Doc("") +
+                                 Doc("", "File=\"b.csv\" DataTimeFormat=\"" + format + "\"") +
+                                 Doc("") + "</Documents>"));
+    EXPECT_EQ(result.error, 16);
+    EXPECT_EQ(result.errorText, DataTimeFormatFault(WidenBytes(format)));
+    ASSERT_EQ(local.DocumentCount(), 1);
+    EXPECT_TRUE(local.Doc(0).DocumentData().HasLoadThread());
+  }
 }
 
 TEST_F(WorkspaceReader, NoDocumentWindowStopsTheWalk) {
