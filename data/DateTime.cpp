@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,10 @@ std::u16string DataTimeFormatFault(std::u16string_view format) {
 }
 
 std::int32_t LocalUtcOffset() {
+  // The C library guards its zone state with a lock of its own, which ThreadSanitizer cannot
+  // see; loads of several documents start at once, so they take turns here.
+  static std::mutex zoneState;
+  const std::lock_guard lock(zoneState);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   std::tm utc{};
