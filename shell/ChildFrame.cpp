@@ -74,8 +74,10 @@ void CChildFrame::OnLoadProgress(int value) {
   // was closed while loading.
   CMainFrame* frame = m_mainFrame;
   if (!frame) return;
+  const void* document = static_cast<const CChildFrameData*>(this);
   QMetaObject::invokeMethod(
-      frame, [frame, value] { frame->OnLoadProgress(value); }, Qt::QueuedConnection);
+      frame, [frame, document, value] { frame->OnLoadProgress(document, value); },
+      Qt::QueuedConnection);
 }
 
 void CChildFrame::OnLoadFailed(const std::u16string& message) {
@@ -83,7 +85,7 @@ void CChildFrame::OnLoadFailed(const std::u16string& message) {
   QMetaObject::invokeMethod(
       this,
       [this, text] {
-        if (m_mainFrame) m_mainFrame->ReportError(text);
+        if (m_mainFrame) m_mainFrame->ReportLoadFailure(text);
         emit LoadFailed(text);
       },
       Qt::QueuedConnection);

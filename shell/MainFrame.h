@@ -15,6 +15,7 @@ class QActionGroup;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMessageBox;
 class QToolBar;
 
 namespace vexaplot {
@@ -79,6 +80,9 @@ class CMainFrame : public QMainWindow {
   void DeleteUserToolbar(QToolBar* toolbar);
   // Shows a message box with the program's title and an error icon; does not wait for it.
   void ReportError(const QString& text);
+  // Reports a load that failed, as ReportError does; the loading progress stays shown until
+  // the user has closed the message.
+  void ReportLoadFailure(const QString& text);
   // Writes placement, toolbars and docking to the settings.
   void SaveState();
   // Closes every document window at once, asking nothing; the list is empty afterwards.
@@ -89,8 +93,8 @@ class CMainFrame : public QMainWindow {
   // A document window has closed: drops the document from the list and from the workspace
   // tree (nothing if absent).
   void OnDocumentClosed(const CChildFrameData* document);
-  // Loading progress from a load, 0 to 100.
-  void OnLoadProgress(int value);
+  // Loading progress of the load of a document, 0 to 100 (document is an identity only).
+  void OnLoadProgress(const void* document, int value);
 
  signals:
   void DocumentsChanged();
@@ -116,6 +120,7 @@ class CMainFrame : public QMainWindow {
   void FillToolbarsMenu(QMenu* menu);
   void ShowCustomizeDialog();
   void ShowWindowsDialog();
+  QMessageBox* ShowErrorBox(const QString& text);
   QToolBar* MakeToolbar(int id, const QString& title);
 
   std::vector<CChildFrame*> m_documents;

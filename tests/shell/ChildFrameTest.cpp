@@ -96,6 +96,14 @@ TEST_F(ChildFrameTest, MissingFileIsReportedAndTheDocumentStays) {
   QSignalSpy failed(document, &CChildFrame::LoadFailed);
   ASSERT_TRUE(document->StartLoad());
   ASSERT_TRUE(failed.wait(20000));
+  // Once the load has ended and its last notices have arrived, the bar still shows 1 while
+  // the message is open.
+  ASSERT_TRUE(WaitFor([&] { return !document->IsLoading(); }));
+  QApplication::processEvents();
+  CProgStatusBar* bar = Frame()->ProgStatusBar();
+  EXPECT_TRUE(bar->ProgressBar()->isVisible());
+  EXPECT_EQ(bar->ProgressBar()->value(), 1);
+  EXPECT_NE(bar->MessageText(), "Ready");
 
   EXPECT_EQ(TakeMessageBoxes(),
             QStringList{QStringLiteral("Vexaplot|ERROR File %1 not found").arg(missing)});
@@ -103,7 +111,6 @@ TEST_F(ChildFrameTest, MissingFileIsReportedAndTheDocumentStays) {
   EXPECT_EQ(Frame()->Documents().front(), document);
   EXPECT_EQ(document->windowTitle(), "empty");
   EXPECT_EQ(document->ColumnCount(), 0u);
-  CProgStatusBar* bar = Frame()->ProgStatusBar();
   EXPECT_TRUE(WaitFor([&] { return !bar->ProgressBar()->isVisible(); }));
   EXPECT_TRUE(WaitFor([&] { return bar->MessageText() == "Ready"; }));
 }
