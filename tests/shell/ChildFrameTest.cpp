@@ -1,5 +1,6 @@
 // Document windows: tabs, loading with progress, failures, closing during a load.
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QMdiArea>
@@ -30,6 +31,9 @@ class ShowCounter : public QObject {
     return false;
   }
 };
+
+// Threads of this process.
+int ThreadCount() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).count()) - 2; }
 
 QByteArray NumericLines(int lines) {
   QByteArray text = "t,a,b\n";
@@ -150,12 +154,26 @@ TEST_F(ChildFrameTest, ClosingDuringALoadStopsItAndLeavesTheList) {
 
 TEST_F(ChildFrameTest, ClosingTheMainWindowDuringLoadsEndsThem) {
   const QString path = WriteFile("huge.csv", NumericLines(1000000));
-  Frame()->OpenDataFile(path);
-  Frame()->OpenDataFile(path);
+  const int threadsBefore = ThreadCount();
+  int documentNotices = 0;
+  QObject::connect(Frame(), &CMainFrame::DocumentsChanged, [&] { ++documentNotices; });
+  int dataNotices = 0;
+  for (int i = 0; i < 2; ++i) {
+    CChildFrame* document = Frame()->OpenDataFile(path);
+    QObject::connect(document, &CChildFrame::DataApplied, [&] { ++dataNotices; });
+    QObject::connect(document, &CChildFrame::LoadFailed, [&] { ++dataNotices; });
+  }
   ASSERT_EQ(Frame()->Documents().size(), 2u);
-  m_app.reset();  // destroys both documents while they load
+  ASSERT_TRUE(Frame()->Documents()[0]->IsLoading() || Frame()->Documents()[1]->IsLoading());
+  documentNotices = 0;
+
+  m_app.reset();                  // destroys both documents while they load
+  EXPECT_EQ(documentNotices, 0);  // no document leaves the list one by one
+  // Every load thread ends, and nothing that was on its way arrives afterwards.
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= threadsBefore; }));
   QApplication::processEvents();
-  SUCCEED();
+  EXPECT_EQ(dataNotices, 0);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 }  // namespace
