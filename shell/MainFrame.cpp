@@ -24,6 +24,7 @@
 #include "ClassView.h"
 #include "CommandTable.h"
 #include "CustomizeDialog.h"
+#include "DocumentTabs.h"
 #include "ProgStatusBar.h"
 #include "PropertiesWnd.h"
 #include "Resource.h"
@@ -115,9 +116,9 @@ CMainFrame::CMainFrame(QWidget* parent)
   m_mdiArea = new QMdiArea(this);
   m_mdiArea->setViewMode(QMdiArea::TabbedView);
   m_mdiArea->setDocumentMode(true);
-  m_mdiArea->setTabsClosable(true);
   m_mdiArea->setTabsMovable(true);
   m_mdiArea->setTabShape(QTabWidget::Rounded);
+  m_documentTabs = new CDocumentTabs(m_mdiArea);
   setCentralWidget(m_mdiArea);
   connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 

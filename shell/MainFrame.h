@@ -23,6 +23,7 @@ namespace vexaplot {
 class CChildFrame;
 class CChildFrameData;
 class CClassView;
+class CDocumentTabs;
 class CProgStatusBar;
 class CPropertiesWnd;
 class CWorkspaceOutput;
@@ -46,6 +47,8 @@ class CMainFrame : public QMainWindow {
   // The document of the current document window, or nullptr.
   CChildFrame* ActiveDocument() const;
   QMdiArea* MdiArea() const { return m_mdiArea; }
+  // The close button of the active document tab and the list of documents beside the tabs.
+  CDocumentTabs* DocumentTabs() const { return m_documentTabs; }
   CProgStatusBar* ProgStatusBar() const { return m_statusBar; }
   QToolBar* StandardToolbar() const { return m_standardToolbar; }
   const std::vector<QToolBar*>& UserToolbars() const { return m_userToolbars; }
@@ -127,6 +130,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<CWorkspaceFrame> m_workspaceFrame;
   CNoDocumentTree m_documentTree;  // until the workspace tree lists documents
   QMdiArea* m_mdiArea = nullptr;
+  CDocumentTabs* m_documentTabs = nullptr;
   QToolBar* m_standardToolbar = nullptr;
   std::vector<QToolBar*> m_userToolbars;
   CProgStatusBar* m_statusBar = nullptr;
