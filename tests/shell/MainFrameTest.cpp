@@ -210,6 +210,24 @@ TEST_F(MainFrameTest, OpenedFileWithoutHeaderOrDatesPlotsAgainstTheRow) {
   EXPECT_NE(page->Graph()->Axes().Item(1).Format(), "dd/mm/yy hh:nn:ss");
 }
 
+TEST_F(MainFrameTest, OpenedFileWithManyColumnsShowsTheFirst32) {
+  QByteArray header;
+  QByteArray row;
+  for (int column = 0; column < 40; ++column) {
+    header += (column ? "," : "") + QByteArray("c") + QByteArray::number(column);
+    row += (column ? "," : "") + QByteArray::number(column);
+  }
+  CChildFrame* document = Frame()->OpenDataFile(WriteFile("wide.csv", header + '\n' + row + '\n'));
+  ASSERT_TRUE(WaitLoaded(document));
+  ASSERT_EQ(document->ColumnCount(), 40u);  // every column stays in the document
+  CGraphPage* page = document->GraphPage(0);
+  ASSERT_EQ(page->PlotCount(), 32);
+  EXPECT_EQ(page->Plot(0).Data, 0);
+  EXPECT_EQ(page->Plot(31).Data, 31);
+  EXPECT_EQ(page->Plot(31).plot->Name(), "c31");
+  EXPECT_EQ(page->Graph()->Plots().Count(), 32);
+}
+
 TEST_F(MainFrameTest, DocumentMadeByNewKeepsItsSinglePlotWhenLoaded) {
   m_app->OnFileNew();
   CChildFrame* document = Frame()->Documents().front();
