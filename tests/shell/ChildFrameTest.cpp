@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 
 #include "ChildFrame.h"
@@ -70,6 +72,34 @@ TEST_F(ChildFrameTest, GraphPagesGetNumberedTabsAlongTheBottom) {
   window->resize(500, 400);
   QApplication::processEvents();
   EXPECT_EQ(tabs->geometry(), document->rect());
+}
+
+TEST_F(ChildFrameTest, OnlyTheShownGraphPageHoldsPaintBuffers) {
+  m_app->OnFileNew();
+  CChildFrame* document = Frame()->Documents().front();
+  for (int i = 0; i < 3; ++i) document->AddGraphPage();
+  CMyTabCtrl* tabs = document->TabStrip();
+  const auto holding = [&] {
+    QList<int> pages;
+    for (int i = 0; i < document->GraphPageCount(); ++i) {
+      if (document->GraphPage(i)->Graph()->HoldsPaintBuffers()) pages << i;
+    }
+    return pages;
+  };
+  QApplication::processEvents();
+  EXPECT_EQ(holding(), QList<int>{3});
+
+  // A hidden page that changes is drawn when it is shown again.
+  document->GraphPage(0)->Graph()->SetBackgroundColor(0x0000FF);  // red
+  QApplication::processEvents();
+  EXPECT_EQ(holding(), QList<int>{3});
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+  QApplication::processEvents();
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(holding(), QList<int>{0});
+  CGraphPage* shown = document->GraphPage(0);
+  const QImage image = shown->grab().toImage();
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::red));
 }
 
 TEST_F(ChildFrameTest, LoadShowsProgressAndEndsWithReady) {
