@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AutoPlot.h"
+#include "ErrorText.h"
 #include "Errors.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
@@ -62,7 +63,11 @@ void CChildFrame::OnCmdDataLoaded() {
     }
     for (CGraphPage* page : m_pages) page->ApplyColumns(Columns());
   } catch (const std::exception& error) {
-    if (m_mainFrame) m_mainFrame->ReportError(QString::fromUtf8(error.what()));
+    if (m_mainFrame) {
+      m_mainFrame->ReportError(
+          ErrorText(error, QStringLiteral("show the data of %1")
+                               .arg(QString::fromStdU16String(FileNamePart(File())))));
+    }
   }
   setWindowTitle(QString::fromStdU16String(FileNamePart(File())));
   BringToFront();
