@@ -5,14 +5,15 @@
 // Each data file opens as a document of its own, loaded at once, whose first graph shows every
 // numeric column; a workspace file opens as the Open command opens it.
 
-#include <QApplication>
 #include <QCommandLineParser>
+
+#include "Application.h"
 
 #include "Resource.h"
 #include "VexaplotApp.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  vexaplot::CApplication application(argc, argv);
   QApplication::setOrganizationName(QString::fromLatin1(vexaplot::res::kCompany));
   QApplication::setApplicationName(QString::fromLatin1(vexaplot::res::kAppTitle));
   QApplication::setApplicationVersion(QStringLiteral(VEXAPLOT_VERSION));

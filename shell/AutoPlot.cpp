@@ -25,7 +25,7 @@ void BindAllColumns(CGraphPage& page, CChildFrameData& doc) {
   const bool dateX = count > 1 && doc.IsDateColumn(0);
   const int start = HasHeaderLine(doc) && doc.Column(0).size() > 1 ? 1 : 0;
   int plot = 0;
-  for (std::size_t i = dateX ? 1 : 0; i < count; ++i) {
+  for (std::size_t i = dateX ? 1 : 0; i < count && plot < kMaxAutoPlots; ++i) {
     if (doc.IsDateColumn(i)) continue;
     if (plot >= page.PlotCount()) page.AddPlot();
     _PlotData& data = page.Plot(plot++);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AutoPlot.h"
+#include "ErrorText.h"
 #include "Errors.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
@@ -62,7 +63,11 @@ void CChildFrame::OnCmdDataLoaded() {
     }
     for (CGraphPage* page : m_pages) page->ApplyColumns(Columns());
   } catch (const std::exception& error) {
-    if (m_mainFrame) m_mainFrame->ReportError(QString::fromUtf8(error.what()));
+    if (m_mainFrame) {
+      m_mainFrame->ReportError(
+          ErrorText(error, QStringLiteral("show the data of %1")
+                               .arg(QString::fromStdU16String(FileNamePart(File())))));
+    }
   }
   setWindowTitle(QString::fromStdU16String(FileNamePart(File())));
   BringToFront();
@@ -74,8 +79,10 @@ void CChildFrame::OnLoadProgress(int value) {
   // was closed while loading.
   CMainFrame* frame = m_mainFrame;
   if (!frame) return;
+  const void* document = static_cast<const CChildFrameData*>(this);
   QMetaObject::invokeMethod(
-      frame, [frame, value] { frame->OnLoadProgress(value); }, Qt::QueuedConnection);
+      frame, [frame, document, value] { frame->OnLoadProgress(document, value); },
+      Qt::QueuedConnection);
 }
 
 void CChildFrame::OnLoadFailed(const std::u16string& message) {
@@ -83,7 +90,7 @@ void CChildFrame::OnLoadFailed(const std::u16string& message) {
   QMetaObject::invokeMethod(
       this,
       [this, text] {
-        if (m_mainFrame) m_mainFrame->ReportError(text);
+        if (m_mainFrame) m_mainFrame->ReportLoadFailure(text);
         emit LoadFailed(text);
       },
       Qt::QueuedConnection);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QSettings>
 #include <QTabBar>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "ClassView.h"
 #include "CommandTable.h"
 #include "CustomizeDialog.h"
+#include "DocumentTabs.h"
 #include "ProgStatusBar.h"
 #include "PropertiesWnd.h"
 #include "Resource.h"
@@ -114,9 +116,9 @@ CMainFrame::CMainFrame(QWidget* parent)
   m_mdiArea = new QMdiArea(this);
   m_mdiArea->setViewMode(QMdiArea::TabbedView);
   m_mdiArea->setDocumentMode(true);
-  m_mdiArea->setTabsClosable(true);
   m_mdiArea->setTabsMovable(true);
   m_mdiArea->setTabShape(QTabWidget::Rounded);
+  m_documentTabs = new CDocumentTabs(m_mdiArea);
   setCentralWidget(m_mdiArea);
   connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 
@@ -239,15 +241,31 @@ int CMainFrame::WriteXml(CWorkspaceOutput& file) {
   return vexaplot::WriteXml(*m_workspaceFrame, file);
 }
 
-void CMainFrame::OnLoadProgress(int value) { m_statusBar->ShowProgress(value); }
+void CMainFrame::OnLoadProgress(const void* document, int value) {
+  m_statusBar->ShowLoadProgress(document, value);
+}
 
-void CMainFrame::ReportError(const QString& text) {
+void CMainFrame::ReportError(const QString& text) { ShowErrorBox(text); }
+
+void CMainFrame::ReportLoadFailure(const QString& text) {
+  QMessageBox* box = ShowErrorBox(text);
+  // The box counts as a load of its own until it is closed, so that the bar stays where the
+  // failed load left it.
+  CProgStatusBar* bar = m_statusBar;
+  bar->ShowLoadProgress(box, std::max(1, bar->ProgressBar()->value()));
+  const auto release = [bar, box] { bar->ShowLoadProgress(box, 0); };
+  connect(box, &QDialog::finished, bar, release);
+  connect(box, &QObject::destroyed, bar, release);
+}
+
+QMessageBox* CMainFrame::ShowErrorBox(const QString& text) {
   auto* box = new QMessageBox(QMessageBox::Critical, QString::fromLatin1(res::kAppTitle), text,
                               QMessageBox::Ok, this);
   box->setObjectName(QStringLiteral("ErrorBox"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::ApplicationModal);
   box->show();
+  return box;
 }
 
 void CMainFrame::SetApplicationLook(int id) {

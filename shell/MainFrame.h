@@ -15,6 +15,7 @@ class QActionGroup;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMessageBox;
 class QToolBar;
 
 namespace vexaplot {
@@ -22,6 +23,7 @@ namespace vexaplot {
 class CChildFrame;
 class CChildFrameData;
 class CClassView;
+class CDocumentTabs;
 class CProgStatusBar;
 class CPropertiesWnd;
 class CWorkspaceOutput;
@@ -45,6 +47,8 @@ class CMainFrame : public QMainWindow {
   // The document of the current document window, or nullptr.
   CChildFrame* ActiveDocument() const;
   QMdiArea* MdiArea() const { return m_mdiArea; }
+  // The close button of the active document tab and the list of documents beside the tabs.
+  CDocumentTabs* DocumentTabs() const { return m_documentTabs; }
   CProgStatusBar* ProgStatusBar() const { return m_statusBar; }
   QToolBar* StandardToolbar() const { return m_standardToolbar; }
   const std::vector<QToolBar*>& UserToolbars() const { return m_userToolbars; }
@@ -79,6 +83,9 @@ class CMainFrame : public QMainWindow {
   void DeleteUserToolbar(QToolBar* toolbar);
   // Shows a message box with the program's title and an error icon; does not wait for it.
   void ReportError(const QString& text);
+  // Reports a load that failed, as ReportError does; the loading progress stays shown until
+  // the user has closed the message.
+  void ReportLoadFailure(const QString& text);
   // Writes placement, toolbars and docking to the settings.
   void SaveState();
   // Closes every document window at once, asking nothing; the list is empty afterwards.
@@ -89,8 +96,8 @@ class CMainFrame : public QMainWindow {
   // A document window has closed: drops the document from the list and from the workspace
   // tree (nothing if absent).
   void OnDocumentClosed(const CChildFrameData* document);
-  // Loading progress from a load, 0 to 100.
-  void OnLoadProgress(int value);
+  // Loading progress of the load of a document, 0 to 100 (document is an identity only).
+  void OnLoadProgress(const void* document, int value);
 
  signals:
   void DocumentsChanged();
@@ -116,12 +123,14 @@ class CMainFrame : public QMainWindow {
   void FillToolbarsMenu(QMenu* menu);
   void ShowCustomizeDialog();
   void ShowWindowsDialog();
+  QMessageBox* ShowErrorBox(const QString& text);
   QToolBar* MakeToolbar(int id, const QString& title);
 
   std::vector<CChildFrame*> m_documents;
   std::unique_ptr<CWorkspaceFrame> m_workspaceFrame;
   CNoDocumentTree m_documentTree;  // until the workspace tree lists documents
   QMdiArea* m_mdiArea = nullptr;
+  CDocumentTabs* m_documentTabs = nullptr;
   QToolBar* m_standardToolbar = nullptr;
   std::vector<QToolBar*> m_userToolbars;
   CProgStatusBar* m_statusBar = nullptr;

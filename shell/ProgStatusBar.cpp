@@ -76,6 +76,17 @@ void CProgStatusBar::ShowProgress(int value) {
   }
 }
 
+void CProgStatusBar::ShowLoadProgress(const void* load, int value) {
+  if (value != 0) {
+    m_loads.insert(load);
+    ShowProgress(value);
+    return;
+  }
+  // A load that never showed anything (or already ended) changes nothing.
+  if (m_loads.erase(load) == 0) return;
+  if (m_loads.empty()) ShowProgress(0);
+}
+
 bool CProgStatusBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_messagePane && event->type() == QEvent::Resize) PlaceProgressBar();
   return QStatusBar::eventFilter(watched, event);

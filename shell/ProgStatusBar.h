@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QStatusBar>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -29,6 +30,8 @@ class CProgStatusBar : public QStatusBar {
   QString MessageText() const;
   QProgressBar* ProgressBar() const { return m_progress; }
   const std::vector<_TRHCOLOT>& Thresholds() const { return m_thresholds; }
+  // Loads that have shown a value other than 0 and not yet 0.
+  int RunningLoads() const { return static_cast<int>(m_loads.size()); }
 
   void SetMessageText(const QString& text);
   void SetThresholds(std::vector<_TRHCOLOT> thresholds) { m_thresholds = std::move(thresholds); }
@@ -36,6 +39,10 @@ class CProgStatusBar : public QStatusBar {
   // Loading progress, 0 to 100: shows the bar at that value; 0 hides it and, once the events
   // already queued have been handled, sets the message to "Ready".
   void ShowProgress(int value);
+  // Progress of one of several loads that may run at once, told apart by load (an identity
+  // that stays unique until that load has sent 0). The bar shows the last value that arrived
+  // and stays until every running load has sent 0; then it is hidden as ShowProgress(0) does.
+  void ShowLoadProgress(const void* load, int value);
 
   // The bar's colour for a value: blue, or the colour of the last threshold below the value.
   QColor ProgressColour(int value) const;
@@ -47,6 +54,7 @@ class CProgStatusBar : public QStatusBar {
   void PlaceProgressBar();
 
   std::vector<_TRHCOLOT> m_thresholds;
+  std::set<const void*> m_loads;
   QWidget* m_messagePane;
   QLabel* m_message;
   QProgressBar* m_progress;

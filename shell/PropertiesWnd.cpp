@@ -1,5 +1,6 @@
 #include "PropertiesWnd.h"
 
+#include "PaneContent.h"
 #include "Resource.h"
 
 namespace vexaplot {
@@ -10,9 +11,7 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
   setAllowedAreas(Qt::AllDockWidgetAreas);
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
               QDockWidget::DockWidgetFloatable);
-  auto* content = new QWidget(this);
-  content->setMinimumSize(200, 200);
-  setWidget(content);
+  setWidget(new CPaneContent(this));
 }
 
 }  // namespace vexaplot

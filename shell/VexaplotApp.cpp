@@ -15,6 +15,7 @@
 
 #include "AtomicFile.h"
 #include "ChildFrame.h"
+#include "ErrorText.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "Resource.h"
@@ -80,7 +81,7 @@ void CVexaplotApp::OpenWorkspace(const QString& path) {
     const WorkspaceLoad load = LoadWorkspace(m_mainFrame->WorkspaceFrame(), m_workspacePath);
     if (load.error != 0) failure = QString::fromStdU16String(load.errorText);
   } catch (const std::exception& error) {
-    failure = QString::fromUtf8(error.what());
+    failure = ErrorText(error, QStringLiteral("open the workspace"));
   }
   UpdateWorkspaceTitle();
   if (!failure.isEmpty()) {

@@ -11,15 +11,38 @@ namespace vexaplot {
 
 // The drawing surface: the library's plot widget, with its mouse events routed through the
 // control so that cursor drags and view changes are seen.
+//
+// The paint buffers (a pixmap of the canvas' size per buffered layer group, megabytes each) are
+// held only while the canvas is shown: they are freed when it is hidden, and a hidden canvas is
+// not redrawn; it is redrawn when shown again.
 class CPlotCanvas : public QCustomPlot {
  public:
-  CPlotCanvas(CWGraph& owner, QWidget* parent) : QCustomPlot(parent), m_owner(owner) {}
+  CPlotCanvas(CWGraph& owner, QWidget* parent) : QCustomPlot(parent), m_owner(owner) {
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+      m_stale = false;
+      if (!isVisible()) FreePaintBuffers();
+    });
+  }
   void LayOut() {
     setViewport(rect());
     updateLayout();
   }
+  bool HoldsPaintBuffers() const { return !mPaintBuffers.isEmpty(); }
+  // A redraw, at the next event loop turn when shown, else once shown again.
+  void RequestRedraw() {
+    m_stale = true;
+    if (isVisible()) replot(rpQueuedReplot);
+  }
 
  protected:
+  void showEvent(QShowEvent* event) override {
+    QCustomPlot::showEvent(event);
+    if (m_stale || mPaintBuffers.isEmpty()) replot();
+  }
+  void hideEvent(QHideEvent* event) override {
+    QCustomPlot::hideEvent(event);
+    FreePaintBuffers();
+  }
   void mousePressEvent(QMouseEvent* event) override {
     if (m_owner.BeginCursorDrag(event)) return;
     m_owner.BeginGesture();
@@ -42,7 +65,11 @@ class CPlotCanvas : public QCustomPlot {
   }
 
  private:
+  // The layers keep only weak references to the buffers; the next replot makes new ones.
+  void FreePaintBuffers() { mPaintBuffers.clear(); }
+
   CWGraph& m_owner;
+  bool m_stale = true;
 };
 
 namespace {
@@ -133,7 +160,9 @@ void CWGraph::SetMouseMode(int mode) {
 
 QCustomPlot* CWGraph::Canvas() const { return m_canvas; }
 
-void CWGraph::RequestRedraw() { m_canvas->replot(QCustomPlot::rpQueuedReplot); }
+void CWGraph::RequestRedraw() { m_canvas->RequestRedraw(); }
+
+bool CWGraph::HoldsPaintBuffers() const { return m_canvas->HoldsPaintBuffers(); }
 
 void CWGraph::PointsChanged(CWPlot& plot) {
   for (const auto& axis : m_axes) {

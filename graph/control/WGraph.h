@@ -53,6 +53,8 @@ class CWGraph : public QWidget {
   QPixmap GetImage();
   // The plot area in pixels of the control, laid out for the control's current size.
   void GetPlotArea(int& left, int& top, int& width, int& height);
+  // True while the drawing keeps its paint buffers (only while the control is shown).
+  bool HoldsPaintBuffers() const;
 
   void SetBackgroundColor(std::uint32_t color);
   // 2, 3, 6, 7 or 8; throws CInvalidArgument for other values.

@@ -1,12 +1,15 @@
 // Document windows: tabs, loading with progress, failures, closing during a load.
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 
 #include "ChildFrame.h"
@@ -30,6 +33,9 @@ class ShowCounter : public QObject {
     return false;
   }
 };
+
+// Threads of this process.
+int ThreadCount() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).count()) - 2; }
 
 QByteArray NumericLines(int lines) {
   QByteArray text = "t,a,b\n";
@@ -68,6 +74,34 @@ TEST_F(ChildFrameTest, GraphPagesGetNumberedTabsAlongTheBottom) {
   EXPECT_EQ(tabs->geometry(), document->rect());
 }
 
+TEST_F(ChildFrameTest, OnlyTheShownGraphPageHoldsPaintBuffers) {
+  m_app->OnFileNew();
+  CChildFrame* document = Frame()->Documents().front();
+  for (int i = 0; i < 3; ++i) document->AddGraphPage();
+  CMyTabCtrl* tabs = document->TabStrip();
+  const auto holding = [&] {
+    QList<int> pages;
+    for (int i = 0; i < document->GraphPageCount(); ++i) {
+      if (document->GraphPage(i)->Graph()->HoldsPaintBuffers()) pages << i;
+    }
+    return pages;
+  };
+  QApplication::processEvents();
+  EXPECT_EQ(holding(), QList<int>{3});
+
+  // A hidden page that changes is drawn when it is shown again.
+  document->GraphPage(0)->Graph()->SetBackgroundColor(0x0000FF);  // red
+  QApplication::processEvents();
+  EXPECT_EQ(holding(), QList<int>{3});
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+  QApplication::processEvents();
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(holding(), QList<int>{0});
+  CGraphPage* shown = document->GraphPage(0);
+  const QImage image = shown->grab().toImage();
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::red));
+}
+
 TEST_F(ChildFrameTest, LoadShowsProgressAndEndsWithReady) {
   const QString path = WriteFile("big.csv", NumericLines(300000));
   CProgStatusBar* bar = Frame()->ProgStatusBar();
@@ -96,6 +130,14 @@ TEST_F(ChildFrameTest, MissingFileIsReportedAndTheDocumentStays) {
   QSignalSpy failed(document, &CChildFrame::LoadFailed);
   ASSERT_TRUE(document->StartLoad());
   ASSERT_TRUE(failed.wait(20000));
+  // Once the load has ended and its last notices have arrived, the bar still shows 1 while
+  // the message is open.
+  ASSERT_TRUE(WaitFor([&] { return !document->IsLoading(); }));
+  QApplication::processEvents();
+  CProgStatusBar* bar = Frame()->ProgStatusBar();
+  EXPECT_TRUE(bar->ProgressBar()->isVisible());
+  EXPECT_EQ(bar->ProgressBar()->value(), 1);
+  EXPECT_NE(bar->MessageText(), "Ready");
 
   EXPECT_EQ(TakeMessageBoxes(),
             QStringList{QStringLiteral("Vexaplot|ERROR File %1 not found").arg(missing)});
@@ -103,7 +145,6 @@ TEST_F(ChildFrameTest, MissingFileIsReportedAndTheDocumentStays) {
   EXPECT_EQ(Frame()->Documents().front(), document);
   EXPECT_EQ(document->windowTitle(), "empty");
   EXPECT_EQ(document->ColumnCount(), 0u);
-  CProgStatusBar* bar = Frame()->ProgStatusBar();
   EXPECT_TRUE(WaitFor([&] { return !bar->ProgressBar()->isVisible(); }));
   EXPECT_TRUE(WaitFor([&] { return bar->MessageText() == "Ready"; }));
 }
@@ -143,12 +184,26 @@ TEST_F(ChildFrameTest, ClosingDuringALoadStopsItAndLeavesTheList) {
 
 TEST_F(ChildFrameTest, ClosingTheMainWindowDuringLoadsEndsThem) {
   const QString path = WriteFile("huge.csv", NumericLines(1000000));
-  Frame()->OpenDataFile(path);
-  Frame()->OpenDataFile(path);
+  const int threadsBefore = ThreadCount();
+  int documentNotices = 0;
+  QObject::connect(Frame(), &CMainFrame::DocumentsChanged, [&] { ++documentNotices; });
+  int dataNotices = 0;
+  for (int i = 0; i < 2; ++i) {
+    CChildFrame* document = Frame()->OpenDataFile(path);
+    QObject::connect(document, &CChildFrame::DataApplied, [&] { ++dataNotices; });
+    QObject::connect(document, &CChildFrame::LoadFailed, [&] { ++dataNotices; });
+  }
   ASSERT_EQ(Frame()->Documents().size(), 2u);
-  m_app.reset();  // destroys both documents while they load
+  ASSERT_TRUE(Frame()->Documents()[0]->IsLoading() || Frame()->Documents()[1]->IsLoading());
+  documentNotices = 0;
+
+  m_app.reset();                  // destroys both documents while they load
+  EXPECT_EQ(documentNotices, 0);  // no document leaves the list one by one
+  // Every load thread ends, and nothing that was on its way arrives afterwards.
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= threadsBefore; }));
   QApplication::processEvents();
-  SUCCEED();
+  EXPECT_EQ(dataNotices, 0);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 }  // namespace

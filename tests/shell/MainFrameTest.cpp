@@ -1,5 +1,6 @@
 // The main window: commands, menus, the list of documents, opening files.
 #include <QAction>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,11 +9,16 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSettings>
+#include <QStyle>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include "ChildFrame.h"
 #include "ClassView.h"
+#include "DocumentTabs.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
@@ -204,6 +210,24 @@ TEST_F(MainFrameTest, OpenedFileWithoutHeaderOrDatesPlotsAgainstTheRow) {
   EXPECT_NE(page->Graph()->Axes().Item(1).Format(), "dd/mm/yy hh:nn:ss");
 }
 
+TEST_F(MainFrameTest, OpenedFileWithManyColumnsShowsTheFirst32) {
+  QByteArray header;
+  QByteArray row;
+  for (int column = 0; column < 40; ++column) {
+    header += (column ? "," : "") + QByteArray("c") + QByteArray::number(column);
+    row += (column ? "," : "") + QByteArray::number(column);
+  }
+  CChildFrame* document = Frame()->OpenDataFile(WriteFile("wide.csv", header + '\n' + row + '\n'));
+  ASSERT_TRUE(WaitLoaded(document));
+  ASSERT_EQ(document->ColumnCount(), 40u);  // every column stays in the document
+  CGraphPage* page = document->GraphPage(0);
+  ASSERT_EQ(page->PlotCount(), 32);
+  EXPECT_EQ(page->Plot(0).Data, 0);
+  EXPECT_EQ(page->Plot(31).Data, 31);
+  EXPECT_EQ(page->Plot(31).plot->Name(), "c31");
+  EXPECT_EQ(page->Graph()->Plots().Count(), 32);
+}
+
 TEST_F(MainFrameTest, DocumentMadeByNewKeepsItsSinglePlotWhenLoaded) {
   m_app->OnFileNew();
   CChildFrame* document = Frame()->Documents().front();
@@ -280,6 +304,92 @@ TEST_F(MainFrameTest, WindowsDialogActivatesAndClosesDocuments) {
   EXPECT_EQ(dialog.List()->item(0)->text(), "two");
   EXPECT_TRUE(WaitFor([&] { return Frame()->Documents().size() == 1; }));
   EXPECT_EQ(Frame()->Documents().front(), made[1]);
+}
+
+// Tabs of the document tab area that carry a close button.
+QList<int> TabsWithCloseButton(QTabBar* tabs) {
+  QList<int> with;
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (QWidget* button = tabs->tabButton(i, QTabBar::RightSide); button && button->isVisible()) {
+      with << i;
+    }
+    if (tabs->tabButton(i, QTabBar::LeftSide)) with << -1 - i;
+  }
+  return with;
+}
+
+// Picks the entry of that text from the menu that opens when button is pressed.
+void PickFromButtonMenu(QToolButton* button, const QString& text) {
+  QTimer::singleShot(0, [text] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        return;
+      }
+    }
+    menu->close();
+    ADD_FAILURE() << "no entry " << text.toStdString();
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+TEST_F(MainFrameTest, DocumentTabsCloseTheActiveOneAndListEveryDocument) {
+  for (int i = 0; i < 3; ++i) m_app->OnFileNew();
+  const std::vector<CChildFrame*> made = Frame()->Documents();
+  made[0]->setWindowTitle("one");
+  made[1]->setWindowTitle("two");
+  made[2]->setWindowTitle("three");
+  QApplication::processEvents();
+  QTabBar* tabs = Frame()->DocumentTabs()->TabBar();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(tabs->currentIndex(), 2);
+  EXPECT_EQ(TabsWithCloseButton(tabs), QList<int>{2});
+
+  // The list stands at the right of the tabs and names every document.
+  QToolButton* list = Frame()->DocumentTabs()->ListButton();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_GT(list->mapTo(Frame(), QPoint(0, 0)).x(),
+            tabs->mapTo(Frame(), tabs->tabRect(2).topRight()).x());
+  EXPECT_LE(tabs->geometry().right(), list->geometry().left());
+  PickFromButtonMenu(list, "one");
+  EXPECT_EQ(Frame()->ActiveDocument(), made[0]);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(TabsWithCloseButton(tabs), QList<int>{0});
+
+  // The tab's close button closes that document only.
+  QWidget* close = tabs->tabButton(0, QTabBar::RightSide);
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+  EXPECT_TRUE(WaitFor([&] { return Frame()->Documents().size() == 2; }));
+  EXPECT_EQ(Frame()->Documents(), (std::vector<CChildFrame*>{made[1], made[2]}));
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(TabsWithCloseButton(tabs), QList<int>{tabs->currentIndex()});
+}
+
+TEST_F(MainFrameTest, PanesStartAt200PixelsAndCanBeMadeNarrower) {
+  QDockWidget* tree = Frame()->ClassView();
+  QDockWidget* properties = Frame()->PropertiesWnd();
+  EXPECT_EQ(tree->width(), 200);
+  EXPECT_EQ(properties->width(), 200);
+  EXPECT_GE(tree->widget()->height(), 200);
+  EXPECT_GE(properties->widget()->height(), 200);
+
+  // Drag the separator between the panes and the documents 80 pixels to the left; the frame
+  // moves the separator once the events of each step have run.
+  const int separator = Frame()->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+  const QPoint from(tree->geometry().right() + 1 + separator / 2, tree->geometry().center().y());
+  QTest::mousePress(Frame(), Qt::LeftButton, {}, from);
+  for (int dx = 10; dx <= 80; dx += 10) {
+    QTest::mouseMove(Frame(), from - QPoint(dx, 0));
+    QApplication::processEvents();
+  }
+  QTest::mouseRelease(Frame(), Qt::LeftButton, {}, from - QPoint(80, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(tree->width(), 120);
+  EXPECT_EQ(properties->width(), 120);
 }
 
 TEST_F(MainFrameTest, PlacementAndPanesAreRestored) {

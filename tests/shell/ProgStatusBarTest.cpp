@@ -65,6 +65,36 @@ TEST(ProgStatusBarTest, ZeroFollowedAtOnceByANewLoadKeepsTheBar) {
   EXPECT_NE(bar.MessageText(), "Ready");
 }
 
+TEST(ProgStatusBarTest, SeveralLoadsKeepTheBarUntilTheLastOneEnds) {
+  CProgStatusBar bar;
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  int first = 0;
+  int second = 0;
+  struct Step {
+    const int* load;
+    int value;
+    bool visible;
+    int shown;  // the bar's value while visible
+  };
+  // The first load ends while the second still runs; a repeated 0 changes nothing.
+  for (const Step step :
+       {Step{&first, 1, true, 1}, Step{&second, 1, true, 1}, Step{&first, 60, true, 60},
+        Step{&second, 20, true, 20}, Step{&first, 0, true, 20}, Step{&first, 0, true, 20},
+        Step{&second, 45, true, 45}, Step{&second, 0, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << (step.load == &first ? "first " : "second ") << step.value);
+    bar.ShowLoadProgress(step.load, step.value);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.ProgressBar()->isVisible(), step.visible);
+    if (step.visible) {
+      EXPECT_EQ(bar.ProgressBar()->value(), step.shown);
+      EXPECT_NE(bar.MessageText(), "Ready");
+    }
+  }
+  EXPECT_EQ(bar.RunningLoads(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar.MessageText() == "Ready"; }));
+}
+
 TEST(ProgStatusBarTest, ColourIsBlueUnlessAThresholdBelowTheValueSaysOtherwise) {
   CProgStatusBar bar;
   for (int value : {0, 1, 50, 100}) EXPECT_EQ(bar.ProgressColour(value), QColor(0, 0, 255));
