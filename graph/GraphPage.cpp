@@ -246,7 +246,18 @@ void CGraphPage::FitGraph() {
 }
 
 void CGraphPage::contextMenuEvent(QContextMenuEvent* event) {
-  Guarded([this, event] { ShowContextMenu(event->globalPos()); });
+  event->accept();
+  Guarded([this, event] {
+    QPoint at = event->globalPos();
+    // The Menu key has no point of its own: the menu opens in the middle of the plot area
+    // unless the place the key event names lies inside it.
+    if (event->reason() != QContextMenuEvent::Mouse && !PointToData(at)) {
+      int left = 0, top = 0, width = 0, height = 0;
+      m_graph->GetPlotArea(left, top, width, height);
+      at = m_graph->mapToGlobal(QPoint(left + width / 2, top + height / 2));
+    }
+    ShowContextMenu(at);
+  });
 }
 
 template <class F>

@@ -252,6 +252,31 @@ TEST_F(ControlTest, DragPansInPanMode) {
   EXPECT_FALSE(graph.Axes().Item(1).Auto()) << "the user's view outlives new data";
 }
 
+TEST_F(ControlTest, OnlyAPressToItsReleaseIsAUserZoom) {
+  graph.SetMouseMode(CWGraph::kPan);
+  graph.Plots().Item(1).SetPoints(Line(101));
+  CWAxis& x = graph.Axes().Item(1);
+  CWAxis& y = graph.Axes().Item(2);
+  graph.GetImage();
+  QSignalSpy viewChanged(&graph, &CWGraph::ViewChanged);
+  const QPoint from = PlotArea().center();
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 5; ++step) QTest::mouseMove(Canvas(), from + QPoint(10 * step, 0));
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, from + QPoint(50, 0));
+  EXPECT_EQ(viewChanged.count(), 1) << "one pan, one report";
+  EXPECT_FALSE(x.Auto());
+  // The program fits the axes again (as Zoom All does); the mouse then only passes over.
+  x.SetAuto(true);
+  y.SetAuto(true);
+  const double xMin = x.Min();
+  QTest::mouseMove(Canvas(), from + QPoint(-20, 10));
+  QTest::mouseMove(Canvas(), from);
+  EXPECT_EQ(viewChanged.count(), 1) << "hovering is no zoom";
+  EXPECT_TRUE(x.Auto());
+  EXPECT_TRUE(y.Auto());
+  EXPECT_EQ(x.Min(), xMin);
+}
+
 struct ZoomCase {
   int mode;
   bool xChanges, yChanges;
