@@ -153,9 +153,12 @@ class CGraphPage : public QWidget {
   // Gives the control the page's size now, also while the page is hidden (a hidden widget
   // gets its resize event only when shown).
   void FitGraph();
+  // Decides the markers after a user zoom or pan.
+  void OnViewChanged();
   // Runs an action of the interface, telling the user when it fails.
   template <class F>
   void Guarded(F&& action);
+  void Tell(const QString& text);
 
   CWGraph* m_graph;
   QPointF m_contextPoint{0, 0};
@@ -166,6 +169,7 @@ class CGraphPage : public QWidget {
   std::vector<std::unique_ptr<_PlotData>> m_plots;
   int m_type = kXyPlot;
   QString m_name = QStringLiteral("Graph-1");
+  QString m_viewErrorTold;  // the error of the marker rule last told after a zoom or pan
 };
 
 }  // namespace vexaplot

@@ -180,9 +180,6 @@ void CWPlot::SetHistogramBase(bool on) {
 }
 
 void CWPlot::SetMarkerStyle(int style) {
-  if (style < 0 || style >= kMarkerStyleCount) {
-    throw CInvalidArgument("marker style " + std::to_string(style) + " does not exist");
-  }
   if (style == m_markerStyle) return;
   m_markerStyle = style;
   ApplyStyle();

@@ -163,8 +163,6 @@ TEST_F(ControlTest, PointListsKeepTheirOrder) {
 TEST_F(ControlTest, PlotSettingsAreChecked) {
   CWPlot& plot = graph.Plots().Item(1);
   EXPECT_THROW(plot.SetDrawStyle(2), CInvalidArgument);
-  EXPECT_THROW(plot.SetMarkerStyle(23), CInvalidArgument);
-  EXPECT_THROW(plot.SetMarkerStyle(-1), CInvalidArgument);
   EXPECT_THROW(plot.SetWidth(-1), CInvalidArgument);
   EXPECT_THROW(graph.SetMouseMode(4), CInvalidArgument);
   EXPECT_THROW(graph.Cursors().Add().SetKind(3), CInvalidArgument);

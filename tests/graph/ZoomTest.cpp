@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -146,6 +152,72 @@ TEST_F(ZoomTest, ZoomAllFitsEveryAxisAgain) {
   EXPECT_EQ(second.Min(), -50);
   EXPECT_EQ(second.Max(), 50);
   EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 0) << "markers are decided again";
+}
+
+// Counts the message boxes that come up, closing each: a box that waits for an answer is
+// closed from its own event loop, one shown without waiting at the next count.
+class BoxCounter {
+ public:
+  BoxCounter() {
+    m_sweep.callOnTimeout([this] { Sweep(); });
+    m_sweep.start(0);
+  }
+  QStringList Take() {
+    QApplication::processEvents();
+    Sweep();
+    QStringList texts;
+    texts.swap(m_texts);
+    return texts;
+  }
+
+ private:
+  void Sweep() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+        m_texts << box->text();
+        box->close();
+      }
+    }
+  }
+  QTimer m_sweep;
+  QStringList m_texts;
+};
+
+TEST_F(ZoomTest, AFailingMarkerRuleIsToldOnceNotAtEveryPan) {
+  page.OnCommand(CGraphPage::kPan);
+  QCustomPlot* canvas = page.Graph()->findChild<QCustomPlot*>();
+  int l = 0, t = 0, w = 0, h = 0;
+  page.Graph()->GetPlotArea(l, t, w, h);
+  const QPoint from = canvas->mapFrom(page.Graph(), QPoint(l + w / 2, t + h / 2));
+  const auto pan = [&] {
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) QTest::mouseMove(canvas, from + QPoint(5 * step, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(20, 0));
+  };
+  BoxCounter boxes;
+  page.Plot(0).Data = 3;  // the document was reloaded with fewer columns
+  pan();
+  EXPECT_EQ(boxes.Take().size(), 1) << "the error is told";
+  pan();
+  EXPECT_EQ(boxes.Take().size(), 0) << "and not again";
+  page.Plot(0).Data = 0;
+  pan();
+  EXPECT_EQ(boxes.Take().size(), 0);
+  page.Plot(0).Data = 3;
+  pan();
+  EXPECT_EQ(boxes.Take().size(), 1) << "told again once it had gone away";
+}
+
+TEST_F(ZoomTest, AnyPointValueIsAMarkerStyle) {
+  // A workspace may hold any number as a plot's Point; styles without a shape draw none.
+  X().SetRange(0, PlotWidth() / 20.0);  // about 20 pixels per point
+  for (const int point : {23, 1000, -4, 22}) {
+    SCOPED_TRACE(point);
+    page.Plot(0).Point = point;
+    ASSERT_NO_THROW(page.UpdatePointMarkers());
+    EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), point);
+    EXPECT_EQ(MakeMarker(point, Qt::black).isNone(), point != 22);
+  }
 }
 
 TEST_F(ZoomTest, UserZoomUpdatesMarkers) {
