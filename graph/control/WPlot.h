@@ -68,6 +68,9 @@ class CWPlot {
   // The points as last set, in their order.
   std::vector<XYELMEM> GetPoints() const;
   int PointCount() const;
+  // X of the first and of the last point as last set, in list order; NaN without points.
+  double FirstX() const;
+  double LastX() const;
   // True when the points are drawn one by one in their order (X not ascending).
   bool DrawsInListOrder() const { return m_inListOrder; }
 

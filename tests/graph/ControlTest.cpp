@@ -144,9 +144,11 @@ TEST_F(ControlTest, RangesFollowDataWhileAuto) {
 
 TEST_F(ControlTest, PointListsKeepTheirOrder) {
   CWPlot& plot = graph.Plots().Item(1);
-  const std::vector<XYELMEM> loop{{0, 0}, {2, 1}, {1, 2}, {3, 0}, {0, 0}};
+  const std::vector<XYELMEM> loop{{0.5, 0}, {2, 1}, {1, 2}, {3, 0}, {0, 0}};
   plot.SetPoints(loop);
   EXPECT_TRUE(plot.DrawsInListOrder());
+  EXPECT_EQ(plot.FirstX(), 0.5);
+  EXPECT_EQ(plot.LastX(), 0);
   const auto back = plot.GetPoints();
   ASSERT_EQ(back.size(), loop.size());
   for (std::size_t i = 0; i < loop.size(); ++i) {
@@ -156,8 +158,11 @@ TEST_F(ControlTest, PointListsKeepTheirOrder) {
   plot.SetPoints(Line(5));
   EXPECT_FALSE(plot.DrawsInListOrder());
   EXPECT_EQ(plot.PointCount(), 5);
+  EXPECT_EQ(plot.FirstX(), 0);
+  EXPECT_EQ(plot.LastX(), 4);
   plot.ClearPoints();
   EXPECT_EQ(plot.PointCount(), 0);
+  EXPECT_TRUE(std::isnan(plot.FirstX()));
 }
 
 TEST_F(ControlTest, PlotSettingsAreChecked) {

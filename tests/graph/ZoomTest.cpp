@@ -38,7 +38,9 @@ TEST(MarkerRule, PointsMoreThanTenPixelsApart) {
   };
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CGraphPage::MarkersVisible(c.span, c.width, c.firstX, c.lastX, c.rows), c.visible);
+    EXPECT_EQ(CGraphPage::MarkersVisible(c.span, c.width,
+                                         CGraphPage::PointStep(c.firstX, c.lastX, c.rows)),
+              c.visible);
   }
 }
 
@@ -120,6 +122,52 @@ TEST_F(ZoomTest, ZoomOutKeepsALogarithmicY) {
   EXPECT_EQ(X().Min(), 0);
   EXPECT_EQ(Y().Min(), 1);
   EXPECT_EQ(Y().Max(), 100);
+}
+
+TEST_F(ZoomTest, ZoomOutWidensALogarithmicXInDecades) {
+  X().SetLog(true);
+  X().SetRange(10, 1000);
+  page.ZoomOut();
+  EXPECT_DOUBLE_EQ(X().Min(), 0.1);
+  EXPECT_DOUBLE_EQ(X().Max(), 100000);
+  page.ZoomOut();
+  EXPECT_DOUBLE_EQ(X().Min(), 1e-7);
+  EXPECT_DOUBLE_EQ(X().Max(), 1e11);
+}
+
+// Two plots on one column with X values of their own: each is judged by its own points, not
+// by the X values the later one left in the column.
+TEST_F(ZoomTest, MarkersOfPlotsSharingAColumnFollowTheirOwnPoints) {
+  XyColumn tenths;
+  for (int i = 0; i < 1000; ++i) tenths.push_back({0, i / 10.0});
+  document.Columns().push_back(std::move(tenths));
+  page.AddPlot();
+  _PlotData& byTenths = page.Plot(1);
+  byTenths.document = &document;
+  byTenths.Data = 0;
+  byTenths.XData = 1;
+  byTenths.Point = 2;
+  page.ApplyColumns(document.Columns());
+  X().SetRange(0, PlotWidth() / 20.0);  // rows 20 pixels apart, tenths 2 pixels apart
+  page.UpdatePointMarkers();
+  EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 9);
+  EXPECT_EQ(byTenths.plot->MarkerStyle(), 0);
+}
+
+TEST_F(ZoomTest, MarkersOfAHistogramFollowItsBins) {
+  page.SetType(CGraphPage::kHistogram);
+  _PlotData& p = page.Plot(0);
+  p.BinWidth = 0.5;
+  p.nBin = 10;
+  p.Offset = 0;
+  page.ApplyColumns(document.Columns());  // the values 1 .. 3 fill bins 2 to 6
+  ASSERT_GT(p.plot->PointCount(), 2);
+  X().SetRange(0, PlotWidth() / 20.0 * 0.5);  // bins 20 pixels apart
+  page.UpdatePointMarkers();
+  EXPECT_EQ(p.plot->MarkerStyle(), 9);
+  X().SetRange(0, PlotWidth() / 8.0 * 0.5);  // 8 pixels apart
+  page.UpdatePointMarkers();
+  EXPECT_EQ(p.plot->MarkerStyle(), 0);
 }
 
 TEST_F(ZoomTest, ZoomOutShowsMarkersNoMore) {
