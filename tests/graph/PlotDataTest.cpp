@@ -167,7 +167,10 @@ TEST_F(PlotDataTest, HistogramCounts) {
       {"below bin 0 is ignored", {-1, -0.6, -0.5, 0}, 1, 0, 3, 0, -1, {{0, 2}, {1, 0}}},
       {"not a number is ignored", {nan, 1}, 1, 0, 3, 0, -1, {{1, 1}, {2, 0}}},
       {"bin width 0", {1, 2}, 0, 7, 5, 0, -1, {{7, 0}, {7, 0}}},
-      {"start beyond the rows counts all", {1, 1}, 1, 0, 4, 9, -1, {{1, 2}, {2, 0}}},
+      {"start beyond the rows counts nothing", {0, 1, 1}, 1, 0, 4, 9, -1, {{0, 0}, {1, 0}}},
+      {"start at the row count counts nothing", {0, 1, 1}, 1, 0, 4, 3, -1, {{0, 0}, {1, 0}}},
+      {"start on the last row", {0, 1, 2}, 1, 0, 4, 2, -1, {{0, 0}, {1, 0}, {2, 1}, {3, 0}}},
+      {"negative start counts from row 0", {0, 1}, 1, 0, 4, -3, -1, {{0, 1}, {1, 1}, {2, 0}}},
       {"start and end", {1, 2, 2, 3}, 1, 0, 5, 1, 3, {{0, 0}, {1, 0}, {2, 2}, {3, 0}}},
       {"end beyond the rows", {1}, 1, 0, 4, 0, 99, {{1, 1}, {2, 0}}},
   };
