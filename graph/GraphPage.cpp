@@ -56,8 +56,7 @@ int CheckedModeCommand(int mouseMode) {
 }  // namespace
 
 CGraphPage::CGraphPage(QWidget* parent) : QWidget(parent), m_graph(new CWGraph(this)) {
-  connect(m_graph, &CWGraph::ViewChanged, this,
-          [this] { Guarded([this] { UpdatePointMarkers(); }); });
+  connect(m_graph, &CWGraph::ViewChanged, this, [this] { OnViewChanged(); });
   OnInitDialog();
 }
 
@@ -246,7 +245,32 @@ void CGraphPage::FitGraph() {
 }
 
 void CGraphPage::contextMenuEvent(QContextMenuEvent* event) {
-  Guarded([this, event] { ShowContextMenu(event->globalPos()); });
+  event->accept();
+  Guarded([this, event] {
+    QPoint at = event->globalPos();
+    // The Menu key has no point of its own: the menu opens in the middle of the plot area
+    // unless the place the key event names lies inside it.
+    if (event->reason() != QContextMenuEvent::Mouse && !PointToData(at)) {
+      int left = 0, top = 0, width = 0, height = 0;
+      m_graph->GetPlotArea(left, top, width, height);
+      at = m_graph->mapToGlobal(QPoint(left + width / 2, top + height / 2));
+    }
+    ShowContextMenu(at);
+  });
+}
+
+void CGraphPage::OnViewChanged() {
+  // The user may go on zooming and panning while a plot's binding is broken: its error is
+  // told once, and again only after the markers could be decided in between.
+  try {
+    UpdatePointMarkers();
+    m_viewErrorTold.clear();
+  } catch (const std::exception& e) {
+    const QString text = QString::fromUtf8(e.what());
+    if (text == m_viewErrorTold) return;
+    m_viewErrorTold = text;
+    Tell(text);
+  }
 }
 
 template <class F>
@@ -254,8 +278,17 @@ void CGraphPage::Guarded(F&& action) {
   try {
     action();
   } catch (const std::exception& e) {
-    QMessageBox::warning(this, QStringLiteral("Vexaplot"), QString::fromUtf8(e.what()));
+    Tell(QString::fromUtf8(e.what()));
   }
+}
+
+void CGraphPage::Tell(const QString& text) {
+  // Shown without waiting for the answer: it may come from inside a mouse event.
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vexaplot"), text,
+                              QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->show();
 }
 
 }  // namespace vexaplot

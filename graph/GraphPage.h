@@ -108,17 +108,20 @@ class CGraphPage : public QWidget {
   // plots before the failing one keep their new points.
   void ApplyColumns(std::vector<XyColumn>& columns);
   // Shows a plot's markers (its Point style) only where its points stand more than ten pixels
-  // apart on the screen. Throws CInvalidArgument when a plot's Data column is not in its
-  // document.
+  // apart on the screen: on an XY page judged by the plot's own points (first and last X and
+  // their count), on a histogram page by its bin width. Throws CInvalidArgument when a plot's
+  // Data column is not in its document.
   void UpdatePointMarkers();
-  // True when points spread evenly from firstX to lastX over rows rows stand more than ten
-  // pixels apart on an X range of span shown over width pixels.
-  static bool MarkersVisible(double span, double width, double firstX, double lastX,
-                             std::size_t rows);
+  // The mean X distance between neighbours of count points running from firstX to lastX
+  // (NaN for no points).
+  static double PointStep(double firstX, double lastX, std::size_t count);
+  // True when points step apart in X stand more than ten pixels apart on an X range of span
+  // shown over width pixels.
+  static bool MarkersVisible(double span, double width, double step);
   // Every axis back to automatic range.
   void ZoomAll();
   // Triples the visible range of "XAxis" and "YAxis-1" around its centre (Y not on a
-  // logarithmic axis).
+  // logarithmic axis); a logarithmic X axis is widened by the same factor in decades.
   void ZoomOut();
 
   // The context menu, with the current mouse mode checked. The caller owns it.
@@ -153,9 +156,12 @@ class CGraphPage : public QWidget {
   // Gives the control the page's size now, also while the page is hidden (a hidden widget
   // gets its resize event only when shown).
   void FitGraph();
+  // Decides the markers after a user zoom or pan.
+  void OnViewChanged();
   // Runs an action of the interface, telling the user when it fails.
   template <class F>
   void Guarded(F&& action);
+  void Tell(const QString& text);
 
   CWGraph* m_graph;
   QPointF m_contextPoint{0, 0};
@@ -166,6 +172,7 @@ class CGraphPage : public QWidget {
   std::vector<std::unique_ptr<_PlotData>> m_plots;
   int m_type = kXyPlot;
   QString m_name = QStringLiteral("Graph-1");
+  QString m_viewErrorTold;  // the error of the marker rule last told after a zoom or pan
 };
 
 }  // namespace vexaplot

@@ -147,9 +147,8 @@ void CGraphPage::ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns) {
   h.offset = p.Offset;
   h.counts.assign(static_cast<std::size_t>(p.nBin), 0);
   const std::size_t rows = column.size();
-  const std::size_t first = p.Start >= 0 && static_cast<std::size_t>(p.Start) < rows
-                                ? static_cast<std::size_t>(p.Start)
-                                : 0;
+  // A start beyond the rows counts nothing; a negative one counts from row 0.
+  const std::size_t first = p.Start < 0 ? 0 : std::min(static_cast<std::size_t>(p.Start), rows);
   std::size_t end = p.End < 0 ? rows : static_cast<std::size_t>(p.End);
   if (end > rows) end = rows;
   if (end > first) {

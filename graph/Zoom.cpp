@@ -1,5 +1,6 @@
 // Zoom commands and the point-marker rule of a graph page.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ChildFrameData.h"
@@ -23,20 +24,27 @@ void CGraphPage::ZoomOut() {
   CWAxis& y = AxisNamed(QStringLiteral("YAxis-1"), 2);
   const double xMin = x.Min(), xMax = x.Max();
   const double yMin = y.Min(), yMax = y.Max();
-  const double dx = xMax - xMin;
   const double dy = y.Log() ? 0.0 : yMax - yMin;
-  x.SetRange(xMin - dx, xMax + dx);
+  if (x.Log()) {
+    const double ratio = xMax / xMin;  // the span in decades, tripled around its centre
+    x.SetRange(xMin / ratio, xMax * ratio);
+  } else {
+    const double dx = xMax - xMin;
+    x.SetRange(xMin - dx, xMax + dx);
+  }
   y.SetRange(yMin - dy, yMax + dy);
   UpdatePointMarkers();
 }
 
-bool CGraphPage::MarkersVisible(double span, double width, double firstX, double lastX,
-                                std::size_t rows) {
-  if (rows == 0) return false;
+double CGraphPage::PointStep(double firstX, double lastX, std::size_t count) {
+  if (count == 0) return std::numeric_limits<double>::quiet_NaN();
   // Descending X counts like ascending: the distance between neighbours is what shows.
-  const double step = std::fabs(lastX - firstX) / static_cast<double>(rows);
+  return std::fabs(lastX - firstX) / static_cast<double>(count);
+}
+
+bool CGraphPage::MarkersVisible(double span, double width, double step) {
   const double pixels = width / (span / step);
-  return pixels > 10.0;  // NaN (no span and no step) shows none
+  return pixels > 10.0;  // NaN (no span and no step, or no points) shows none
 }
 
 void CGraphPage::UpdatePointMarkers() {
@@ -51,10 +59,14 @@ void CGraphPage::UpdatePointMarkers() {
       throw CInvalidArgument("data column " + std::to_string(p->Data) +
                              " is not in the plot's document");
     }
-    const XyColumn& column = p->document->Columns()[static_cast<std::size_t>(p->Data)];
-    if (column.empty()) continue;
-    const bool show = MarkersVisible(span, width, column.front().x, column.back().x, column.size());
-    p->plot->SetMarkerStyle(show ? p->Point : 0);
+    // Each plot by what it draws: plots sharing a column may have X values of their own.
+    const CWPlot& plot = *p->plot;
+    const int count = plot.PointCount();
+    if (count == 0) continue;
+    const double step = m_type == kHistogram ? std::fabs(1.0 / p->histogram.scale)
+                                             : PointStep(plot.FirstX(), plot.LastX(),
+                                                         static_cast<std::size_t>(count));
+    p->plot->SetMarkerStyle(MarkersVisible(span, width, step) ? p->Point : 0);
   }
 }
 

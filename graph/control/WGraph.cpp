@@ -2,6 +2,8 @@
 
 #include <qcustomplot.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <array>
 
 #include "Colorref.h"
@@ -10,7 +12,9 @@
 namespace vexaplot {
 
 // The drawing surface: the library's plot widget, with its mouse events routed through the
-// control so that cursor drags and view changes are seen.
+// control so that cursor drags and view changes are seen. Only the left button drags, pans
+// and draws zoom bands; a right press and the Menu key ask the control's owner for its context
+// menu. (The library's widget passes no mouse or context-menu event on to its parents.)
 //
 // The paint buffers (a pixmap of the canvas' size per buffered layer group, megabytes each) are
 // held only while the canvas is shown: they are freed when it is hidden, and a hidden canvas is
@@ -44,6 +48,16 @@ class CPlotCanvas : public QCustomPlot {
     FreePaintBuffers();
   }
   void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::RightButton) {
+      event->accept();
+      const QPoint at = event->position().toPoint();
+      AskForContextMenu(QContextMenuEvent::Mouse, at, event->modifiers());
+      return;
+    }
+    if (event->button() != Qt::LeftButton) {
+      event->accept();
+      return;
+    }
     if (m_owner.BeginCursorDrag(event)) return;
     m_owner.BeginGesture();
     QCustomPlot::mousePressEvent(event);
@@ -51,9 +65,12 @@ class CPlotCanvas : public QCustomPlot {
   void mouseMoveEvent(QMouseEvent* event) override {
     if (m_owner.DragCursor(event)) return;
     QCustomPlot::mouseMoveEvent(event);
-    m_owner.EndGesture();
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) {
+      event->accept();
+      return;
+    }
     if (m_owner.EndCursorDrag(event)) return;
     QCustomPlot::mouseReleaseEvent(event);
     m_owner.EndGesture();
@@ -63,10 +80,23 @@ class CPlotCanvas : public QCustomPlot {
     QCustomPlot::wheelEvent(event);
     m_owner.EndGesture();
   }
+  // The window system may follow a right press with a context-menu event of its own; the
+  // press has asked for the menu already. The keyboard's (Menu key) goes on to the owner.
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+      AskForContextMenu(event->reason(), event->pos(), event->modifiers());
+    }
+  }
 
  private:
   // The layers keep only weak references to the buffers; the next replot makes new ones.
   void FreePaintBuffers() { mPaintBuffers.clear(); }
+  void AskForContextMenu(QContextMenuEvent::Reason reason, QPoint at,
+                         Qt::KeyboardModifiers modifiers) {
+    QContextMenuEvent menu(reason, mapToParent(at), mapToGlobal(at), modifiers);
+    QApplication::sendEvent(parentWidget(), &menu);
+  }
 
   CWGraph& m_owner;
   bool m_stale = true;
@@ -383,15 +413,18 @@ void CWGraph::BeginGesture() {
 }
 
 void CWGraph::EndGesture() {
-  if (m_gestureRanges.size() != static_cast<std::size_t>(m_axes.Count())) return;
+  // Only a gesture begun with a press or a wheel turn is judged, once: ranges that the program
+  // sets in between are not the user's.
+  std::vector<std::pair<double, double>> before;
+  before.swap(m_gestureRanges);
+  if (before.size() != static_cast<std::size_t>(m_axes.Count())) return;
   bool changed = false;
   std::size_t i = 0;
   for (const auto& axis : m_axes) {
-    auto& before = m_gestureRanges[i++];
-    if (before.first != axis->Min() || before.second != axis->Max()) {
+    const auto& range = before[i++];
+    if (range.first != axis->Min() || range.second != axis->Max()) {
       changed = true;
       axis->SetAuto(false);
-      before = {axis->Min(), axis->Max()};
     }
   }
   if (changed) emit ViewChanged();

@@ -26,7 +26,10 @@ class CPlotCanvas;
 //
 // Mouse modes: 2 drag cursors, 3 drag to pan, 6 zoom into a rectangle, 7 zoom X to a band,
 // 8 zoom Y to a band. In every mode the wheel zooms around the mouse (X only in mode 7, Y only
-// in mode 8). ViewChanged follows every zoom or pan made with the mouse.
+// in mode 8). Dragging is done with the left button. ViewChanged follows every zoom or pan made
+// with the mouse, once, when the button is released (or the wheel turned). A right press, or
+// the Menu key while the graph has the keyboard, sends a context-menu event to the control's
+// parent.
 class CWGraph : public QWidget {
   Q_OBJECT
 
@@ -95,6 +98,8 @@ class CWGraph : public QWidget {
   bool BeginCursorDrag(QMouseEvent* event);
   bool DragCursor(QMouseEvent* event);
   bool EndCursorDrag(QMouseEvent* event);
+  // A gesture runs from a left press to its release (or is one wheel turn); at its end the
+  // axes it moved lose Auto and ViewChanged is sent.
   void BeginGesture();
   void EndGesture();
 
@@ -112,7 +117,8 @@ class CWGraph : public QWidget {
   bool m_backgroundSet = false;
   std::uint32_t m_background = 0xFFFFFF;
   int m_dragCursor = 0;  // 1-based number of the cursor being dragged, 0 for none
-  std::vector<std::pair<double, double>> m_gestureRanges;
+  std::vector<std::pair<double, double>> m_gestureRanges;  // at the gesture's start; empty
+                                                           // while none runs
 };
 
 }  // namespace vexaplot

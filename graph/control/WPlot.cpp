@@ -157,6 +157,16 @@ std::vector<XYELMEM> CWPlot::GetPoints() const {
 
 int CWPlot::PointCount() const { return m_inListOrder ? m_ordered->data()->size() : m_all->size(); }
 
+double CWPlot::FirstX() const {
+  if (PointCount() == 0) return std::numeric_limits<double>::quiet_NaN();
+  return m_inListOrder ? m_ordered->data()->constBegin()->key : m_all->constBegin()->key;
+}
+
+double CWPlot::LastX() const {
+  if (PointCount() == 0) return std::numeric_limits<double>::quiet_NaN();
+  return m_inListOrder ? (m_ordered->data()->constEnd() - 1)->key : (m_all->constEnd() - 1)->key;
+}
+
 int CWPlot::DrawnPointCount() const {
   return m_inListOrder ? m_ordered->data()->size() : m_sorted->data()->size();
 }
@@ -180,9 +190,6 @@ void CWPlot::SetHistogramBase(bool on) {
 }
 
 void CWPlot::SetMarkerStyle(int style) {
-  if (style < 0 || style >= kMarkerStyleCount) {
-    throw CInvalidArgument("marker style " + std::to_string(style) + " does not exist");
-  }
   if (style == m_markerStyle) return;
   m_markerStyle = style;
   ApplyStyle();

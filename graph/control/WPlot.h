@@ -24,7 +24,8 @@ namespace vexaplot {
 class CWAxis;
 class CWGraph;
 
-// Marker shapes by MarkerStyle value (0 none):
+// Marker shapes by MarkerStyle value (0 none). A plot takes any value as its MarkerStyle (a
+// workspace may hold any number as a plot's Point); a value without a shape draws no marker.
 //   1 EmptySquare  2 SolidSquare  3 Asterisk  4 DottedEmptySquare  5 DottedSolidSquare
 //   6 SolidDiamond  7 EmptySquareWithX  8 EmptySquareWithCross  9 EmptyCircle  10 SolidCircle
 //   11 DottedEmptyCircle  12 DottedSolidCircle  13 X  14 BoldX  15 SmallX  16 Cross
@@ -67,6 +68,9 @@ class CWPlot {
   // The points as last set, in their order.
   std::vector<XYELMEM> GetPoints() const;
   int PointCount() const;
+  // X of the first and of the last point as last set, in list order; NaN without points.
+  double FirstX() const;
+  double LastX() const;
   // True when the points are drawn one by one in their order (X not ascending).
   bool DrawsInListOrder() const { return m_inListOrder; }
 
@@ -75,7 +79,7 @@ class CWPlot {
   void SetDrawStyle(int style);
   void SetHistogramFill(bool on);
   void SetHistogramBase(bool on);
-  // 0 .. 22 (see MakeMarker); throws CInvalidArgument for other values.
+  // Any value; 1 .. 22 draw the shapes of MakeMarker, others none.
   void SetMarkerStyle(int style);
   // Line width in pixels, 0 for the thinnest line; throws CInvalidArgument below 0.
   void SetWidth(int width);

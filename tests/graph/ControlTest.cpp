@@ -144,9 +144,11 @@ TEST_F(ControlTest, RangesFollowDataWhileAuto) {
 
 TEST_F(ControlTest, PointListsKeepTheirOrder) {
   CWPlot& plot = graph.Plots().Item(1);
-  const std::vector<XYELMEM> loop{{0, 0}, {2, 1}, {1, 2}, {3, 0}, {0, 0}};
+  const std::vector<XYELMEM> loop{{0.5, 0}, {2, 1}, {1, 2}, {3, 0}, {0, 0}};
   plot.SetPoints(loop);
   EXPECT_TRUE(plot.DrawsInListOrder());
+  EXPECT_EQ(plot.FirstX(), 0.5);
+  EXPECT_EQ(plot.LastX(), 0);
   const auto back = plot.GetPoints();
   ASSERT_EQ(back.size(), loop.size());
   for (std::size_t i = 0; i < loop.size(); ++i) {
@@ -156,15 +158,16 @@ TEST_F(ControlTest, PointListsKeepTheirOrder) {
   plot.SetPoints(Line(5));
   EXPECT_FALSE(plot.DrawsInListOrder());
   EXPECT_EQ(plot.PointCount(), 5);
+  EXPECT_EQ(plot.FirstX(), 0);
+  EXPECT_EQ(plot.LastX(), 4);
   plot.ClearPoints();
   EXPECT_EQ(plot.PointCount(), 0);
+  EXPECT_TRUE(std::isnan(plot.FirstX()));
 }
 
 TEST_F(ControlTest, PlotSettingsAreChecked) {
   CWPlot& plot = graph.Plots().Item(1);
   EXPECT_THROW(plot.SetDrawStyle(2), CInvalidArgument);
-  EXPECT_THROW(plot.SetMarkerStyle(23), CInvalidArgument);
-  EXPECT_THROW(plot.SetMarkerStyle(-1), CInvalidArgument);
   EXPECT_THROW(plot.SetWidth(-1), CInvalidArgument);
   EXPECT_THROW(graph.SetMouseMode(4), CInvalidArgument);
   EXPECT_THROW(graph.Cursors().Add().SetKind(3), CInvalidArgument);
@@ -250,6 +253,31 @@ TEST_F(ControlTest, DragPansInPanMode) {
   EXPECT_NEAR(graph.Axes().Item(1).Max(), 75, 1.0);
   EXPECT_GE(viewChanged.count(), 1);
   EXPECT_FALSE(graph.Axes().Item(1).Auto()) << "the user's view outlives new data";
+}
+
+TEST_F(ControlTest, OnlyAPressToItsReleaseIsAUserZoom) {
+  graph.SetMouseMode(CWGraph::kPan);
+  graph.Plots().Item(1).SetPoints(Line(101));
+  CWAxis& x = graph.Axes().Item(1);
+  CWAxis& y = graph.Axes().Item(2);
+  graph.GetImage();
+  QSignalSpy viewChanged(&graph, &CWGraph::ViewChanged);
+  const QPoint from = PlotArea().center();
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 5; ++step) QTest::mouseMove(Canvas(), from + QPoint(10 * step, 0));
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, from + QPoint(50, 0));
+  EXPECT_EQ(viewChanged.count(), 1) << "one pan, one report";
+  EXPECT_FALSE(x.Auto());
+  // The program fits the axes again (as Zoom All does); the mouse then only passes over.
+  x.SetAuto(true);
+  y.SetAuto(true);
+  const double xMin = x.Min();
+  QTest::mouseMove(Canvas(), from + QPoint(-20, 10));
+  QTest::mouseMove(Canvas(), from);
+  EXPECT_EQ(viewChanged.count(), 1) << "hovering is no zoom";
+  EXPECT_TRUE(x.Auto());
+  EXPECT_TRUE(y.Auto());
+  EXPECT_EQ(x.Min(), xMin);
 }
 
 struct ZoomCase {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QTest>
 #include <cmath>
 
 #include "GraphPage.h"
@@ -27,6 +30,17 @@ class PageTest : public ::testing::Test {
   QPoint Screen(int dx, int dy) {
     const QRect a = PlotArea();
     return page.Graph()->mapToGlobal(QPoint(a.left() + dx, a.top() + a.height() - dy));
+  }
+  QCustomPlot* Canvas() { return page.Graph()->findChild<QCustomPlot*>(); }
+  // The same point in the canvas's own pixels.
+  QPoint OnCanvas(int dx, int dy) { return Canvas()->mapFromGlobal(Screen(dx, dy)); }
+  // The graph menu standing open, if any; it is closed as it is taken.
+  static QString TakeOpenMenu() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return QString();
+    const QString title = menu->title();
+    menu->close();
+    return title;
   }
   CGraphPage page;
 };
@@ -196,6 +210,70 @@ TEST_F(PageTest, RightClickOutsideThePlotAreaShowsNoMenu) {
   EXPECT_EQ(page.ShowContextMenu(Screen(-2, 3)), nullptr);
   EXPECT_NEAR(page.ContextPoint().x(), 10.0 * (a.width() / 2) / a.width(), 1e-9)
       << "a click outside keeps the last context point";
+}
+
+TEST_F(PageTest, RightClickOnTheCanvasOpensTheMenuAndSetsTheContextPoint) {
+  page.Graph()->Axes().Item(1).SetRange(0, 10);
+  page.Graph()->Axes().Item(2).SetRange(0, 10);
+  const QRect a = PlotArea();
+  struct Case {
+    const char* name;
+    int dx, dy;
+    bool menu;
+  };
+  const Case cases[] = {
+      {"middle of the plot area", a.width() / 2, a.height() / 2, true},
+      {"bottom left corner", 0, 0, true},
+      {"right edge", a.width(), 3, false},
+      {"top edge", 3, a.height(), false},
+      {"left of the area, over the axis", -2, 3, false},
+  };
+  QPointF expected(0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::mouseClick(Canvas(), Qt::RightButton, {}, OnCanvas(c.dx, c.dy));
+    EXPECT_EQ(TakeOpenMenu(), c.menu ? QStringLiteral("Graph") : QString());
+    if (c.menu) expected = QPointF(10.0 * c.dx / a.width(), 10.0 * c.dy / a.height());
+    EXPECT_NEAR(page.ContextPoint().x(), expected.x(), 1e-9);
+    EXPECT_NEAR(page.ContextPoint().y(), expected.y(), 1e-9);
+  }
+}
+
+TEST_F(PageTest, RightPressInAZoomModeDrawsNoBand) {
+  for (const int command : {CGraphPage::kZoomXY, CGraphPage::kZoomX, CGraphPage::kZoomY}) {
+    SCOPED_TRACE(command);
+    page.OnCommand(command);
+    page.Graph()->Axes().Item(1).SetRange(0, 10);
+    page.Graph()->Axes().Item(2).SetRange(0, 10);
+    const QRect a = PlotArea();
+    const QPoint from = OnCanvas(a.width() / 4, a.height() / 4);
+    const QPoint to = OnCanvas(a.width() / 2, a.height() / 2);
+    QTest::mousePress(Canvas(), Qt::RightButton, {}, from);
+    EXPECT_FALSE(Canvas()->selectionRect()->isActive());
+    EXPECT_EQ(TakeOpenMenu(), QStringLiteral("Graph"));
+    QTest::mouseMove(Canvas(), to);
+    QTest::mouseRelease(Canvas(), Qt::RightButton, {}, to);
+    EXPECT_EQ(page.Graph()->Axes().Item(1).Min(), 0);
+    EXPECT_EQ(page.Graph()->Axes().Item(1).Max(), 10);
+    EXPECT_EQ(page.Graph()->Axes().Item(2).Max(), 10);
+  }
+}
+
+TEST_F(PageTest, MenuKeyOnTheFocusedGraphOpensTheMenu) {
+  const QRect a = PlotArea();
+  page.Graph()->Axes().Item(1).SetRange(0, 10);
+  page.Graph()->Axes().Item(2).SetRange(0, 10);
+  page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  QTest::mouseClick(Canvas(), Qt::LeftButton, {}, OnCanvas(a.width() / 2, a.height() / 2));
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr) << "a click gives the graph the keyboard";
+  EXPECT_TRUE(page.isAncestorOf(focus));
+  // As the window sends it for the Menu key: to the focus widget, at its input position.
+  const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+  QApplication::sendEvent(focus, &key);
+  EXPECT_EQ(TakeOpenMenu(), QStringLiteral("Graph"));
 }
 
 }  // namespace

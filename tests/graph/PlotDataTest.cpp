@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 #include <limits>
 
@@ -166,7 +167,10 @@ TEST_F(PlotDataTest, HistogramCounts) {
       {"below bin 0 is ignored", {-1, -0.6, -0.5, 0}, 1, 0, 3, 0, -1, {{0, 2}, {1, 0}}},
       {"not a number is ignored", {nan, 1}, 1, 0, 3, 0, -1, {{1, 1}, {2, 0}}},
       {"bin width 0", {1, 2}, 0, 7, 5, 0, -1, {{7, 0}, {7, 0}}},
-      {"start beyond the rows counts all", {1, 1}, 1, 0, 4, 9, -1, {{1, 2}, {2, 0}}},
+      {"start beyond the rows counts nothing", {0, 1, 1}, 1, 0, 4, 9, -1, {{0, 0}, {1, 0}}},
+      {"start at the row count counts nothing", {0, 1, 1}, 1, 0, 4, 3, -1, {{0, 0}, {1, 0}}},
+      {"start on the last row", {0, 1, 2}, 1, 0, 4, 2, -1, {{0, 0}, {1, 0}, {2, 1}, {3, 0}}},
+      {"negative start counts from row 0", {0, 1}, 1, 0, 4, -3, -1, {{0, 1}, {1, 1}, {2, 0}}},
       {"start and end", {1, 2, 2, 3}, 1, 0, 5, 1, 3, {{0, 0}, {1, 0}, {2, 2}, {3, 0}}},
       {"end beyond the rows", {1}, 1, 0, 4, 0, 99, {{1, 1}, {2, 0}}},
   };
@@ -200,6 +204,65 @@ TEST_F(PlotDataTest, HistogramOfAColumnWithoutRowsAndWithoutBins) {
   EXPECT_EQ(Points(*p.plot), (PointList{{0, 0}, {0.01, 0}}));
   p.nBin = 0;
   EXPECT_THROW(page.ApplyColumns(columns), CInvalidArgument);
+}
+
+// The bars as drawn: each bin a step of its count's height, filled in the plot's FillColor,
+// standing on a base line in its LineBaseColor.
+TEST_F(PlotDataTest, HistogramBarsAsDrawn) {
+  page.SetType(CGraphPage::kHistogram);
+  columns = {Column({0, 0, 0, 1})};  // bin 0 holds 3, bin 1 holds 1
+  _PlotData& p = page.Plot(0);
+  p.Data = 0;
+  p.BinWidth = 1;
+  p.nBin = 4;
+  CWPlot& plot = *p.plot;
+  plot.SetColor(0x000000);
+  plot.SetFillColor(0x00FF00);      // green
+  plot.SetLineBaseColor(0x0000FF);  // red
+  page.ApplyColumns(columns);
+  ASSERT_EQ(Points(plot), (PointList{{0, 3}, {1, 1}, {2, 0}}));
+  CWAxis& x = page.Graph()->Axes().Item(1);
+  CWAxis& y = page.Graph()->Axes().Item(2);
+  x.SetAuto(false);
+  y.SetAuto(false);
+  x.SetRange(-1, 4);
+  y.SetRange(-1, 4);
+  const QImage image = page.Graph()->GetImage().toImage();
+  int left = 0, top = 0, width = 0, height = 0;
+  page.Graph()->GetPlotArea(left, top, width, height);
+  const auto at = [&](double vx, double vy) {
+    return image.pixelColor(left + static_cast<int>((vx + 1) / 5 * width),
+                            top + height - 1 - static_cast<int>((vy + 1) / 5 * height));
+  };
+  const auto green = [](QColor c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
+  const auto red = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+  struct Probe {
+    const char* name;
+    double x, y;
+    bool filled;
+  };
+  const Probe probes[] = {
+      {"bin 0, low", 0.2, 0.3, true},
+      {"bin 0, below its count", 0.2, 2.7, true},
+      {"bin 0, above its count", 0.2, 3.3, false},
+      {"bin 1, below its count", 1, 0.7, true},
+      {"bin 1, above its count", 1, 1.3, false},
+      {"bin 2, empty", 2, 0.5, false},
+      {"below the base", 1, -0.5, false},
+  };
+  for (const Probe& probe : probes) {
+    SCOPED_TRACE(probe.name);
+    EXPECT_EQ(green(at(probe.x, probe.y)), probe.filled)
+        << at(probe.x, probe.y).name().toStdString();
+  }
+  // The base line runs along the value 0, also beyond the bars (within a pixel of it).
+  const int baseRow = top + height - 1 - static_cast<int>(1.0 / 5 * height);
+  const int column = left + static_cast<int>(4.2 / 5 * width);
+  int redRows = 0;
+  for (int row = baseRow - 2; row <= baseRow + 2; ++row) {
+    redRows += red(image.pixelColor(column, row)) ? 1 : 0;
+  }
+  EXPECT_GE(redRows, 1) << "the base line beyond the bars";
 }
 
 TEST(Histogram, CountsStopAtTheLargestCount) {

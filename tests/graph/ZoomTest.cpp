@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -32,7 +38,9 @@ TEST(MarkerRule, PointsMoreThanTenPixelsApart) {
   };
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CGraphPage::MarkersVisible(c.span, c.width, c.firstX, c.lastX, c.rows), c.visible);
+    EXPECT_EQ(CGraphPage::MarkersVisible(c.span, c.width,
+                                         CGraphPage::PointStep(c.firstX, c.lastX, c.rows)),
+              c.visible);
   }
 }
 
@@ -116,6 +124,52 @@ TEST_F(ZoomTest, ZoomOutKeepsALogarithmicY) {
   EXPECT_EQ(Y().Max(), 100);
 }
 
+TEST_F(ZoomTest, ZoomOutWidensALogarithmicXInDecades) {
+  X().SetLog(true);
+  X().SetRange(10, 1000);
+  page.ZoomOut();
+  EXPECT_DOUBLE_EQ(X().Min(), 0.1);
+  EXPECT_DOUBLE_EQ(X().Max(), 100000);
+  page.ZoomOut();
+  EXPECT_DOUBLE_EQ(X().Min(), 1e-7);
+  EXPECT_DOUBLE_EQ(X().Max(), 1e11);
+}
+
+// Two plots on one column with X values of their own: each is judged by its own points, not
+// by the X values the later one left in the column.
+TEST_F(ZoomTest, MarkersOfPlotsSharingAColumnFollowTheirOwnPoints) {
+  XyColumn tenths;
+  for (int i = 0; i < 1000; ++i) tenths.push_back({0, i / 10.0});
+  document.Columns().push_back(std::move(tenths));
+  page.AddPlot();
+  _PlotData& byTenths = page.Plot(1);
+  byTenths.document = &document;
+  byTenths.Data = 0;
+  byTenths.XData = 1;
+  byTenths.Point = 2;
+  page.ApplyColumns(document.Columns());
+  X().SetRange(0, PlotWidth() / 20.0);  // rows 20 pixels apart, tenths 2 pixels apart
+  page.UpdatePointMarkers();
+  EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 9);
+  EXPECT_EQ(byTenths.plot->MarkerStyle(), 0);
+}
+
+TEST_F(ZoomTest, MarkersOfAHistogramFollowItsBins) {
+  page.SetType(CGraphPage::kHistogram);
+  _PlotData& p = page.Plot(0);
+  p.BinWidth = 0.5;
+  p.nBin = 10;
+  p.Offset = 0;
+  page.ApplyColumns(document.Columns());  // the values 1 .. 3 fill bins 2 to 6
+  ASSERT_GT(p.plot->PointCount(), 2);
+  X().SetRange(0, PlotWidth() / 20.0 * 0.5);  // bins 20 pixels apart
+  page.UpdatePointMarkers();
+  EXPECT_EQ(p.plot->MarkerStyle(), 9);
+  X().SetRange(0, PlotWidth() / 8.0 * 0.5);  // 8 pixels apart
+  page.UpdatePointMarkers();
+  EXPECT_EQ(p.plot->MarkerStyle(), 0);
+}
+
 TEST_F(ZoomTest, ZoomOutShowsMarkersNoMore) {
   X().SetRange(0, PlotWidth() / 20.0);  // about 20 pixels per point
   page.UpdatePointMarkers();
@@ -146,6 +200,72 @@ TEST_F(ZoomTest, ZoomAllFitsEveryAxisAgain) {
   EXPECT_EQ(second.Min(), -50);
   EXPECT_EQ(second.Max(), 50);
   EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 0) << "markers are decided again";
+}
+
+// Counts the message boxes that come up, closing each: a box that waits for an answer is
+// closed from its own event loop, one shown without waiting at the next count.
+class BoxCounter {
+ public:
+  BoxCounter() {
+    m_sweep.callOnTimeout([this] { Sweep(); });
+    m_sweep.start(0);
+  }
+  QStringList Take() {
+    QApplication::processEvents();
+    Sweep();
+    QStringList texts;
+    texts.swap(m_texts);
+    return texts;
+  }
+
+ private:
+  void Sweep() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+        m_texts << box->text();
+        box->close();
+      }
+    }
+  }
+  QTimer m_sweep;
+  QStringList m_texts;
+};
+
+TEST_F(ZoomTest, AFailingMarkerRuleIsToldOnceNotAtEveryPan) {
+  page.OnCommand(CGraphPage::kPan);
+  QCustomPlot* canvas = page.Graph()->findChild<QCustomPlot*>();
+  int l = 0, t = 0, w = 0, h = 0;
+  page.Graph()->GetPlotArea(l, t, w, h);
+  const QPoint from = canvas->mapFrom(page.Graph(), QPoint(l + w / 2, t + h / 2));
+  const auto pan = [&] {
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) QTest::mouseMove(canvas, from + QPoint(5 * step, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(20, 0));
+  };
+  BoxCounter boxes;
+  page.Plot(0).Data = 3;  // the document was reloaded with fewer columns
+  pan();
+  EXPECT_EQ(boxes.Take().size(), 1) << "the error is told";
+  pan();
+  EXPECT_EQ(boxes.Take().size(), 0) << "and not again";
+  page.Plot(0).Data = 0;
+  pan();
+  EXPECT_EQ(boxes.Take().size(), 0);
+  page.Plot(0).Data = 3;
+  pan();
+  EXPECT_EQ(boxes.Take().size(), 1) << "told again once it had gone away";
+}
+
+TEST_F(ZoomTest, AnyPointValueIsAMarkerStyle) {
+  // A workspace may hold any number as a plot's Point; styles without a shape draw none.
+  X().SetRange(0, PlotWidth() / 20.0);  // about 20 pixels per point
+  for (const int point : {23, 1000, -4, 22}) {
+    SCOPED_TRACE(point);
+    page.Plot(0).Point = point;
+    ASSERT_NO_THROW(page.UpdatePointMarkers());
+    EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), point);
+    EXPECT_EQ(MakeMarker(point, Qt::black).isNone(), point != 22);
+  }
 }
 
 TEST_F(ZoomTest, UserZoomUpdatesMarkers) {

@@ -2,7 +2,8 @@
 """Looks for a plotted curve in a screenshot: strongly coloured pixels (plot colours, not the
 greys and pale tints of frames and bars) that run across a wide span of columns at many
 different heights, as a curve of data does and no toolbar, tab or icon does.
-Exit 0 when found. Usage: check_curve.py SCREEN.png"""
+Prints the box around that run (box=left,top,right,bottom). Exit 0 when found.
+Usage: check_curve.py SCREEN.png"""
 import subprocess
 import sys
 
@@ -39,6 +40,8 @@ if start is not None and prev - start > best[1] - best[0]:
 columns = [x for x in rows_by_column if best[0] <= x <= best[1]]
 heights = {min(rows_by_column[x]) for x in columns}
 span = (max(heights) - min(heights)) if heights else 0
+rows = [y for x in columns for y in rows_by_column[x]]
+box = (best[0], min(rows), best[1], max(rows)) if rows else (0, 0, 0, 0)
 print(f"coloured run x={best[0]}..{best[1]} ({best[1] - best[0]} px), "
-      f"{len(heights)} distinct heights, vertical span {span} px")
+      f"{len(heights)} distinct heights, vertical span {span} px, box={','.join(map(str, box))}")
 sys.exit(0 if best[1] - best[0] >= 300 and len(heights) >= 40 and span >= 100 else 1)

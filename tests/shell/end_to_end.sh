@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb on a generated CSV file and checks what the screen shows:
-# the window title names the file and the graph shows the data as a curve.
+# the window title names the file and the graph shows the data as a curve; a right-click on the
+# graph opens its menu, whose "Zoom All" brings the graph back after a zoom.
 # Usage: end_to_end.sh VEXAPLOT_BINARY WORK_DIR        (exit 77: skipped)
 set -euo pipefail
 binary=$1
@@ -53,6 +54,10 @@ for attempt in \$(seq 1 60); do
   fi
 done
 [ \$result -eq 0 ] || { echo "no curve seen:"; cat "$work/check.txt" "$work/vexaplot.log" 2>/dev/null; }
+# The graph's context menu: right-click the graph and pick "Zoom All" (graph_menu_step.sh).
+if [ \$result -eq 0 ]; then
+  "$here/graph_menu_step.sh" "$work" || result=1
+fi
 kill \$pid 2>/dev/null
 wait \$pid 2>/dev/null
 exit \$result

@@ -292,6 +292,29 @@ TEST_F(WorkspaceReader, ManyPlots) {
   EXPECT_EQ(page.Graph()->Canvas()->legend->itemCount(), 0);
 }
 
+// A plot's Point is any number the file holds; the graph takes it as a marker style (one
+// without a shape draws none), so deciding the markers never fails on it.
+TEST_F(WorkspaceReader, AnyPointIsAMarkerStyleOfTheGraph) {
+  ASSERT_EQ(Load(kHead + std::string("<Documents>") +
+                 Doc(Graph("", "<Plot Data=\"0\" Point=\"23\"/><Plot Data=\"0\" Point=\"-7\"/>")) +
+                 "</Documents>")
+                .error,
+            0);
+  CGraphPage& page = frame.Page(0, 0);
+  CChildFrameData& data = frame.Doc(0).DocumentData();
+  XyColumn column;
+  for (int i = 0; i < 10; ++i) column.push_back({0, double(i)});
+  data.Columns().push_back(std::move(column));
+  page.Plot(0).document = &data;
+  ASSERT_NO_THROW(page.ApplyColumns(data.Columns()));
+  page.Graph()->Axes().Item(1).SetRange(0, 2);  // points far apart: markers shown
+  ASSERT_NO_THROW(page.UpdatePointMarkers());
+  EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 23);
+  EXPECT_EQ(page.Plot(1).plot->MarkerStyle(), -7);
+  EXPECT_NE(Written(frame, PathOf(QStringLiteral("again.gph"))).find("Point=\"23\""),
+            std::string::npos);
+}
+
 TEST_F(WorkspaceReader, ErrorTexts) {
   EXPECT_EQ(Load(kHead + std::string("<Documents><Sheet/></Documents>")).errorText,
             u"Generate Data Error");
