@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -74,12 +75,18 @@ void CVexaplotApp::OnFileSave() {
 }
 
 void CVexaplotApp::OpenWorkspace(const QString& path) {
+  const std::u16string fullPath = QFileInfo(path).absoluteFilePath().toStdU16String();
+  if (!IsXmlFile(fullPath)) {
+    // A data file: opened beside the workspace, which keeps its documents and its name.
+    m_mainFrame->OpenDataFile(path);
+    return;
+  }
   m_mainFrame->CloseAllDocuments();
-  SetWorkspacePath(QFileInfo(path).absoluteFilePath().toStdU16String());
+  SetWorkspacePath(fullPath);
   QString failure;
   try {
     const WorkspaceLoad load = LoadWorkspace(m_mainFrame->WorkspaceFrame(), m_workspacePath);
-    if (load.error != 0) failure = QString::fromStdU16String(load.errorText);
+    if (!load.complete) failure = QString::fromStdU16String(load.errorText);
   } catch (const std::exception& error) {
     failure = ErrorText(error, QStringLiteral("open the workspace"));
   }
@@ -91,23 +98,24 @@ void CVexaplotApp::OpenWorkspace(const QString& path) {
 }
 
 void CVexaplotApp::SaveWorkspace(const QString& path) {
-  SetWorkspacePath(QFileInfo(path).absoluteFilePath().toStdU16String());
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
   std::string failure;
   try {
-    CWorkspaceOutput file(m_workspacePath);
+    CWorkspaceOutput file(fullPath.toStdU16String());
     m_mainFrame->WriteXml(file);
-    failure = WriteFileAtomically(
-        QFile::encodeName(QString::fromStdU16String(m_workspacePath)).toStdString(), file.Bytes());
+    failure = WriteFileAtomically(QFile::encodeName(fullPath).toStdString(), file.Bytes());
   } catch (const std::exception& error) {
     failure = error.what();
   }
-  UpdateWorkspaceTitle();
   if (!failure.empty()) {
-    m_mainFrame->ReportError(
-        QObject::tr("The workspace could not be saved; the file %1 is as it "
-                    "was.\n%2")
-            .arg(QString::fromStdU16String(m_workspacePath), QString::fromLocal8Bit(failure)));
+    // The workspace is still the one it was: its name stays in the title and in the dialogs.
+    m_mainFrame->ReportError(QObject::tr("The workspace could not be saved; the file %1 is as it "
+                                         "was.\n%2")
+                                 .arg(fullPath, QString::fromLocal8Bit(failure)));
+    return;
   }
+  SetWorkspacePath(fullPath.toStdU16String());
+  UpdateWorkspaceTitle();
 }
 
 QString CVexaplotApp::AskWorkspaceFile(bool save) {
@@ -118,7 +126,16 @@ QString CVexaplotApp::AskWorkspaceFile(bool save) {
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters({QStringLiteral("Gph File (*.gph)"), QStringLiteral("All File (*.*)")});
-  if (!m_workspacePath.empty()) dialog.selectFile(QString::fromStdU16String(m_workspacePath));
+  if (!m_workspacePath.empty()) {
+    QString proposed = QString::fromStdU16String(m_workspacePath);
+    // Save proposes a workspace name only: "run.xml" is offered as "run.gph".
+    if (save && !IsWorkspaceFile(proposed)) {
+      const QFileInfo info(proposed);
+      proposed =
+          info.dir().filePath(info.completeBaseName() + QString::fromLatin1(kWorkspaceSuffix));
+    }
+    dialog.selectFile(proposed);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }

@@ -36,10 +36,13 @@ class CVexaplotApp : public QObject {
   // its own that loads at once.
   void OpenFiles(const QStringList& files);
   // Replaces the open documents by those of a workspace file and starts their loads; tells the
-  // user when the file could not be read, or only in part.
+  // user when the file could not be read, or only in part. A file that is no XML at all is
+  // opened as a data document instead, beside the open ones (OpenDataFile), leaving the
+  // workspace path and the title as they are.
   void OpenWorkspace(const QString& path);
   // Writes the workspace file (through a temporary file, so that a failed save leaves the old
-  // one); tells the user when it could not be written.
+  // one) and makes it the workspace path; tells the user when it could not be written, and then
+  // leaves the workspace path and the title as they were.
   void SaveWorkspace(const QString& path);
 
   // New (57600): an empty document titled "empty", appended to the list of documents.
@@ -54,7 +57,8 @@ class CVexaplotApp : public QObject {
   void OnFilePrintSetup();
 
  private:
-  // The Open or Save dialog, starting at the workspace path; empty when cancelled.
+  // The Open or Save dialog, starting at the workspace path (Save with its extension made
+  // ".gph"); empty when cancelled.
   QString AskWorkspaceFile(bool save);
   // "Vexplot - " and the file name of the workspace path.
   void UpdateWorkspaceTitle();

@@ -58,13 +58,61 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
+// The file a path names at the end of its symbolic links (the path itself when it is none);
+// the link's target need not exist. Empty, with error set, for a loop or a link that cannot be
+// read.
+std::string ResolveLinks(const std::string& path, int& error) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) {
+      error = errno;
+      return {};
+    }
+    target.resize(static_cast<std::size_t>(n));
+    if (target.empty() || target.front() != '/') {
+      const std::string folder = FolderOf(current);
+      target = (folder == "/" ? "" : folder) + "/" + target;
+    }
+    current = target;
+  }
+  error = ELOOP;
+  return {};
+}
+
+// Where no file can be made beside the target (a folder the user may not write, a name too
+// long for a suffix), the target itself is rewritten.
+std::string WriteInPlace(const std::string& path, std::string_view bytes,
+                         const std::string& whyNotBeside) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return whyNotBeside + "; " + Failure("cannot open", path, errno);
+  std::string failure;
+  if (!WriteAll(fd, bytes)) {
+    failure = Failure("cannot write", path, errno);
+  } else if (::fsync(fd) != 0) {
+    failure = Failure("cannot flush", path, errno);
+  }
+  if (::close(fd) != 0 && failure.empty()) failure = Failure("cannot close", path, errno);
+  return failure;
+}
+
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temporary;
+std::string WriteFileAtomically(const std::string& linkPath, std::string_view bytes) {
   int error = 0;
+  const std::string path = ResolveLinks(linkPath, error);
+  if (path.empty()) return Failure("cannot follow the links of", linkPath, error);
+  std::string temporary;
   const int fd = CreateTemporary(path, temporary, error);
-  if (fd < 0) return Failure("cannot create a file beside", path, error);
+  if (fd < 0) {
+    const std::string whyNotBeside = Failure("cannot create a file beside", path, error);
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return exists ? WriteInPlace(path, bytes, whyNotBeside) : whyNotBeside;
+  }
 
   struct stat old {};
   const bool keepMode = ::stat(path.c_str(), &old) == 0;

@@ -9,7 +9,7 @@ namespace vexaplot {
 namespace {
 
 constexpr std::u16string_view kLatin1Declaration =
-    u"<?xml version=\"1.0\" encoding=\"UTF - 8\"?>\n";
+    u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
 constexpr std::u16string_view kUtf8Declaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 }  // namespace
@@ -32,6 +32,17 @@ void CWorkspaceOutput::WriteValue(std::u16string_view value) {
         break;
       case u'<':
         m_text.append(u"&lt;");
+        break;
+      // An XML reader makes line ends of CR, and blanks of all three in attribute values:
+      // only references keep them.
+      case u'\t':
+        m_text.append(u"&#9;");
+        break;
+      case u'\n':
+        m_text.append(u"&#10;");
+        break;
+      case u'\r':
+        m_text.append(u"&#13;");
         break;
       default:
         m_text.push_back(c);

@@ -8,9 +8,9 @@ namespace vexaplot {
 // The text of a workspace file being written, and where it goes. The writers append fragments;
 // the bytes are formed at the end, when it is known which characters the text holds:
 //
-// - every character within U+0000..U+00FF: one byte per character (ISO 8859-1) after the
-//   declaration <?xml version="1.0" encoding="UTF - 8"?>, which tells the reader to take the
-//   bytes as they are;
+// - every character within U+0000..U+00FF: one byte per character after the declaration
+//   <?xml version="1.0" encoding="ISO-8859-1"?>, which tells the reader to take the bytes as
+//   they are (as older files with encoding="UTF - 8" do);
 // - any character above: UTF-8 after the declaration <?xml version="1.0" encoding="UTF-8"?>.
 class CWorkspaceOutput {
  public:
@@ -27,7 +27,8 @@ class CWorkspaceOutput {
   // Appends text as it is.
   void Write(std::u16string_view text);
   // Appends an attribute value: '"', '&' and '<' become the entities "&quot;", "&amp;" and
-  // "&lt;", which the reader decodes.
+  // "&lt;", tab, line feed and carriage return the references "&#9;", "&#10;" and "&#13;",
+  // which the reader decodes.
   void WriteValue(std::u16string_view value);
 
   // The file's bytes.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <thread>
@@ -56,23 +57,87 @@ double ReadDouble(const char* text) { return ParseNumber(text, text + std::strle
 
 QString ToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
 
+std::u16string Number(long long value) { return FromUtf8(std::to_string(value)); }
+
+// A value as a message shows it: quoted when short, else by its length.
+std::u16string Shown(const std::u16string& value) {
+  constexpr std::size_t kShown = 40;
+  if (value.size() <= kShown) return u"\"" + value + u"\"";
+  return u"of " + Number(static_cast<long long>(value.size())) + u" characters";
+}
+
+// What a workspace may ask for. Beyond these a value costs memory or time out of all proportion
+// (bins are counted in arrays, names are laid out as text) or means nothing to the graph.
+constexpr std::size_t kMaxNameLength = 1000;  // names and formats of graphs, axes and plots
+constexpr std::size_t kMaxPathLength = 4096;
+constexpr std::int32_t kMaxBins = 1 << 20;
+constexpr std::int32_t kMaxLineWidth = 1000;
+
+// Why a value cannot be taken (empty when it can).
+using Check = std::u16string (*)(const CWorkspaceReader& reader, const char* value);
+
+template <std::size_t kLimit>
+std::u16string CheckLength(const CWorkspaceReader& reader, const char* value) {
+  // Bytes are at least as many as characters: most values need no decoding here.
+  if (std::strlen(value) <= kLimit) return {};
+  const std::u16string text = reader.Decode(value);
+  if (text.size() <= kLimit) return {};
+  return u"has " + Number(static_cast<long long>(text.size())) + u" characters, more than " +
+         Number(static_cast<long long>(kLimit));
+}
+
+std::u16string CheckType(const CWorkspaceReader&, const char* value) {
+  const std::int32_t type = ReadLong(value);
+  if (type == CGraphPage::kXyPlot || type == CGraphPage::kHistogram) return {};
+  return Number(type) + u" is neither 0 (XY plot) nor 1 (histogram)";
+}
+
+std::u16string CheckSeparator(const CWorkspaceReader& reader, const char* value) {
+  const std::u16string text = reader.Decode(value);
+  if (text.size() <= 1 && (text.empty() || text.front() <= 0xFF)) return {};
+  return Shown(text) + u" is not one byte";
+}
+
+// A format no date needs (too long, or a pattern whose matching can explode).
+std::u16string CheckDataTimeFormat(const CWorkspaceReader& reader, const char* value) {
+  return DataTimeFormatFault(reader.Decode(value));
+}
+
+std::u16string CheckBins(const CWorkspaceReader&, const char* value) {
+  const std::int32_t bins = ReadLong(value);
+  if (bins >= 1 && bins <= kMaxBins) return {};
+  return Number(bins) + u" is not a number of bins from 1 to " + Number(kMaxBins);
+}
+
+std::u16string CheckWidth(const CWorkspaceReader&, const char* value) {
+  const std::int16_t width = static_cast<std::int16_t>(ReadLong(value));
+  if (width >= 0 && width <= kMaxLineWidth) return {};
+  return Number(ReadLong(value)) + u" is not a line width from 0 to " + Number(kMaxLineWidth);
+}
+
 // An attribute of an element and what it does to the element's object.
 template <class Target>
 struct AttributeAction {
   const char* name;
   void (*apply)(const CWorkspaceReader& reader, Target& target, const char* value);
+  Check check = nullptr;  // nullptr: every value is taken
 };
 
-// Applies the attributes in file order; names the table does not hold are ignored.
+// Applies the attributes in file order; names the table does not hold are ignored. A value
+// that fails its check is left out (the object keeps what it had) and recorded as refused.
 template <class Target>
-void ApplyAttributes(const CWorkspaceReader& reader, Target& target, const _XMLELEM& element,
+void ApplyAttributes(CWorkspaceReader& reader, Target& target, const _XMLELEM& element,
                      std::span<const AttributeAction<Target>> table) {
   for (const _XMLARG& arg : element.args) {
     for (const auto& action : table) {
-      if (SameName(arg.name, action.name)) {
+      if (!SameName(arg.name, action.name)) continue;
+      const std::u16string reason = action.check ? action.check(reader, arg.value) : u"";
+      if (reason.empty()) {
         action.apply(reader, target, arg.value);
-        break;
+      } else {
+        reader.RefuseValue(element, action.name, reason);
       }
+      break;
     }
   }
 }
@@ -83,15 +148,22 @@ struct DocumentTarget {
 };
 
 const std::array<AttributeAction<DocumentTarget>, 3> kDocumentAttributes{{
-    {"File", [](const CWorkspaceReader& r, DocumentTarget& t,
-                const char* v) { t.data.SetFile(JoinWorkspacePath(t.folder, r.Decode(v))); }},
+    {"File",
+     [](const CWorkspaceReader& r, DocumentTarget& t, const char* v) {
+       t.data.SetFile(JoinWorkspacePath(t.folder, r.Decode(v)));
+     },
+     &CheckLength<kMaxPathLength>},
     {"Separator",
      [](const CWorkspaceReader& r, DocumentTarget& t, const char* v) {
        const std::u16string text = r.Decode(v);
        t.data.SetSeparator(text.empty() ? 0 : text.front());
-     }},
-    {"DataTimeFormat", [](const CWorkspaceReader& r, DocumentTarget& t,
-                          const char* v) { t.data.SetDataTimeFormat(r.Decode(v)); }},
+     },
+     &CheckSeparator},
+    {"DataTimeFormat",
+     [](const CWorkspaceReader& r, DocumentTarget& t, const char* v) {
+       t.data.SetDataTimeFormat(r.Decode(v));
+     },
+     &CheckDataTimeFormat},
 }};
 
 const std::array<AttributeAction<CGraphPage>, 2> kGraphAttributes{{
@@ -100,9 +172,11 @@ const std::array<AttributeAction<CGraphPage>, 2> kGraphAttributes{{
        const QString name = ToQString(r.Decode(v));
        page.SetName(name);
        page.SetTabTitle(name);
-     }},
+     },
+     &CheckLength<kMaxNameLength>},
     {"Type",
-     [](const CWorkspaceReader&, CGraphPage& page, const char* v) { page.SetType(ReadLong(v)); }},
+     [](const CWorkspaceReader&, CGraphPage& page, const char* v) { page.SetType(ReadLong(v)); },
+     &CheckType},
 }};
 
 void SetRight(CWAxis& axis, bool right) {
@@ -113,10 +187,14 @@ void SetRight(CWAxis& axis, bool right) {
 }
 
 const std::array<AttributeAction<CWAxis>, 7> kAxisAttributes{{
-    {"Name", [](const CWorkspaceReader& r, CWAxis& a,
-                const char* v) { a.SetName(ToQString(r.Decode(v))); }},
-    {"Format", [](const CWorkspaceReader& r, CWAxis& a,
-                  const char* v) { a.SetFormat(ToQString(r.Decode(v))); }},
+    {"Name",
+     [](const CWorkspaceReader& r, CWAxis& a, const char* v) { a.SetName(ToQString(r.Decode(v))); },
+     &CheckLength<kMaxNameLength>},
+    {"Format",
+     [](const CWorkspaceReader& r, CWAxis& a, const char* v) {
+       a.SetFormat(ToQString(r.Decode(v)));
+     },
+     &CheckLength<kMaxNameLength>},
     {"Log", [](const CWorkspaceReader&, CWAxis& a, const char* v) { a.SetLog(ReadLong(v) != 0); }},
     {"Min", [](const CWorkspaceReader&, CWAxis& a, const char* v) { a.SetMin(ReadDouble(v)); }},
     {"Max", [](const CWorkspaceReader&, CWAxis& a, const char* v) { a.SetMax(ReadDouble(v)); }},
@@ -156,9 +234,13 @@ const std::array<AttributeAction<PlotTarget>, 15> kPlotAttributes{{
      [](const CWorkspaceReader& r, PlotTarget& t, const char* v) {
        t.plot.SetName(ToQString(r.Decode(v)));
        t.Legend().Text().SetValue(t.plot.Name());
-     }},
-    {"Width", [](const CWorkspaceReader&, PlotTarget& t,
-                 const char* v) { t.plot.SetWidth(static_cast<std::int16_t>(ReadLong(v))); }},
+     },
+     &CheckLength<kMaxNameLength>},
+    {"Width",
+     [](const CWorkspaceReader&, PlotTarget& t, const char* v) {
+       t.plot.SetWidth(static_cast<std::int16_t>(ReadLong(v)));
+     },
+     &CheckWidth},
     {"Color",
      [](const CWorkspaceReader& r, PlotTarget& t, const char* v) {
        const std::uint32_t color = ReadColor(r, v);
@@ -177,7 +259,8 @@ const std::array<AttributeAction<PlotTarget>, 15> kPlotAttributes{{
     {"Point",
      [](const CWorkspaceReader&, PlotTarget& t, const char* v) { t.record.Point = ReadLong(v); }},
     {"nBin",
-     [](const CWorkspaceReader&, PlotTarget& t, const char* v) { t.record.nBin = ReadLong(v); }},
+     [](const CWorkspaceReader&, PlotTarget& t, const char* v) { t.record.nBin = ReadLong(v); },
+     &CheckBins},
     {"Start",
      [](const CWorkspaceReader&, PlotTarget& t, const char* v) { t.record.Start = ReadLong(v); }},
     {"End",
@@ -214,11 +297,6 @@ struct ReaderHandlers {
   }
 
   static Node* Document(CWorkspaceReader& r, const Node&, const _XMLELEM& e) {
-    for (const _XMLARG& arg : e.args) {  // a format no date needs refuses the document
-      if (!SameName(arg.name, "DataTimeFormat")) continue;
-      r.m_refusal = DataTimeFormatFault(r.Decode(arg.value));
-      if (!r.m_refusal.empty()) return nullptr;
-    }
     CWorkspaceDocument* document = r.m_frame.NewDocumentFrame();
     if (!document) return nullptr;
     r.m_document = document;
@@ -239,7 +317,11 @@ struct ReaderHandlers {
     CGraphPage* page =
         r.m_graphCount == 0 ? document.GraphPage(0) : document.GraphPage(document.AddGraphPage());
     ++r.m_graphCount;
+    // Axes and plots of one graph never carry over to the next, whatever order its elements
+    // come in: a plot may name a Y axis of the page before (or without) an Axes element.
     r.m_page = page;
+    r.m_axes = &page->Graph()->Axes();
+    r.m_axisCount = r.m_plotCount = 0;
     ApplyAttributes<CGraphPage>(r, *page, e, kGraphAttributes);
     return r.Keep(Kind::Page, page);
   }
@@ -247,7 +329,7 @@ struct ReaderHandlers {
   static Node* Axes(CWorkspaceReader& r, const Node& parent, const _XMLELEM&) {
     r.m_page = static_cast<CGraphPage*>(parent.object);
     r.m_axes = &r.m_page->Graph()->Axes();
-    r.m_axisCount = r.m_plotCount = 0;
+    r.m_axisCount = 0;
     return r.Keep(Kind::AxisList, r.m_axes);
   }
 
@@ -304,12 +386,40 @@ void* CWorkspaceReader::OnXmlElement(void* parent, const _XMLELEM& element) {
   return nullptr;
 }
 
+void CWorkspaceReader::RefuseValue(const _XMLELEM& element, const char* attribute,
+                                   const std::u16string& reason) {
+  ++m_refusedCount;
+  if (m_refusals.size() >= kListedRefusals) return;
+  m_refusals.push_back(WidenBytes(element.name) + u" on line " + Number(element.row) + u": " +
+                       WidenBytes(attribute) + u" " + reason);
+}
+
+std::u16string CWorkspaceReader::RefusalText() const {
+  std::u16string text;
+  for (const std::u16string& refusal : m_refusals) text += u"\n" + refusal;
+  if (m_refusedCount > static_cast<int>(m_refusals.size())) {
+    text += u"\nand " + Number(m_refusedCount - static_cast<long long>(m_refusals.size())) +
+            u" more values";
+  }
+  return text;
+}
+
 std::u16string CWorkspaceReader::Decode(const char* value) const {
   return m_utf8 ? FromUtf8(value) : WidenBytes(value);
 }
 
 CWorkspaceReader::Node* CWorkspaceReader::Keep(Kind kind, void* object) {
   return &m_nodes.emplace_back(Node{kind, object});
+}
+
+bool IsXmlFile(const std::u16string& path) {
+  std::FILE* file = std::fopen(ToUtf8(path).c_str(), "rb");
+  if (!file) return true;
+  char head[4096];
+  const std::size_t n = std::fread(head, 1, sizeof head, file);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return failed || CXmlParser::StartsLikeXml(std::string_view(head, n));
 }
 
 WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& workspacePath) {
@@ -321,6 +431,15 @@ WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& worksp
     reader.SetUtf8(parser.IsUtf8());
     parser.Parse(nullptr, parser.Document().FirstChild());
   }
+  WorkspaceLoad load{parser.Error(), parser.ErrorText(),
+                     parser.Complete() && reader.RefusedCount() == 0};
+  if (reader.RefusedCount() > 0) {
+    if (load.error == 0) {
+      load.error = CXmlParser::kHandlerRefused;
+      load.errorText = u"Generate Data Error";
+    }
+    load.errorText += reader.RefusalText();
+  }
   for (int i = 0; i < frame.DocumentCount(); ++i) {
     CWorkspaceDocument& document = frame.DocumentAt(i);
     frame.DocumentTree().AddDocumentNode(document);
@@ -328,7 +447,7 @@ WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& worksp
     while (data.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     data.StartLoad();
   }
-  return {parser.Error(), reader.Refusal().empty() ? parser.ErrorText() : reader.Refusal()};
+  return load;
 }
 
 }  // namespace vexaplot

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "XmlParser.h"
 
@@ -15,10 +16,13 @@ class CWorkspaceFrame;
 template <class T>
 class CWCollection;
 
-// How a workspace load ended: the parser's error code (0, TinyXML's 1 to 15, 16, 17) and text.
+// How a workspace load ended: the parser's error code (0, TinyXML's 1 to 15, 16, 17) and text,
+// and whether the file was read completely: every element handled and every value taken. A
+// comment after the root element sets code 17 and still reads the file completely.
 struct WorkspaceLoad {
   int error = 0;
   std::u16string errorText;
+  bool complete = false;
 };
 
 // Opens the documents of a workspace file: builds documents, pages, axes and plots through the
@@ -26,11 +30,20 @@ struct WorkspaceLoad {
 // (whatever it held before), adds it to the workspace tree, waits for a load of it that still
 // runs (polling every 100 ms) and starts its load. A file that cannot be read, or an element
 // the reader refuses, stops the building there; what was built so far is loaded all the same.
+// A value the program cannot take (a graph "Type" other than 0 or 1, a "Separator" of more than
+// one byte, a number of bins, a line width or a text beyond what a workspace may ask for) is
+// left out, and the building goes on; the load then ends with code 16 and a text that names
+// each such element, its line and the value.
 //
 // workspacePath: the full path of the file; data file paths are read relative to its folder.
-// Throws what the objects throw (CInvalidArgument for a "Type" out of range, a "YAxis" that
-// names no axis of the page, ...); the documents built so far then stay, without their loads.
+// Throws what the objects throw (CInvalidArgument for a "YAxis" that names no axis of the page,
+// ...); the documents built so far then stay, without their loads.
 WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& workspacePath);
+
+// False when the file is not XML at all (a data file, say): its first bytes, after a byte-order
+// mark and white space, are not "<". A file that cannot be read counts as XML, so that its
+// load tells why it failed.
+bool IsXmlFile(const std::u16string& path);
 
 // The element handler of a workspace load. Each element builds or takes the object it stands
 // for; an element in a place the format has no room for is refused, like an unknown one.
@@ -54,8 +67,12 @@ class CWorkspaceReader {
 
   // Text of a value of the file.
   std::u16string Decode(const char* value) const;
-  // Why the reader refused an element, when it says more than the parser's text.
-  const std::u16string& Refusal() const { return m_refusal; }
+
+  // Records a value of an element that was left out, and why.
+  void RefuseValue(const _XMLELEM& element, const char* attribute, const std::u16string& reason);
+  int RefusedCount() const { return m_refusedCount; }
+  // One line per refused value (the first few), each starting with a line feed.
+  std::u16string RefusalText() const;
 
  private:
   friend struct ReaderHandlers;
@@ -65,8 +82,10 @@ class CWorkspaceReader {
   CWorkspaceFrame& m_frame;
   std::u16string m_folder;
   bool m_utf8 = false;
-  std::u16string m_refusal;
   std::deque<Node> m_nodes;  // stable addresses, alive as long as the reader
+  static constexpr std::size_t kListedRefusals = 10;
+  std::vector<std::u16string> m_refusals;
+  int m_refusedCount = 0;
 
   CWorkspaceDocument* m_document = nullptr;
   CGraphPage* m_page = nullptr;

@@ -1,9 +1,14 @@
 #include "XmlParser.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "TextConv.h"
 
 namespace vexaplot {
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
   for (; *prefix; ++text, ++prefix) {
@@ -13,23 +18,68 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
   return true;
 }
 
-// The same test TinyXML makes to read the file as UTF-8.
-bool DeclaresUtf8(const TiXmlDocument& document) {
-  const TiXmlNode* first = document.FirstChild();
-  const TiXmlDeclaration* declaration = first ? first->ToDeclaration() : nullptr;
-  if (!declaration) return false;
-  const char* encoding = declaration->Encoding();
-  return StartsWithNoCase(encoding, "UTF-8") || StartsWithNoCase(encoding, "UTF8");
+// The first declaration of the document, as TinyXML looks for one while it parses.
+const TiXmlDeclaration* FirstDeclaration(const TiXmlDocument& document) {
+  for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+    if (const TiXmlDeclaration* declaration = node->ToDeclaration()) return declaration;
+  }
+  return nullptr;
+}
+
+// TinyXML's own rule for a declaration's encoding name.
+bool NamesUtf8(const char* encoding) {
+  return *encoding == 0 || StartsWithNoCase(encoding, "UTF-8") ||
+         StartsWithNoCase(encoding, "UTF8");
+}
+
+// The file's text with its line ends made single line feeds, as TinyXML's own file loading
+// does.
+bool ReadText(const std::string& path, std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return false;
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      text[out++] = '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      text[out++] = text[i];
+    }
+  }
+  text.resize(out);
+  return true;
 }
 
 _XMLELEM MakeRecord(const TiXmlElement& element) {
-  _XMLELEM record{element.Value(), nullptr, {}};
+  _XMLELEM record{element.Value(), nullptr, {}, element.Row()};
   const TiXmlNode* child = element.FirstChild();
   if (child && child->ToText()) record.text = child->Value();
   for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
     record.args.push_back({a->Name(), a->Value()});
   }
   return record;
+}
+
+bool HasElement(const TiXmlNode* node) {
+  for (; node; node = node->NextSibling()) {
+    if (node->ToElement()) return true;
+  }
+  return false;
+}
+
+// Where the text from position at ends: just past the first occurrence of end, or the end of
+// the text. Counts the lines passed.
+std::size_t SkipPast(std::string_view text, std::size_t at, std::string_view end, int& row) {
+  const std::size_t found = text.find(end, at);
+  const std::size_t stop = found == std::string_view::npos ? text.size() : found + end.size();
+  for (std::size_t i = at; i < stop; ++i) row += text[i] == '\n';
+  return stop;
 }
 
 }  // namespace
@@ -39,11 +89,34 @@ CXmlParser::CXmlParser(Handler handler) : m_handler(std::move(handler)) {}
 CXmlParser::~CXmlParser() = default;
 
 bool CXmlParser::LoadFile(const std::string& path) {
-  if (!m_document.LoadFile(path.c_str())) {
+  std::string text;
+  if (!ReadText(path, text)) {
+    m_document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
+                        TIXML_ENCODING_UNKNOWN);
     Fail(m_document.ErrorId(), WidenBytes(m_document.ErrorDesc()));
     return false;
   }
-  m_utf8 = DeclaresUtf8(m_document);
+  int row = 0;
+  if (NestingDepth(text, kMaxDepth, &row) > kMaxDepth) {
+    Fail(kHandlerRefused, u"Generate Data Error: elements nested deeper than " +
+                              FromUtf8(std::to_string(kMaxDepth)) + u" levels at line " +
+                              FromUtf8(std::to_string(row)));
+    return false;
+  }
+  m_document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+  if (!m_document.Error()) {
+    const TiXmlDeclaration* declaration = FirstDeclaration(m_document);
+    m_utf8 = text.starts_with(kByteOrderMark) || !declaration || NamesUtf8(declaration->Encoding());
+    // Without a declaration TinyXML would take the bytes as they are: it is told the encoding.
+    if (!declaration && !text.starts_with(kByteOrderMark)) {
+      m_document.Clear();
+      m_document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    }
+  }
+  if (m_document.Error()) {
+    Fail(m_document.ErrorId(), WidenBytes(m_document.ErrorDesc()));
+    return false;
+  }
   return true;
 }
 
@@ -65,6 +138,7 @@ void* CXmlParser::Parse(void* parent, const TiXmlNode* node) {
     if (!Parse(result, node->FirstChild())) return nullptr;
     node = node->NextSibling();
     if (!parent) {
+      m_complete = !HasElement(node);
       if (!node) return result;
       Fail(kMultipleRoot, u"Multiple Root not supported");
       return nullptr;
@@ -73,6 +147,59 @@ void* CXmlParser::Parse(void* parent, const TiXmlNode* node) {
   // A file without any element (only a declaration, comments or text) holds nothing at all.
   if (!parent) Fail(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, u"Error document empty.");
   return parent;
+}
+
+int CXmlParser::NestingDepth(std::string_view text, int limit, int* row) {
+  int depth = 0;
+  int deepest = 0;
+  int line = 1;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c != '<') {
+      line += c == '\n';
+      ++i;
+      continue;
+    }
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      i = SkipPast(text, i + 4, "-->", line);
+    } else if (rest.starts_with("<![CDATA[")) {
+      i = SkipPast(text, i + 9, "]]>", line);
+    } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
+      i = SkipPast(text, i + 2, ">", line);
+    } else if (rest.starts_with("</")) {
+      depth = depth > 0 ? depth - 1 : 0;
+      i = SkipPast(text, i + 2, ">", line);
+    } else {
+      // An opening tag: to its '>', over quoted attribute values.
+      const int start = line;
+      std::size_t j = i + 1;
+      while (j < text.size() && text[j] != '>') {
+        if (text[j] == '"' || text[j] == '\'') {
+          j = SkipPast(text, j + 1, text.substr(j, 1), line);
+          continue;
+        }
+        line += text[j] == '\n';
+        ++j;
+      }
+      const bool empty = j < text.size() && text[j - 1] == '/';
+      i = j + 1;
+      if (empty) continue;
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) {
+        if (row) *row = start;
+        return limit + 1;
+      }
+    }
+  }
+  return deepest;
+}
+
+bool CXmlParser::StartsLikeXml(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == '<';
 }
 
 void CXmlParser::Fail(int code, std::u16string text) {

@@ -48,6 +48,19 @@ cat > "$seeds/full.gph" <<'GPH'
 </Documents>
 GPH
 printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<documents>\r\n<DOCUMENT FILE="..\\other\\.\\\xc3\xa9.csv" separator=";">\r\n<Graphs><Graph Name="\xe6\xb8\xa9\xe5\xba\xa6 \xc2\xb0C"><Axes><Axis Name="A"/><Axis Name="B"/><Axis Name="C" Right="1"/></Axes><Plots><Plot YAxis="C" Color=" -12" PointColor="0x7fffffff" Width="65537" Start="99999999999"/><Plot Name="second"/></Plots></Graph></Graphs>\r\n</DOCUMENT>\r\n<Document File="sub/../z.csv"/>\r\n</documents>\r\n' > "$seeds/windows.gph"
+# Hostile shapes: nesting deeper than any workspace, values that ask for too much, control
+# characters as references, a separator of three bytes.
+{
+  printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<Documents>'
+  for i in $(seq 1 2000); do printf '<a>'; done
+} > "$seeds/deep.gph"
+{
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<Documents><Document File="a.csv" Separator="\xe2\x82\xac">'
+  printf '<Graphs><Graph Name="%s" Type="7"><Axes><Axis Format="x"/></Axes><Plots>' "$(head -c 1500 /dev/zero | tr '\0' n)"
+  printf '<Plot Width="100000" nBin="2147483647"/><Plot nBin="0" Width="-1"/></Plots></Graph>'
+  printf '<Graph Type="-1"><Plots><Plot YAxis="YAxis-1"/></Plots></Graph></Graphs></Document>'
+  printf '<Document File="b.csv" Separator="&#13;" DataTimeFormat="%%d&#10;%%m&#9;%%Y"/></Documents>\n'
+} > "$seeds/huge.gph"
 
 # Process-wide allocations of the graphics libraries on the first drawing are no leaks of ours.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/fuzz/workspace-lsan.supp:print_suppressions=0}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb on a generated CSV file and checks what the screen shows:
 # the window title names the file and the graph shows the data as a curve; a right-click on the
-# graph opens its menu, whose "Zoom All" brings the graph back after a zoom.
+# graph opens its menu, whose "Zoom All" brings the graph back after a zoom; then File > Open of
+# another CSV file opens it as a data document.
 # Usage: end_to_end.sh VEXAPLOT_BINARY WORK_DIR        (exit 77: skipped)
 set -euo pipefail
 binary=$1
@@ -58,6 +59,38 @@ done
 if [ \$result -eq 0 ]; then
   "$here/graph_menu_step.sh" "$work" || result=1
 fi
+
+# File > Open of a CSV file: Ctrl+O, the path typed into the dialog, Enter. The file opens as
+# a data document of its own (the window title names it; a workspace would be titled
+# "Vexplot - ..."), beside the one already open.
+if [ \$result -eq 0 ]; then
+  result=1
+  printf 'n,value\\n1,5\\n2,7\\n3,6\\n' >"$work/e2e-open.csv"
+  main=\$(xdotool search --onlyvisible --name '^Vexaplot' 2>/dev/null | head -n1)
+  xdotool windowfocus --sync "\$main" key ctrl+o
+  dialog=
+  for attempt in \$(seq 1 20); do
+    dialog=\$(xdotool search --onlyvisible --name '^Open\$' 2>/dev/null | head -n1)
+    [ -n "\$dialog" ] && break
+    sleep 0.5
+  done
+  if [ -z "\$dialog" ]; then
+    echo "File > Open: no dialog"
+  else
+    sleep 0.5
+    xdotool windowfocus --sync "\$dialog" key ctrl+a
+    xdotool windowfocus --sync "\$dialog" type --delay 20 "$work/e2e-open.csv"
+    xdotool windowfocus --sync "\$dialog" key Return
+    for attempt in \$(seq 1 40); do
+      title=\$(xdotool getwindowname "\$main" 2>/dev/null)
+      [ "\$title" = "Vexaplot - e2e-open.csv" ] && { result=0; break; }
+      sleep 0.5
+    done
+    echo "after File > Open: \$title"
+    [ \$result -eq 0 ] || cat "$work/vexaplot.log"
+  fi
+fi
+
 kill \$pid 2>/dev/null
 wait \$pid 2>/dev/null
 exit \$result

@@ -36,13 +36,15 @@ class FileCommands : public ShellFixture {
     }
     Frame()->Action(id)->trigger();
   }
-  // Answers the file dialog with a name in the test's folder (or cancels it).
-  void TriggerFile(int id, const QString& name) {
-    Trigger(id, [this, name](QWidget* widget) {
+  // Answers the file dialog with a name in the test's folder (or cancels it); proposed receives
+  // the file the dialog offered.
+  void TriggerFile(int id, const QString& name, QString* proposed = nullptr) {
+    Trigger(id, [this, name, proposed](QWidget* widget) {
       auto* dialog = qobject_cast<QFileDialog*>(widget);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->nameFilters(), QStringList({QStringLiteral("Gph File (*.gph)"),
                                                     QStringLiteral("All File (*.*)")}));
+      if (proposed) *proposed = dialog->selectedFiles().value(0);
       if (name.isEmpty()) {
         dialog->reject();
         return;
@@ -67,7 +69,7 @@ TEST_F(FileCommands, SaveWritesTheWorkspaceAndTitlesTheWindow) {
   EXPECT_TRUE(Frame()->Action(res::kIdFileSave)->isEnabled());
   TriggerFile(res::kIdFileSave, QStringLiteral("run"));
   const QByteArray saved = Read(QStringLiteral("run.gph"));
-  EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF - 8\"?>\n<Documents>\n"));
+  EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Documents>\n"));
   EXPECT_EQ(saved.count("<Document File=\"empty\" Separator=\",\""), 2);
   EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.gph"))) << Title().toStdString();
   EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("run.gph")).toStdU16String());
@@ -77,16 +79,20 @@ TEST_F(FileCommands, SaveWritesTheWorkspaceAndTitlesTheWindow) {
   EXPECT_EQ(Read(QStringLiteral("run.xml")), saved);
   EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.xml")));
 
-  // Cancelling changes neither the path nor the title.
-  TriggerFile(res::kIdFileSave, QString());
+  // Cancelling changes neither the path nor the title. Save proposes a workspace name only.
+  QString proposed;
+  TriggerFile(res::kIdFileSave, QString(), &proposed);
+  EXPECT_EQ(proposed, m_dir.filePath(QStringLiteral("run.gph")));
   EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.xml")));
   EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("run.xml")).toStdU16String());
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
-// A save that cannot be written leaves what was there and tells the user why.
+// A save that cannot be written leaves what was there and tells the user why; the workspace
+// keeps its name in the title and in the next Save dialog.
 TEST_F(FileCommands, FailedSaveIsToldAndKeepsTheOldFile) {
   NewDocuments(1);
+  TriggerFile(res::kIdFileSave, QStringLiteral("good.gph"));
   ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("run.gph/keep")));
   m_app->SaveWorkspace(m_dir.filePath(QStringLiteral("run.gph")));
   const QStringList boxes = TakeMessageBoxes();
@@ -94,7 +100,11 @@ TEST_F(FileCommands, FailedSaveIsToldAndKeepsTheOldFile) {
   EXPECT_TRUE(boxes[0].contains(m_dir.filePath(QStringLiteral("run.gph"))))
       << boxes[0].toStdString();
   EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("run.gph/keep"))).exists());
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.gph")));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - good.gph"))) << Title().toStdString();
+  EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("good.gph")).toStdU16String());
+  QString proposed;
+  TriggerFile(res::kIdFileSave, QString(), &proposed);
+  EXPECT_EQ(proposed, m_dir.filePath(QStringLiteral("good.gph")));
 }
 
 TEST_F(FileCommands, OpenReplacesTheDocuments) {
@@ -123,17 +133,57 @@ TEST_F(FileCommands, OpenReplacesTheDocuments) {
   TakeMessageBoxes();
 }
 
-// A file that is not a workspace still closes the documents and names the window; the user is
-// told which file and why.
+// An XML file that is not a workspace still closes the documents and names the window; the
+// user is told which file and why.
 TEST_F(FileCommands, OpenOfAFileThatIsNoWorkspace) {
   NewDocuments(2);
-  WriteFile(QStringLiteral("notes.gph"), "just some text\n");
+  WriteFile(QStringLiteral("notes.gph"), "<?xml version=\"1.0\"?>\n<html><body/></html>\n");
   TriggerFile(res::kIdFileOpen, QStringLiteral("notes.gph"));
   EXPECT_TRUE(Frame()->Documents().empty());
   EXPECT_EQ(Title(), QStringLiteral("Vexplot - notes.gph"));
   const QStringList boxes = TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].contains(m_dir.filePath(QStringLiteral("notes.gph"))));
+}
+
+// Open of a data file opens it as a data document beside the open ones: the workspace keeps
+// its documents, its path and its title, and Save still proposes the workspace file.
+TEST_F(FileCommands, OpenOfADataFileOpensADataDocument) {
+  NewDocuments(2);
+  TriggerFile(res::kIdFileSave, QStringLiteral("run.gph"));
+  WriteFile(QStringLiteral("data.csv"), "x,y\n1,2\n2,4\n3,8\n");
+  WriteFile(QStringLiteral("plain.gph"), "\xEF\xBB\xBF \n1;2\n3;4\n");
+  TriggerFile(res::kIdFileOpen, QStringLiteral("data.csv"));
+  ASSERT_EQ(Frame()->Documents().size(), 3u);
+  CChildFrame* data = Frame()->Documents()[2];
+  EXPECT_EQ(data->File(), m_dir.filePath(QStringLiteral("data.csv")).toStdU16String());
+  EXPECT_TRUE(WaitLoaded(data));
+  EXPECT_EQ(data->ColumnCount(), 2u);
+  EXPECT_EQ(data->windowTitle(), QStringLiteral("data.csv"));
+  // A file named like a workspace that holds no XML is a data file as well.
+  TriggerFile(res::kIdFileOpen, QStringLiteral("plain.gph"));
+  ASSERT_EQ(Frame()->Documents().size(), 4u);
+  EXPECT_EQ(Frame()->Documents()[3]->File(),
+            m_dir.filePath(QStringLiteral("plain.gph")).toStdU16String());
+  EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("run.gph")).toStdU16String());
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.gph"))) << Title().toStdString();
+  QString proposed;
+  TriggerFile(res::kIdFileSave, QString(), &proposed);
+  EXPECT_EQ(proposed, m_dir.filePath(QStringLiteral("run.gph")));
+  TakeMessageBoxes();  // the documents of the workspace have the file "empty"
+}
+
+// A comment after the root element leaves nothing unread: no message.
+TEST_F(FileCommands, TrailingCommentIsNoFailure) {
+  WriteFile(QStringLiteral("a.csv"), "x,y\n1,2\n");
+  WriteFile(QStringLiteral("run.gph"),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Documents>\n"
+            "<Document File=\"a.csv\"><Graphs><Graph/></Graphs></Document>\n"
+            "</Documents>\n<!-- saved by hand -->\n");
+  TriggerFile(res::kIdFileOpen, QStringLiteral("run.gph"));
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  EXPECT_TRUE(WaitLoaded(Frame()->Documents()[0]));
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 TEST_F(FileCommands, CommandLineWorkspaceOpensLikeOpen) {

@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 
 #include "DateTime.h"
@@ -16,6 +17,7 @@
 namespace vexaplot {
 namespace {
 
+using test::CTestDocument;
 using test::CTestFrame;
 
 // Writes fixtures into a fresh folder and loads them as workspaces.
@@ -243,18 +245,23 @@ TEST_F(WorkspaceReader, PartialLoadsKeepWhatWasBuilt) {
     std::string text;
     int error;
     int documents;
+    bool complete;  // every element of the file handled
   };
   const std::string two = Doc("") + Doc("");
   const Row rows[] = {
-      {"unknown element", "<Documents>" + Doc("") + "<Sheet/>" + Doc("") + "</Documents>", 16, 1},
+      {"unknown element", "<Documents>" + Doc("") + "<Sheet/>" + Doc("") + "</Documents>", 16, 1,
+       false},
       {"unknown element in a graph",
-       "<Documents>" + Doc(Graph("", "", "Name=\"G\"><Legend/")) + "</Documents>", 16, 1},
-      {"axis outside its axes", "<Documents>" + Doc("<Axis/>") + "</Documents>", 16, 1},
-      {"document at the top", Doc(""), 16, 0},
-      {"comment after the root", "<Documents>" + two + "</Documents>\n<!-- end -->\n", 17, 2},
-      {"second root", "<Documents>" + two + "</Documents><Documents/>", 17, 2},
-      {"not XML", "hello, world", 12, 0},
-      {"unclosed", "<Documents>" + Doc(""), 0, 0},
+       "<Documents>" + Doc(Graph("", "", "Name=\"G\"><Legend/")) + "</Documents>", 16, 1, false},
+      {"axis outside its axes", "<Documents>" + Doc("<Axis/>") + "</Documents>", 16, 1, false},
+      {"document at the top", Doc(""), 16, 0, false},
+      {"comment after the root", "<Documents>" + two + "</Documents>\n<!-- end -->\n", 17, 2, true},
+      {"second root", "<Documents>" + two + "</Documents><Documents/>", 17, 2, false},
+      {"comment, then a second root",
+       "<Documents>" + two + "</Documents><!-- x --><Documents>" + Doc("") + "</Documents>", 17, 2,
+       false},
+      {"not XML", "hello, world", 12, 0, false},
+      {"unclosed", "<Documents>" + Doc(""), 0, 0, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -266,6 +273,7 @@ TEST_F(WorkspaceReader, PartialLoadsKeepWhatWasBuilt) {
     } else {
       EXPECT_EQ(result.error, row.error);
     }
+    EXPECT_EQ(result.complete, row.complete);
     EXPECT_EQ(local.DocumentCount(), row.documents);
     EXPECT_EQ(static_cast<int>(local.tree.added.size()), row.documents);
     for (int i = 0; i < local.DocumentCount(); ++i) {
@@ -324,22 +332,6 @@ TEST_F(WorkspaceReader, ErrorTexts) {
 
 // A date-time format that no date needs refuses its document (code 16, the reason as text);
 // the documents before it load.
-TEST_F(WorkspaceReader, DateTimeFormatsThatNoDateNeedsAreRefused) {
-  const std::string formats[] = {"((a{1,100}){1,100}){1,100}", std::string(300, 'x'), "(%d/)+%Y"};
-  for (const std::string& format : formats) {
-    SCOPED_TRACE(format);
-    CTestFrame local;
-    const WorkspaceLoad result =
-        LoadWorkspace(local, Put(kHead + std::string("<Documents>") + Doc("") +
-                                 Doc("", "File=\"b.csv\" DataTimeFormat=\"" + format + "\"") +
-                                 Doc("") + "</Documents>"));
-    EXPECT_EQ(result.error, 16);
-    EXPECT_EQ(result.errorText, DataTimeFormatFault(WidenBytes(format)));
-    ASSERT_EQ(local.DocumentCount(), 1);
-    EXPECT_TRUE(local.Doc(0).DocumentData().HasLoadThread());
-  }
-}
-
 TEST_F(WorkspaceReader, NoDocumentWindowStopsTheWalk) {
   frame.windowsLeft = 1;
   EXPECT_EQ(Load(kHead + std::string("<Documents>") + Doc("") + Doc("") + "</Documents>").error,
@@ -349,17 +341,136 @@ TEST_F(WorkspaceReader, NoDocumentWindowStopsTheWalk) {
 
 // Errors of the objects leave the load at once: the documents built so far stay, unloaded.
 TEST_F(WorkspaceReader, ObjectErrorsLeaveTheLoad) {
-  const std::string badType = Doc("") + Doc(Graph("", "", "Type=\"7\""));
-  EXPECT_THROW(Load(kHead + std::string("<Documents>") + badType + "</Documents>"),
+  const std::string badAxis = Doc("") + Doc(Graph("", "<Plot YAxis=\"Nowhere\"/>"));
+  EXPECT_THROW(Load(kHead + std::string("<Documents>") + badAxis + "</Documents>"),
                CInvalidArgument);
   EXPECT_EQ(frame.DocumentCount(), 2);
   EXPECT_FALSE(frame.Doc(0).DocumentData().HasLoadThread());
+}
 
-  CTestFrame other;
-  const std::string badAxis = Doc(Graph("", "<Plot YAxis=\"Nowhere\"/>"));
-  EXPECT_THROW(
-      LoadWorkspace(other, Put(kHead + std::string("<Documents>") + badAxis + "</Documents>")),
-      CInvalidArgument);
+// A value the program cannot take, or that asks for more than any workspace needs, is left
+// out: the element keeps what it had, the rest of the file is read and every document loads;
+// the load ends with code 16 and names the element, its line and the value.
+TEST_F(WorkspaceReader, ValuesBeyondWhatAWorkspaceMayAskFor) {
+  const std::string longName(1001, 'n');
+  struct Row {
+    const char* name;
+    std::string head;
+    std::string document;  // the first of two documents
+    std::string message;
+    std::function<bool(CTestFrame&)> kept;  // what the element holds afterwards
+  };
+  const auto keepsDefaultFormat = [](CTestFrame& f) {
+    return f.Doc(0).DocumentData().DataTimeFormat() == kDefaultDataTimeFormat;
+  };
+  const auto plotOf = [](CTestFrame& f) -> CWPlot& {
+    return f.Page(0, 0).Graph()->Plots().Item(1);
+  };
+  const Row rows[] = {
+      {"graph type", kHead, Doc(Graph("", "", "Name=\"G\" Type=\"7\"")),
+       "Graph on line 3: Type 7 is neither 0 (XY plot) nor 1 (histogram)",
+       [](CTestFrame& f) {
+         return f.Page(0, 0).Type() == CGraphPage::kXyPlot && f.Page(0, 0).Name() == "G";
+       }},
+      {"graph type -1", kHead, Doc(Graph("", "", "Type=\"-1\"")), "Type -1 is neither",
+       [](CTestFrame& f) { return f.Page(0, 0).Type() == CGraphPage::kXyPlot; }},
+      {"line width beyond 16 bits", kHead, Doc(Graph("", "<Plot Width=\"100000\" Name=\"p\"/>")),
+       "Plot on line 3: Width 100000 is not a line width from 0 to 1000",
+       [plotOf](CTestFrame& f) { return plotOf(f).Width() == 1 && plotOf(f).Name() == "p"; }},
+      {"line width 5000", kHead, Doc(Graph("", "<Plot Width=\"5000\"/>")), "Width 5000",
+       [plotOf](CTestFrame& f) { return plotOf(f).Width() == 1; }},
+      {"bins by the billion", kHead, Doc(Graph("", "<Plot nBin=\"2147483647\" Data=\"3\"/>")),
+       "Plot on line 3: nBin 2147483647 is not a number of bins from 1 to 1048576",
+       [](CTestFrame& f) {
+         return f.Page(0, 0).Plot(0).nBin == 2048 && f.Page(0, 0).Plot(0).Data == 3;
+       }},
+      {"no bins", kHead, Doc(Graph("", "<Plot nBin=\"0\"/>")), "nBin 0",
+       [](CTestFrame& f) { return f.Page(0, 0).Plot(0).nBin == 2048; }},
+      {"long plot name", kHead, Doc(Graph("", "<Plot Name=\"" + longName + "\"/>")),
+       "Plot on line 3: Name has 1001 characters, more than 1000",
+       [plotOf](CTestFrame& f) { return plotOf(f).Name().size() < 1000; }},
+      {"long graph name", kHead, Doc(Graph("", "", "Name=\"" + longName + "\"")),
+       "Graph on line 3: Name has 1001 characters",
+       [](CTestFrame& f) { return f.Page(0, 0).Name() == "Graph-1"; }},
+      {"long axis format", kHead, Doc(Graph("<Axis Format=\"" + longName + "\"/>", "")),
+       "Axis on line 3: Format has 1001 characters",
+       [](CTestFrame& f) { return f.Page(0, 0).Graph()->Axes().Item(1).Format().size() < 1000; }},
+      {"separator of three bytes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+       Doc("", "File=\"a.csv\" Separator=\"\xe2\x82\xac\""),
+       "Document on line 3: Separator \"\u20ac\" is not one byte",
+       [](CTestFrame& f) { return f.Doc(0).DocumentData().Separator() == ','; }},
+      {"separator of two characters", kHead, Doc("", "File=\"a.csv\" Separator=\";;\""),
+       "Separator \";;\" is not one byte",
+       [](CTestFrame& f) { return f.Doc(0).DocumentData().Separator() == ','; }},
+      {"date format that can explode", kHead,
+       Doc("", "File=\"a.csv\" DataTimeFormat=\"((a{1,100}){1,100}){1,100}\""),
+       "Document on line 3: DataTimeFormat ", keepsDefaultFormat},
+      {"date format of 300 characters", kHead,
+       Doc("", "File=\"a.csv\" DataTimeFormat=\"" + std::string(300, 'x') + "\""),
+       "DataTimeFormat ", keepsDefaultFormat},
+      {"repeated date group", kHead, Doc("", "File=\"a.csv\" DataTimeFormat=\"(%d/)+%Y\""),
+       "DataTimeFormat ", keepsDefaultFormat},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CTestFrame local;
+    WorkspaceLoad result;
+    ASSERT_NO_THROW(result = LoadWorkspace(local, Put(row.head + "<Documents>\n" + row.document +
+                                                      Doc(Graph("", "")) + "</Documents>")));
+    EXPECT_EQ(result.error, CXmlParser::kHandlerRefused);
+    EXPECT_FALSE(result.complete);
+    const QString text = QString::fromStdU16String(result.errorText);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Generate Data Error\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(row.message))) << text.toStdString();
+    ASSERT_EQ(local.DocumentCount(), 2);
+    EXPECT_TRUE(row.kept(local));
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(local.Doc(i).DocumentData().HasLoadThread());
+  }
+}
+
+// The bounds themselves are taken, and a line width cut to 16 bits as before.
+TEST_F(WorkspaceReader, ValuesAtTheBoundsAreTaken) {
+  const WorkspaceLoad result =
+      Load(kHead + std::string("<Documents>") +
+           Doc(Graph("",
+                     "<Plot Width=\"1000\" nBin=\"1048576\" Name=\"" + std::string(1000, 'n') +
+                         "\"/><Plot Width=\"65536\" nBin=\"1\"/>",
+                     "Type=\"1\""),
+               "File=\"a.csv\" Separator=\"\"") +
+           "</Documents>");
+  EXPECT_EQ(result.error, 0);
+  EXPECT_TRUE(result.complete);
+  CGraphPage& page = frame.Page(0, 0);
+  EXPECT_EQ(page.Type(), CGraphPage::kHistogram);
+  EXPECT_EQ(page.Graph()->Plots().Item(1).Width(), 1000);
+  EXPECT_EQ(page.Graph()->Plots().Item(1).Name().size(), 1000);
+  EXPECT_EQ(page.Plot(0).nBin, 1 << 20);
+  EXPECT_EQ(page.Graph()->Plots().Item(2).Width(), 0);
+  EXPECT_EQ(page.Plot(1).nBin, 1);
+  EXPECT_EQ(frame.Doc(0).DocumentData().Separator(), 0);
+}
+
+// Plot counter and axes belong to one graph: a graph whose plots come before its axes, or that
+// has no axes at all, starts afresh.
+TEST_F(WorkspaceReader, GraphStateDoesNotCarryOver) {
+  const std::string first =
+      Graph("<Axis/><Axis Name=\"Y\"/><Axis Name=\"Z\"/>", "<Plot YAxis=\"Z\"/><Plot/>");
+  const std::string plotsFirst =
+      "<Graph Name=\"P\"><Plots><Plot Name=\"only\"/></Plots><Axes><Axis/></Axes></Graph>";
+  const std::string noAxes =
+      "<Graph Name=\"N\"><Plots><Plot YAxis=\"YAxis-1\"/><Plot/></Plots></Graph>";
+  ASSERT_EQ(
+      Load(kHead + std::string("<Documents>") + Doc(first + plotsFirst + noAxes) + "</Documents>")
+          .error,
+      0);
+  EXPECT_EQ(frame.Page(0, 0).PlotCount(), 2);
+  EXPECT_EQ(frame.Page(0, 1).PlotCount(), 1);
+  EXPECT_EQ(frame.Page(0, 1).Graph()->Plots().Count(), 1);
+  EXPECT_EQ(frame.Page(0, 1).Graph()->Plots().Item(1).Name(), QStringLiteral("only"));
+  CWGraph& last = *frame.Page(0, 2).Graph();
+  EXPECT_EQ(frame.Page(0, 2).PlotCount(), 2);
+  EXPECT_EQ(&last.Plots().Item(1).YAxis(), &last.Axes().Item(2));
+  EXPECT_TRUE(frame.Doc(0).DocumentData().HasLoadThread());
 }
 
 // A plot's Y axis is the first Y axis of its name, also when the X axis has that name; a
@@ -408,6 +519,48 @@ TEST_F(WorkspaceReader, PathsWrittenOnWindows) {
   EXPECT_EQ(frame.Doc(3).DocumentData().File(), folder + u"/z.csv");
 }
 
+// Texts are read in the encoding TinyXML reads the file in: UTF-8 after a byte-order mark, a
+// declaration without encoding or naming UTF-8, and without any declaration; byte by byte
+// after any other encoding name, such as ISO-8859-1 or the old "UTF - 8". A character
+// reference means the same character in both.
+TEST_F(WorkspaceReader, EncodingAsTinyXmlReadsTheFile) {
+  struct Row {
+    const char* name;
+    std::string head;
+    std::string file;  // the File value as it stands in the file
+  };
+  const std::string utf8 = "caf\xc3\xa9";
+  const std::string latin1 = "caf\xe9";
+  const std::string bom = "\xEF\xBB\xBF";
+  const Row rows[] = {
+      {"declaration without encoding", "<?xml version=\"1.0\"?>\n", utf8},
+      {"empty encoding", "<?xml version=\"1.0\" encoding=\"\"?>\n", utf8},
+      {"no declaration", "", utf8},
+      {"comment, no declaration", "<!-- run -->\n", utf8},
+      {"byte-order mark", bom, utf8},
+      {"byte-order mark and UTF-8", bom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", utf8},
+      {"byte-order mark over an 8-bit name", bom + kHead, utf8},
+      {"utf-8 in small letters", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", utf8},
+      {"UTF8", "<?xml version=\"1.0\" encoding=\"UTF8\"?>\n", utf8},
+      {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", latin1},
+      {"the old UTF - 8", kHead, latin1},
+      {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", latin1},
+      {"reference, no declaration", "", "caf&#233;"},
+      {"reference, ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", "caf&#xE9;"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CTestFrame local;
+    const WorkspaceLoad result = LoadWorkspace(
+        local, Put(row.head + "<Documents>" + Doc(Graph("", ""), "File=\"" + row.file + ".csv\"") +
+                   "</Documents>"));
+    ASSERT_EQ(result.error, 0);
+    ASSERT_EQ(local.DocumentCount(), 1);
+    EXPECT_EQ(QString::fromStdU16String(local.Doc(0).DocumentData().File()),
+              QString::fromStdU16String(Folder() + u"/caf\u00e9.csv"));
+  }
+}
+
 // A file declared as UTF-8 is read as UTF-8; any other declaration byte by byte.
 TEST_F(WorkspaceReader, Encodings) {
   const std::string utf8Name = "\xd0\x93\xc3\xa9";  // U+0413 U+00E9
@@ -424,6 +577,71 @@ TEST_F(WorkspaceReader, Encodings) {
                 .error,
             0);
   EXPECT_EQ(latin.Doc(0).DocumentData().File(), Folder() + u"/\u00d0\u0093\u00c3\u00a9.csv");
+}
+
+// Carriage returns, line feeds and tabs in values come back as they were.
+TEST_F(WorkspaceReader, ControlCharactersRoundTrip) {
+  CTestFrame source;
+  const char16_t separators[] = {u'\r', u'\n', u'\t'};
+  for (const char16_t separator : separators) {
+    CTestDocument& document = source.AddDocument();
+    document.DocumentData().SetSeparator(separator);
+    document.DocumentData().SetDataTimeFormat(u"%d\r\n%m\t%Y\r");
+    document.GraphPage(0)->SetName(QStringLiteral("a\r\nb\tc\rd"));
+  }
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  EXPECT_EQ(bytes.find('\r'), std::string::npos);
+  ASSERT_EQ(Load(bytes).error, 0);
+  ASSERT_EQ(frame.DocumentCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(frame.Doc(i).DocumentData().Separator(), separators[i]);
+    EXPECT_EQ(frame.Doc(i).DocumentData().DataTimeFormat(), u"%d\r\n%m\t%Y\r");
+    EXPECT_EQ(frame.Page(i, 0).Name(), QStringLiteral("a\r\nb\tc\rd"));
+  }
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+}
+
+// Files nested deeper than any workspace are refused before they are parsed (the parser
+// recurses once per level); nothing is built and the load says why.
+TEST_F(WorkspaceReader, DeepNestingIsRefused) {
+  std::string deep = kHead + std::string("<Documents>\n");
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  const WorkspaceLoad result = Load(deep);
+  EXPECT_EQ(result.error, CXmlParser::kHandlerRefused);
+  EXPECT_FALSE(result.complete);
+  EXPECT_NE(QString::fromStdU16String(result.errorText).indexOf(QStringLiteral("nested deeper")),
+            -1);
+  EXPECT_EQ(frame.DocumentCount(), 0);
+}
+
+// The nesting scan counts elements as the parser opens them: not in comments, CDATA sections,
+// processing instructions or quoted values, not for empty elements.
+TEST(XmlNesting, DepthOfText) {
+  struct Row {
+    const char* text;
+    int depth;
+  };
+  const Row rows[] = {
+      {"", 0},
+      {"<a/>", 1 - 1},
+      {"<a><b/></a>", 1},
+      {"<a><b></b><c><d></d></c></a>", 3},
+      {"<a x='>'><b y=\"/>\"><c/></b></a>", 2},
+      {"<a><!-- <b><c><d> --></a>", 1},
+      {"<a><![CDATA[<b><c>]]></a>", 1},
+      {"<?xml version=\"1.0\"?><!DOCTYPE a><a><?pi <b>?></a>", 1},
+      {"<a><b><c>", 3},
+      {"</a></a><a><b>", 2},
+      {"<a\n x=\"1\"\n/><b>", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(CXmlParser::NestingDepth(row.text, 100), row.depth);
+  }
+  int row = 0;
+  EXPECT_EQ(CXmlParser::NestingDepth("<a>\n<b>\n\n<c><d>", 3, &row), 4);
+  EXPECT_EQ(row, 4);
 }
 
 // A page named with characters beyond ISO 8859-1 round-trips through the UTF-8 form.

@@ -45,7 +45,7 @@ void BuildExample(CTestFrame& frame) {
 }
 
 constexpr const char* kExample =
-    "<?xml version=\"1.0\" encoding=\"UTF - 8\"?>\n"
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
     "<Documents>\n"
     "\t<Document File=\"./data/log1.csv\" Separator=\";\" "
     "DataTimeFormat=\"%d/%m/%Y %H:%M:%S\">\n"
@@ -85,7 +85,7 @@ TEST(WorkspaceWriter, SavingTwiceGivesTheSameBytes) {
 TEST(WorkspaceWriter, NoDocumentsIsThreeLines) {
   CTestFrame frame;
   EXPECT_EQ(Write(frame),
-            "<?xml version=\"1.0\" encoding=\"UTF - 8\"?>\n<Documents>\n</Documents>\n");
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Documents>\n</Documents>\n");
 }
 
 // Every plot carries every attribute, whatever the page type; values are read from the
@@ -152,7 +152,7 @@ TEST(WorkspaceWriter, NumberForms) {
   EXPECT_EQ(FormatColor(0x1ABCDEF), u"0x1ABCDEF");
 }
 
-// Quotes, ampersands and less-than signs become entities; a tab separator stays one byte; a
+// Quotes, ampersands and less-than signs become entities; a tab separator a reference; a
 // separator of code 0 is an empty value.
 TEST(WorkspaceWriter, ValuesTheMarkupWouldBreak) {
   CTestFrame frame;
@@ -166,7 +166,7 @@ TEST(WorkspaceWriter, ValuesTheMarkupWouldBreak) {
   second.SetSeparator(0);
 
   const std::string text = Write(frame);
-  EXPECT_NE(text.find("<Document File=\"./R&amp;D &lt;1>/&quot;q&quot;.csv\" Separator=\"\t\" "
+  EXPECT_NE(text.find("<Document File=\"./R&amp;D &lt;1>/&quot;q&quot;.csv\" Separator=\"&#9;\" "
                       "DataTimeFormat=\"%Y &amp; &quot;%m&quot; &lt; %d\">\n"),
             std::string::npos)
       << text;
@@ -180,7 +180,7 @@ TEST(WorkspaceWriter, EncodingFollowsTheCharacters) {
   CTestFrame frame;
   frame.AddDocument().DocumentData().SetFile(u"/work/caf\u00e9.csv");
   std::string text = Write(frame);
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF - 8\"?>\n", 0), 0u);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", 0), 0u);
   EXPECT_NE(text.find("File=\"./caf\xe9.csv\""), std::string::npos);
 
   frame.Page(0, 0).SetName(QString::fromUtf8("\xd0\x93\xd1\x80\xd0\xb0\xd1\x84"));  // Cyrillic

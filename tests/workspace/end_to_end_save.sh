@@ -24,7 +24,7 @@ rm -rf "$work" && mkdir -p "$work/config" "$work/data"
 # loaded data change nothing that is saved.
 tab=$'\t'
 cat >"$work/run.gph" <<EOS
-<?xml version="1.0" encoding="UTF - 8"?>
+<?xml version="1.0" encoding="ISO-8859-1"?>
 <Documents>
 ${tab}<Document File="./data/log1.csv" Separator="," DataTimeFormat="%d/%m/%Y %H:%M:%S">
 ${tab}${tab}<Graphs>
