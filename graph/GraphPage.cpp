@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "ErrorText.h"
 #include "Errors.h"
 #include "TabStrip.h"
 
@@ -266,7 +267,7 @@ void CGraphPage::OnViewChanged() {
     UpdatePointMarkers();
     m_viewErrorTold.clear();
   } catch (const std::exception& e) {
-    const QString text = QString::fromUtf8(e.what());
+    const QString text = ErrorText(e, QStringLiteral("show the point markers of %1").arg(m_name));
     if (text == m_viewErrorTold) return;
     m_viewErrorTold = text;
     Tell(text);
@@ -278,7 +279,7 @@ void CGraphPage::Guarded(F&& action) {
   try {
     action();
   } catch (const std::exception& e) {
-    Tell(QString::fromUtf8(e.what()));
+    Tell(ErrorText(e, QStringLiteral("carry out the command on %1").arg(m_name)));
   }
 }
 
