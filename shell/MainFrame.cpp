@@ -189,9 +189,31 @@ CChildFrame* CMainFrame::NewDocumentFrame() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowIcon(QIcon(QStringLiteral(":/icons/vexaplot.svg")));
   connect(document, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
+  if (m_batch) {
+    // Hidden and without updates, a page added to the window neither lays out the tab bar
+    // nor walks the other pages, and no page draws until the window is shown.
+    document->setUpdatesEnabled(false);
+    m_batchWindows.emplace_back(window);
+    return document;
+  }
   window->showMaximized();
   m_mdiArea->setActiveSubWindow(window);
   return document;
+}
+
+void CMainFrame::BeginDocumentBatch() { m_batch = true; }
+
+void CMainFrame::EndDocumentBatch() {
+  m_batch = false;
+  QMdiSubWindow* last = nullptr;
+  for (const QPointer<QMdiSubWindow>& window : m_batchWindows) {
+    if (!window) continue;  // closed during the batch
+    window->widget()->setUpdatesEnabled(true);
+    window->showMaximized();
+    last = window;
+  }
+  m_batchWindows.clear();
+  if (last) m_mdiArea->setActiveSubWindow(last);
 }
 
 void CMainFrame::AddDocument(CChildFrame* document) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +62,12 @@ class CMainFrame : public QMainWindow {
   int ApplicationLook() const { return m_look; }
   // The commands a toolbar shows, in order; 0 stands for a separator.
   QList<int> ToolbarCommands(const QToolBar* toolbar) const;
+
+  // Document windows made between these two calls are shown together at the end, so that a
+  // workspace of thousands of graphs is built without laying out and drawing every page on
+  // the way. Calls do not nest.
+  void BeginDocumentBatch();
+  void EndDocumentBatch();
 
   // Connects a command to its handler; commands without a handler stay disabled.
   void SetCommandHandler(int id, std::function<void()> handler);
@@ -127,6 +134,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* MakeToolbar(int id, const QString& title);
 
   std::vector<CChildFrame*> m_documents;
+  bool m_batch = false;
+  std::vector<QPointer<QMdiSubWindow>> m_batchWindows;  // made in the batch, not yet shown
   std::unique_ptr<CWorkspaceFrame> m_workspaceFrame;
   CNoDocumentTree m_documentTree;  // until the workspace tree lists documents
   QMdiArea* m_mdiArea = nullptr;

@@ -84,12 +84,14 @@ void CVexaplotApp::OpenWorkspace(const QString& path) {
   m_mainFrame->CloseAllDocuments();
   SetWorkspacePath(fullPath);
   QString failure;
+  m_mainFrame->BeginDocumentBatch();
   try {
     const WorkspaceLoad load = LoadWorkspace(m_mainFrame->WorkspaceFrame(), m_workspacePath);
     if (!load.complete) failure = QString::fromStdU16String(load.errorText);
   } catch (const std::exception& error) {
     failure = ErrorText(error, QStringLiteral("open the workspace"));
   }
+  m_mainFrame->EndDocumentBatch();
   UpdateWorkspaceTitle();
   if (!failure.isEmpty()) {
     m_mainFrame->ReportError(QObject::tr("The workspace %1 could not be read completely.\n%2")
