@@ -113,6 +113,7 @@ CClassView::CClassView(QWidget* parent)
   }
   connect(m_tree, &CViewTree::NodeSelected, this, &CClassView::TreeSelection);
   connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { UpdateCommands(); });
+  connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
 }
 
 QTreeWidgetItem* CClassView::DocumentNode(const CWorkspaceDocument* document) const {
