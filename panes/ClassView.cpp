@@ -1,6 +1,5 @@
 #include "ClassView.h"
 
-#include <QContextMenuEvent>
 #include <QFrame>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -105,6 +104,7 @@ CClassView::CClassView(QWidget* parent)
   inner->addWidget(m_tree);
   layout->addWidget(frame, 1);
   setWidget(content);
+  // The focus given to the pane goes to the tree; the pane has no context menu of its own.
   setFocusProxy(m_tree);
 
   for (QAction* action : m_toolBar->actions()) {
@@ -405,14 +405,5 @@ void CClassView::DeleteGraph(QTreeWidgetItem* node) {
   document->DeleteGraphPage(index);
   delete node;
 }
-
-// Window -------------------------------------------------------------------------------
-
-void CClassView::focusInEvent(QFocusEvent* event) {
-  QDockWidget::focusInEvent(event);
-  m_tree->setFocus();
-}
-
-void CClassView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 }  // namespace vexaplot

@@ -64,10 +64,6 @@ class CClassView : public QDockWidget, public CDocumentTree {
   // No node is selected any more: the properties shown belong to nothing.
   void PropertiesCleared();
 
- protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-
  private:
   void AddGraphNode(CWorkspaceDocument& document, QTreeWidgetItem* documentNode, int index);
   void AddAxisNode(QTreeWidgetItem* axesGroup, CWAxis& axis);

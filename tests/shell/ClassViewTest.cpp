@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -328,6 +331,25 @@ TEST_F(ClassViewTest, ClosingADocumentWhileItLoadsRemovesItsNode) {
   EXPECT_EQ(Tree()->topLevelItemCount(), 0);
   QTest::qWait(50);
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+TEST_F(ClassViewTest, PaneShowsNoMenuAndPassesTheFocusToTheTree) {
+  NewDocument();
+  QTreeWidgetItem* node = Node(0, {"Graph-1"});
+  Tree()->scrollToItem(node);
+  const QPoint at = Tree()->visualItemRect(node).center();
+  for (QWidget* target :
+       {static_cast<QWidget*>(Tree()->viewport()), static_cast<QWidget*>(View()->ToolBar())}) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      EXPECT_FALSE(qobject_cast<QMenu*>(widget) && widget->isVisible());
+    }
+  }
+  Frame()->activateWindow();
+  View()->setFocus();
+  EXPECT_TRUE(WaitFor([&] { return Tree()->hasFocus(); }, 2000));
 }
 
 }  // namespace
