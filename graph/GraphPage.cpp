@@ -103,6 +103,11 @@ int CGraphPage::AddPlot() {
   return PlotCount() - 1;
 }
 
+void CGraphPage::RemovePlotRecord(int index) {
+  Plot(index);  // throws outside
+  m_plots.erase(m_plots.begin() + index);
+}
+
 _PlotData& CGraphPage::AppendRecord(CWPlot& plot) {
   auto record = std::make_unique<_PlotData>();
   record->plot = &plot;

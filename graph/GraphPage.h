@@ -94,6 +94,11 @@ class CGraphPage : public QWidget {
 
   // Adds a plot to the control, its legend line and its record; returns the record index.
   int AddPlot();
+  // Destroys plot record index, whose control plot has been removed, and takes it out of the
+  // records; the records behind it move up by one. Throws CInvalidArgument outside.
+  void RemovePlotRecord(int index);
+  // Counts one legend line fewer, after its label has been removed.
+  void RemoveLegendLine() { --m_legendLines; }
   // Adds a label named by kind and number ("L%d", "C%d", "DCX%d", "DCY%d") at the left edge.
   CWLabel& AddLabel(LabelKind kind, int number, const QString& text, std::uint32_t color,
                     double top);

@@ -32,6 +32,12 @@ inline constexpr int kIdViewStatusBar = 59393;
 inline constexpr int kIdViewClassView = 134;
 inline constexpr int kIdViewProperties = 150;
 
+// Commands of the workspace tree's toolbar.
+inline constexpr int kIdAddNewGraph = 500;
+inline constexpr int kIdAddNewPlot = 501;
+inline constexpr int kIdAddNewAxis = 502;
+inline constexpr int kIdDeleteSelectedItem = 503;
+
 // Application looks.
 inline constexpr int kIdViewAppLookWin2000 = 205;
 inline constexpr int kIdViewAppLookOffXp = 206;
@@ -69,6 +75,12 @@ inline constexpr char kWindowManager[] = "&Windows...";      // 131
 inline constexpr char kClassViewCaption[] = "Class View";    // 156
 inline constexpr char kPropertiesCaption[] = "Properties";   // 158
 inline constexpr char kEmptyDocumentTitle[] = "empty";
+inline constexpr char kAddNewGraph[] = "Add New Graph\nAdd Graph";                  // 500
+inline constexpr char kAddNewPlot[] = "Add New Plot\nAdd Plot";                     // 501
+inline constexpr char kAddNewAxis[] = "Add New Axis\nAdd Axis";                     // 502
+inline constexpr char kDeleteSelectedItem[] = "Delete Selected Item\nDelete Item";  // 503
+inline constexpr char kAxesNode[] = "Axes";
+inline constexpr char kPlotsNode[] = "Plots";
 inline constexpr char kGraphNameFormat[] = "Graph-%1";
 inline constexpr char kFileNotFoundFormat[] = "ERROR File %1 not found";
 inline constexpr char kAboutFormat[] = "Vexaplot %1";

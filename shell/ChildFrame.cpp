@@ -53,6 +53,13 @@ int CChildFrame::AddGraphPage() {
   return index;
 }
 
+void CChildFrame::DeleteGraphPage(int index) {
+  CGraphPage* page = GraphPage(index);
+  m_tabStrip->removeTab(m_tabStrip->indexOf(page));
+  delete page;
+  m_pages.erase(m_pages.begin() + index);
+}
+
 int CChildFrame::WriteXml(CWorkspaceOutput& file) { return vexaplot::WriteXml(*this, file); }
 
 void CChildFrame::OnCmdDataLoaded() {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ChildFrameData.h"
-#include "WorkspaceHost.h"
+#include "TreeDocument.h"
 
 namespace vexaplot {
 
@@ -19,7 +19,7 @@ class CMyTabCtrl;
 class CChildFrame : public QWidget,
                     public CChildFrameData,
                     public CLoadListener,
-                    public CWorkspaceDocument {
+                    public CTreeDocument {
   Q_OBJECT
 
  public:
@@ -43,6 +43,7 @@ class CChildFrame : public QWidget,
   // Appends a graph page named "Graph-<n>", adds its tab and makes it the active one. Returns
   // the index of the page.
   int AddGraphPage() override;
+  void DeleteGraphPage(int index) override;
   // Writes this document's element of a workspace file; returns 1.
   int WriteXml(CWorkspaceOutput& file);
   // The data-loaded command: hands the columns to every graph page, titles the window with the

@@ -216,8 +216,13 @@ void CMainFrame::EndDocumentBatch() {
   if (last) m_mdiArea->setActiveSubWindow(last);
 }
 
+CDocumentTree& CMainFrame::DocumentTree() { return *m_classView; }
+
 void CMainFrame::AddDocument(CChildFrame* document) {
   m_documents.push_back(document);
+  // Plots the program makes for a loaded file show in the tree.
+  connect(document, &CChildFrame::DataApplied, m_classView,
+          [this, document] { m_classView->SyncDocumentNode(*document); });
   UpdateCommands();
   emit DocumentsChanged();
 }
@@ -228,6 +233,7 @@ CChildFrame* CMainFrame::OpenDataFile(const QString& path) {
   document->SetFile(QFileInfo(path).absoluteFilePath().toStdU16String());
   document->SetShowDataOnLoad(true);
   AddDocument(document);
+  m_classView->AddDocumentNode(*document);
   document->setWindowTitle(QFileInfo(path).fileName());
   document->StartLoad();
   return document;
@@ -239,7 +245,7 @@ void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
     return static_cast<const CChildFrameData*>(entry) == document;
   });
   if (it == m_documents.end()) return;
-  m_documentTree.RemoveDocumentNode(*it);
+  m_classView->RemoveDocumentNode(*it);
   m_documents.erase(it);
   UpdateCommands();
   // The closing window is still on its way out: look at the menus once it has gone.
@@ -527,6 +533,7 @@ void CMainFrame::DeleteUserToolbar(QToolBar* toolbar) {
 
 void CMainFrame::CreatePanes() {
   m_classView = new CClassView(this);
+  m_classView->SetErrorReporter([this](const QString& text) { ReportError(text); });
   m_propertiesWnd = new CPropertiesWnd(this);
   addDockWidget(Qt::LeftDockWidgetArea, m_classView);
   addDockWidget(Qt::LeftDockWidgetArea, m_propertiesWnd);

@@ -58,7 +58,7 @@ class CMainFrame : public QMainWindow {
   // The list of documents, the making of document windows and the workspace tree, as the
   // workspace files use them.
   CWorkspaceFrame& WorkspaceFrame() const { return *m_workspaceFrame; }
-  CDocumentTree& DocumentTree() { return m_documentTree; }
+  CDocumentTree& DocumentTree();
   int ApplicationLook() const { return m_look; }
   // The commands a toolbar shows, in order; 0 stands for a separator.
   QList<int> ToolbarCommands(const QToolBar* toolbar) const;
@@ -137,7 +137,6 @@ class CMainFrame : public QMainWindow {
   bool m_batch = false;
   std::vector<QPointer<QMdiSubWindow>> m_batchWindows;  // made in the batch, not yet shown
   std::unique_ptr<CWorkspaceFrame> m_workspaceFrame;
-  CNoDocumentTree m_documentTree;  // until the workspace tree lists documents
   QMdiArea* m_mdiArea = nullptr;
   CDocumentTabs* m_documentTabs = nullptr;
   QToolBar* m_standardToolbar = nullptr;

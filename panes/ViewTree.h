@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTreeWidget>
+
+namespace vexaplot {
+
+// Kinds of the workspace tree's nodes; each is also the number of the node's icon.
+enum NodeKind : int {
+  kNodeAxes = 0,
+  kNodePlots = 1,
+  kNodePlot = 3,
+  kNodeAxis = 5,
+  kNodeGraph = 7,
+  kNodeDocument = 10,
+};
+
+// The tree of the "Class View" pane. Every node carries its kind and one non-owning reference
+// to what it stands for; the tree keeps nothing else. The selection stays visible while the
+// tree has no focus.
+class CViewTree : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit CViewTree(QWidget* parent = nullptr);
+
+  // The kind of a node (-1 for none) and its reference (nullptr for none).
+  static int Kind(const QTreeWidgetItem* node);
+  static void* Reference(const QTreeWidgetItem* node);
+  // The icon of a kind, 16 x 15 pixels; an empty icon for numbers no node uses.
+  static QIcon KindIcon(int kind);
+
+  // Appends a node as the last child of parent (at the root level for nullptr).
+  QTreeWidgetItem* AppendNode(QTreeWidgetItem* parent, const QString& text, int kind,
+                              void* reference);
+
+ signals:
+  // The selection moved to a node that has a reference.
+  void NodeSelected(int kind, void* reference, QTreeWidgetItem* node);
+
+ private:
+  void OnCurrentItemChanged(QTreeWidgetItem* current);
+};
+
+}  // namespace vexaplot

@@ -1,0 +1,356 @@
+// The workspace tree pane, driven as a user drives it: nodes picked with the mouse and keys,
+// commands given with the pane's toolbar buttons.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "ChildFrame.h"
+#include "ClassView.h"
+#include "GraphPage.h"
+#include "MainFrame.h"
+#include "MyTabCtrl.h"
+#include "Resource.h"
+#include "ShellFixture.h"
+
+namespace vexaplot {
+namespace {
+
+class ClassViewTest : public ShellFixture {
+ protected:
+  CClassView* View() const { return Frame()->ClassView(); }
+  CViewTree* Tree() const { return View()->Tree(); }
+
+  CChildFrame* NewDocument() {
+    Frame()->Action(res::kIdFileNew)->trigger();
+    return Frame()->Documents().back();
+  }
+  // The node reached from the root node of document doc by the texts of path.
+  QTreeWidgetItem* Node(int doc, const QStringList& path) const {
+    QTreeWidgetItem* node = Tree()->topLevelItem(doc);
+    for (const QString& text : path) {
+      QTreeWidgetItem* next = nullptr;
+      for (int i = 0; node && i < node->childCount() && !next; ++i) {
+        if (node->child(i)->text(0) == text) next = node->child(i);
+      }
+      node = next;
+    }
+    return node;
+  }
+  void Click(QTreeWidgetItem* node) const {
+    ASSERT_NE(node, nullptr);
+    Tree()->scrollToItem(node);
+    const QRect rect = Tree()->visualItemRect(node);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_EQ(Tree()->currentItem(), node);
+  }
+  void Press(int id) const {
+    QWidget* button = View()->ToolBar()->widgetForAction(View()->ToolBar()->Action(id));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  // Which of the commands 500 to 503 are enabled, as "1" and "0".
+  QString EnabledCommands() const {
+    QString flags;
+    for (int id = res::kIdAddNewGraph; id <= res::kIdDeleteSelectedItem; ++id) {
+      flags += View()->ToolBar()->Action(id)->isEnabled() ? u'1' : u'0';
+    }
+    return flags;
+  }
+  // One line per node: depth, kind and text.
+  QStringList Describe() const {
+    QStringList lines;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* node, int depth) {
+      lines << QStringLiteral("%1%2 %3")
+                   .arg(QString(depth, u' '))
+                   .arg(CViewTree::Kind(node))
+                   .arg(node->text(0));
+      for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), depth + 1);
+    };
+    for (int i = 0; i < Tree()->topLevelItemCount(); ++i) walk(Tree()->topLevelItem(i), 0);
+    return lines;
+  }
+  static QStringList ChildTexts(QTreeWidgetItem* node) {
+    QStringList texts;
+    for (int i = 0; node && i < node->childCount(); ++i) texts << node->child(i)->text(0);
+    return texts;
+  }
+  static QStringList PlotNames(CGraphPage& page) {
+    QStringList names;
+    for (const auto& plot : page.Graph()->Plots()) names << plot->Name();
+    return names;
+  }
+};
+
+TEST_F(ClassViewTest, NewDocumentShowsItsGraphAxesAndPlotExpanded) {
+  CChildFrame* document = NewDocument();
+  EXPECT_EQ(Describe(), (QStringList{"10 empty", " 7 Graph-1", "  0 Axes", "   5 XAxis",
+                                     "   5 YAxis-1", "  1 Plots", "   3 Plot-1"}));
+  QTreeWidgetItem* root = Tree()->topLevelItem(0);
+  EXPECT_TRUE(root->font(0).bold());
+  EXPECT_FALSE(root->child(0)->font(0).bold());
+  EXPECT_TRUE(Tree()->selectedItems().isEmpty());
+  EXPECT_EQ(EnabledCommands(), "0000");
+  CGraphPage* page = document->GraphPage(0);
+  const std::vector<std::pair<QTreeWidgetItem*, void*>> references{
+      {root, static_cast<CWorkspaceDocument*>(document)},
+      {Node(0, {"Graph-1"}), page},
+      {Node(0, {"Graph-1", "Axes"}), &page->Graph()->Axes()},
+      {Node(0, {"Graph-1", "Axes", "YAxis-1"}), &page->Graph()->Axes().Item(2)},
+      {Node(0, {"Graph-1", "Plots"}), &page->Graph()->Plots()},
+      {Node(0, {"Graph-1", "Plots", "Plot-1"}), &page->Plot(0)}};
+  for (const auto& [node, reference] : references) {
+    SCOPED_TRACE(node->text(0).toStdString());
+    EXPECT_EQ(CViewTree::Reference(node), reference);
+    EXPECT_FALSE(node->icon(0).isNull());
+    EXPECT_EQ(node->isExpanded(), node->childCount() > 0);
+  }
+  EXPECT_EQ(page->Plot(0).document, static_cast<CChildFrameData*>(document));
+}
+
+TEST_F(ClassViewTest, CommandsAreEnabledByTheSelectedNode) {
+  NewDocument();
+  Click(Node(0, {}));
+  Press(res::kIdAddNewGraph);
+  Click(Node(0, {"Graph-1", "Plots"}));
+  Press(res::kIdAddNewPlot);
+  Click(Node(0, {"Graph-1", "Axes"}));
+  Press(res::kIdAddNewAxis);
+
+  struct Row {
+    QStringList path;
+    const char* enabled;  // 500, 501, 502, 503
+  };
+  const Row rows[] = {
+      {{}, "1000"},
+      {{"Graph-1"}, "0000"},
+      {{"Graph-2"}, "0001"},
+      {{"Graph-1", "Axes"}, "0010"},
+      {{"Graph-1", "Axes", "XAxis"}, "0000"},
+      {{"Graph-1", "Axes", "YAxis-1"}, "0000"},
+      {{"Graph-1", "Axes", "YAxis-2"}, "0001"},
+      {{"Graph-1", "Plots"}, "0100"},
+      {{"Graph-1", "Plots", "Plot-1"}, "0000"},
+      {{"Graph-1", "Plots", "Plot-2"}, "0001"},
+      {{"Graph-2", "Plots", "Plot-1"}, "0000"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path.join(u'/').toStdString());
+    Click(Node(0, row.path));
+    EXPECT_EQ(EnabledCommands(), QString::fromLatin1(row.enabled));
+  }
+
+  // The keys move the selection and the commands follow.
+  Click(Node(0, {}));
+  QTest::keyClick(Tree(), Qt::Key_Down);
+  EXPECT_EQ(Tree()->currentItem(), Node(0, {"Graph-1"}));
+  EXPECT_EQ(EnabledCommands(), "0000");
+  QTest::keyClick(Tree(), Qt::Key_Down);
+  EXPECT_EQ(EnabledCommands(), "0010");
+
+  // A later axis or plot that bears the name of a first one counts at that one's position.
+  CGraphPage* page = Frame()->Documents()[0]->GraphPage(0);
+  QTreeWidgetItem* thirdAxis = Node(0, {"Graph-1", "Axes", "YAxis-2"});
+  QTreeWidgetItem* secondPlot = Node(0, {"Graph-1", "Plots", "Plot-2"});
+  page->Graph()->Axes().Item(3).SetName(QStringLiteral("XAxis"));
+  page->Plot(1).plot->SetName(QStringLiteral("Plot-1"));
+  Click(thirdAxis);
+  EXPECT_EQ(EnabledCommands(), "0000");
+  Click(secondPlot);
+  EXPECT_EQ(EnabledCommands(), "0000");
+  // A disabled button does nothing.
+  Press(res::kIdDeleteSelectedItem);
+  EXPECT_EQ(page->PlotCount(), 2);
+}
+
+TEST_F(ClassViewTest, PlotsAreAddedAndDeletedOnThePageAndInTheTree) {
+  CChildFrame* document = NewDocument();
+  CGraphPage& page = *document->GraphPage(0);
+  QSignalSpy selections(View(), &CClassView::TreeSelection);
+  QTreeWidgetItem* plots = Node(0, {"Graph-1", "Plots"});
+  Click(plots);
+  Press(res::kIdAddNewPlot);
+  Press(res::kIdAddNewPlot);
+  ASSERT_EQ(page.PlotCount(), 3);
+  EXPECT_EQ(ChildTexts(plots), PlotNames(page));
+  EXPECT_EQ(page.Plot(2).document, static_cast<CChildFrameData*>(document));
+  EXPECT_EQ(CViewTree::Reference(plots->child(2)), &page.Plot(2));
+
+  Click(plots->child(1));
+  ASSERT_EQ(selections.last().at(0).toInt(), kNodePlot);
+  EXPECT_EQ(selections.last().at(1).value<void*>(), &page.Plot(1));
+  Press(res::kIdDeleteSelectedItem);
+
+  EXPECT_EQ(PlotNames(page), (QStringList{"Plot-1", "Plot-3"}));
+  EXPECT_EQ(ChildTexts(plots), (QStringList{"Plot-1", "Plot-3"}));
+  ASSERT_EQ(page.PlotCount(), 2);
+  EXPECT_EQ(page.Plot(1).plot, &page.Graph()->Plots().Item(2));
+  EXPECT_EQ(page.Plot(1).plotIndex, 2);
+  // Exactly the deleted plot's legend line goes; the others keep their names.
+  CWCollection<CWLabel>& labels = page.Graph()->Labels();
+  EXPECT_NE(labels.IndexOf(QStringLiteral("L0")), 0);
+  EXPECT_EQ(labels.IndexOf(QStringLiteral("L1")), 0);
+  EXPECT_NE(labels.IndexOf(QStringLiteral("L2")), 0);
+  EXPECT_EQ(page.LegendLineCount(), 2);
+  // The plots group is selected and handed on.
+  EXPECT_EQ(Tree()->currentItem(), plots);
+  EXPECT_EQ(selections.last().at(0).toInt(), kNodePlots);
+  EXPECT_EQ(selections.last().at(1).value<void*>(), &page.Graph()->Plots());
+}
+
+TEST_F(ClassViewTest, AxesAreAddedWithAutomaticScalingAndDeleted) {
+  CChildFrame* document = NewDocument();
+  CWCollection<CWAxis>& axes = document->GraphPage(0)->Graph()->Axes();
+  QTreeWidgetItem* group = Node(0, {"Graph-1", "Axes"});
+  Click(group);
+  Press(res::kIdAddNewAxis);
+  ASSERT_EQ(axes.Count(), 3);
+  EXPECT_TRUE(axes.Item(3).Auto());
+  EXPECT_EQ(ChildTexts(group), (QStringList{"XAxis", "YAxis-1", axes.Item(3).Name()}));
+  EXPECT_EQ(axes.Item(3).Name(), "YAxis-2");
+
+  Click(group->child(2));
+  Press(res::kIdDeleteSelectedItem);
+  EXPECT_EQ(axes.Count(), 2);
+  EXPECT_EQ(ChildTexts(group), (QStringList{"XAxis", "YAxis-1"}));
+  EXPECT_EQ(Tree()->currentItem(), group);
+}
+
+TEST_F(ClassViewTest, GraphsAreAddedWithTheirTabAndDeletedWithIt) {
+  CChildFrame* document = NewDocument();
+  QSignalSpy selections(View(), &CClassView::TreeSelection);
+  QTreeWidgetItem* root = Node(0, {});
+  Click(root);
+  Press(res::kIdAddNewGraph);
+  ASSERT_EQ(document->GraphPageCount(), 2);
+  EXPECT_EQ(document->TabStrip()->count(), 2);
+  EXPECT_EQ(document->TabStrip()->currentIndex(), 1);
+  EXPECT_EQ(ChildTexts(root), (QStringList{"Graph-1", "Graph-2"}));
+  EXPECT_EQ(ChildTexts(Node(0, {"Graph-2"})), (QStringList{"Axes", "Plots"}));
+  EXPECT_TRUE(Node(0, {"Graph-2", "Plots"})->isExpanded());
+
+  Click(Node(0, {"Graph-2"}));
+  Press(res::kIdDeleteSelectedItem);
+  EXPECT_EQ(document->GraphPageCount(), 1);
+  EXPECT_EQ(document->TabStrip()->count(), 1);
+  EXPECT_EQ(document->TabStrip()->tabText(0), "Graph-1");
+  EXPECT_EQ(ChildTexts(root), (QStringList{"Graph-1"}));
+  EXPECT_EQ(Tree()->currentItem(), root);
+  EXPECT_EQ(selections.last().at(0).toInt(), kNodeDocument);
+  EXPECT_EQ(selections.last().at(1).value<void*>(), static_cast<CWorkspaceDocument*>(document));
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+TEST_F(ClassViewTest, OpenedWorkspaceListsItsDocumentsInOrder) {
+  WriteFile("a.csv", "x,y\n1,2\n3,4\n");
+  WriteFile("b.csv", "u\n5\n6\n");
+  const QString path = WriteFile(
+      "two.gph",
+      "<?xml version=\"1.0\"?>\n<Documents>"
+      "<Document File=\"a.csv\"><Graphs>"
+      "<Graph Name=\"First\"><Axes><Axis Name=\"X\"/><Axis Name=\"Y\"/><Axis Name=\"Right\"/>"
+      "</Axes><Plots><Plot Name=\"p\" Data=\"1\"/><Plot Name=\"q\"/></Plots></Graph>"
+      "<Graph Name=\"Second\"><Axes/><Plots/></Graph>"
+      "</Graphs></Document>"
+      "<Document File=\"b.csv\"><Graphs><Graph Name=\"Only\"><Axes/><Plots><Plot Name=\"r\"/>"
+      "</Plots></Graph></Graphs></Document>"
+      "</Documents>\n");
+  NewDocument();  // closed by the open
+  m_app->OpenWorkspace(path);
+  const QStringList expected{
+      "10 a.csv",     " 7 First",     "  0 Axes",    "   5 X",    "   5 Y",   "   5 Right",
+      "  1 Plots",    "   3 p",       "   3 q",      " 7 Second", "  0 Axes", "   5 XAxis",
+      "   5 YAxis-1", "  1 Plots",    "   3 Plot-1", "10 b.csv",  " 7 Only",  "  0 Axes",
+      "   5 XAxis",   "   5 YAxis-1", "  1 Plots",   "   3 r"};
+  EXPECT_EQ(Describe(), expected);
+  for (int d = 0; d < 2; ++d) {
+    EXPECT_EQ(CViewTree::Reference(Tree()->topLevelItem(d)),
+              static_cast<CWorkspaceDocument*>(Frame()->Documents()[static_cast<std::size_t>(d)]));
+  }
+  // The loads change nothing in the tree.
+  ASSERT_TRUE(WaitLoaded(Frame()->Documents()[1]));
+  WaitFor([&] { return !Frame()->Documents()[0]->IsLoading(); });
+  QApplication::processEvents();
+  EXPECT_EQ(Describe(), expected);
+}
+
+TEST_F(ClassViewTest, LoadedFileShowsThePlotsMadeForIt) {
+  CChildFrame* document =
+      Frame()->OpenDataFile(WriteFile("three.csv", "t,a,b\n1,2,3\n2,3,4\n3,5,7\n"));
+  ASSERT_TRUE(WaitLoaded(document));
+  CGraphPage& page = *document->GraphPage(0);
+  ASSERT_EQ(page.PlotCount(), 3);
+  QTreeWidgetItem* plots = Node(0, {"Graph-1", "Plots"});
+  EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "three.csv");
+  EXPECT_EQ(ChildTexts(plots), (QStringList{"t", "a", "b"}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(CViewTree::Reference(plots->child(i)), &page.Plot(i));
+  // The plots made for the file can be deleted like any other.
+  Click(plots->child(2));
+  Press(res::kIdDeleteSelectedItem);
+  EXPECT_EQ(page.PlotCount(), 2);
+  EXPECT_EQ(ChildTexts(plots), (QStringList{"t", "a"}));
+}
+
+TEST_F(ClassViewTest, ClosingADocumentRemovesItsNode) {
+  CChildFrame* first = NewDocument();
+  CChildFrame* second = NewDocument();
+  QSignalSpy cleared(View(), &CClassView::PropertiesCleared);
+  Click(Node(0, {"Graph-1", "Plots"}));
+  second->parentWidget()->close();
+  ASSERT_TRUE(WaitFor([&] { return Frame()->Documents().size() == 1; }));
+  ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(CViewTree::Reference(Tree()->topLevelItem(0)), static_cast<CWorkspaceDocument*>(first));
+  EXPECT_EQ(Tree()->currentItem(), Node(0, {"Graph-1", "Plots"}));
+  EXPECT_EQ(cleared.count(), 0);
+
+  // With the selected node gone, nothing is selected and the properties are cleared.
+  first->parentWidget()->close();
+  ASSERT_TRUE(WaitFor([&] { return Frame()->Documents().empty(); }));
+  EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+  EXPECT_TRUE(Tree()->selectedItems().isEmpty());
+  EXPECT_EQ(cleared.count(), 1);
+  EXPECT_EQ(EnabledCommands(), "0000");
+}
+
+TEST_F(ClassViewTest, ClosingADocumentWhileItLoadsRemovesItsNode) {
+  QByteArray text = "a,b\n";
+  for (int i = 0; i < 400000; ++i)
+    text += QByteArray::number(i) + ',' + QByteArray::number(-i) + '\n';
+  CChildFrame* document = Frame()->OpenDataFile(WriteFile("big.csv", text));
+  ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+  Click(Node(0, {"Graph-1"}));
+  ASSERT_TRUE(document->IsLoading());
+  document->parentWidget()->close();
+  ASSERT_TRUE(WaitFor([&] { return Frame()->Documents().empty(); }));
+  EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+  QTest::qWait(50);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+TEST_F(ClassViewTest, PaneShowsNoMenuAndPassesTheFocusToTheTree) {
+  NewDocument();
+  QTreeWidgetItem* node = Node(0, {"Graph-1"});
+  Tree()->scrollToItem(node);
+  const QPoint at = Tree()->visualItemRect(node).center();
+  for (QWidget* target :
+       {static_cast<QWidget*>(Tree()->viewport()), static_cast<QWidget*>(View()->ToolBar())}) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      EXPECT_FALSE(qobject_cast<QMenu*>(widget) && widget->isVisible());
+    }
+  }
+  Frame()->activateWindow();
+  View()->setFocus();
+  EXPECT_TRUE(WaitFor([&] { return Tree()->hasFocus(); }, 2000));
+}
+
+}  // namespace
+}  // namespace vexaplot
