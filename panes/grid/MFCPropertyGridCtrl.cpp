@@ -132,9 +132,7 @@ void CMFCPropertyGridCtrl::SetAlphabeticMode(bool alphabetic) {
   m_model->SetAlphabeticMode(alphabetic);
 }
 
-void CMFCPropertyGridCtrl::EnableDescriptionArea(bool enable) {
-  m_description->setVisible(enable);
-}
+void CMFCPropertyGridCtrl::EnableDescriptionArea(bool enable) { m_description->setVisible(enable); }
 
 void CMFCPropertyGridCtrl::EnableHeaderCtrl(bool enable, const QString& name,
                                             const QString& value) {

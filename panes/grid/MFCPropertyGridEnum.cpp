@@ -2,8 +2,7 @@
 
 namespace vexaplot {
 
-CMFCPropertyGridEnum::CMFCPropertyGridEnum(const QString& name, const QString& description,
-                                           int id)
+CMFCPropertyGridEnum::CMFCPropertyGridEnum(const QString& name, const QString& description, int id)
     : CMFCPropertyGridProperty(name, QVariant(QString()), description, id) {}
 
 void CMFCPropertyGridEnum::AddChoice(const QString& label, int value) {

@@ -6,9 +6,11 @@
 
 namespace vexaplot {
 
-CMFCPropertyGridFileProperty::CMFCPropertyGridFileProperty(
-    const QString& name, bool openFileDialog, const QString& path, const QString& defaultExtension,
-    unsigned flags, const QString& filter, const QString& description, int id)
+CMFCPropertyGridFileProperty::CMFCPropertyGridFileProperty(const QString& name, bool openFileDialog,
+                                                           const QString& path,
+                                                           const QString& defaultExtension,
+                                                           unsigned flags, const QString& filter,
+                                                           const QString& description, int id)
     : CMFCPropertyGridProperty(name, QVariant(path), description, id),
       m_openFileDialog(openFileDialog),
       m_defaultExtension(defaultExtension),

@@ -68,7 +68,8 @@ bool CMFCPropertyGridPropertyEx::TextToVar(const QString& text) {
       value = IsTrue(text);
       break;
     case QMetaType::UChar:
-      value = QVariant::fromValue(static_cast<uchar>(text.isEmpty() ? 0 : text[0].unicode() & 0xFF));
+      value =
+          QVariant::fromValue(static_cast<uchar>(text.isEmpty() ? 0 : text[0].unicode() & 0xFF));
       break;
     default:
       return false;

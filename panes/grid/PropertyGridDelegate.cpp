@@ -1,6 +1,7 @@
 #include "PropertyGridDelegate.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -20,7 +21,10 @@ QComboBox* MakeChoiceEditor(const CMFCPropertyGridProperty& item, QWidget* paren
   combo->setEditable(!isBool && item.IsAllowEdit());
   combo->addItems(isBool ? QStringList{QStringLiteral("True"), QStringLiteral("False")}
                          : item.GetOptions());
-  if (combo->isEditable()) combo->setInsertPolicy(QComboBox::NoInsert);
+  if (combo->isEditable()) {
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+  }
   return combo;
 }
 
@@ -97,6 +101,18 @@ QSize CPropertyGridDelegate::sizeHint(const QStyleOptionViewItem& option,
   QSize size = QStyledItemDelegate::sizeHint(option, index);
   size.setHeight(qMax(size.height(), option.fontMetrics.height() + 8));
   return size;
+}
+
+bool CPropertyGridDelegate::eventFilter(QObject* object, QEvent* event) {
+  auto* combo = qobject_cast<QComboBox*>(object);
+  if (combo != nullptr && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      CommitAndClose(combo);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void CPropertyGridDelegate::CommitAndClose(QWidget* editor) const {

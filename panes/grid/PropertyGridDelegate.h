@@ -22,6 +22,11 @@ class CPropertyGridDelegate : public QStyledItemDelegate {
                     const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+ protected:
+  // Enter in a choice editor commits the text as it stands: the combo box's own handling would
+  // replace a typed text by a label that differs only in letter case.
+  bool eventFilter(QObject* object, QEvent* event) override;
+
  private:
   void CommitAndClose(QWidget* editor) const;
 };

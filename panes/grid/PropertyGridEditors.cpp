@@ -116,6 +116,7 @@ void CColorButton::ShowPopup() {
   auto* popup = new CColorPopup(m_item, this);
   connect(popup, &CColorPopup::ColorChosen, this, [this](int color) {
     SetColor(color);
+    setFocus();  // so that the grid takes the focus back when the editor closes
     emit Chosen();
   });
   popup->adjustSize();
@@ -132,8 +133,7 @@ void CColorButton::keyPressEvent(QKeyEvent* event) {
   QToolButton::keyPressEvent(event);
 }
 
-CFileEditor::CFileEditor(CMFCPropertyGridFileProperty& item, QWidget* parent)
-    : QLineEdit(parent) {
+CFileEditor::CFileEditor(CMFCPropertyGridFileProperty& item, QWidget* parent) : QLineEdit(parent) {
   auto* browse = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), TrailingPosition);
   browse->setToolTip(QStringLiteral("..."));
   connect(browse, &QAction::triggered, this, [this, &item] {

@@ -181,8 +181,7 @@ QVariant CPropertyGridModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QVariant CPropertyGridModel::headerData(int section, Qt::Orientation orientation,
-                                        int role) const {
+QVariant CPropertyGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   return section == 0 ? m_nameHeader : m_valueHeader;
 }
