@@ -1,5 +1,7 @@
 #include "WorkspaceReader.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -297,6 +299,12 @@ struct ReaderHandlers {
   }
 
   static Node* Document(CWorkspaceReader& r, const Node&, const _XMLELEM& e) {
+    if (r.m_frame.DocumentCount() >= r.m_limits.documents) {
+      r.RefuseValue(e, nullptr,
+                    u"is one more than the " + Number(r.m_limits.documents) +
+                        u" documents a workspace may open");
+      return nullptr;
+    }
     CWorkspaceDocument* document = r.m_frame.NewDocumentFrame();
     if (!document) return nullptr;
     r.m_document = document;
@@ -314,6 +322,12 @@ struct ReaderHandlers {
 
   static Node* Graph(CWorkspaceReader& r, const Node&, const _XMLELEM& e) {
     CWorkspaceDocument& document = *r.m_document;
+    if (r.m_graphCount >= r.m_limits.graphsPerDocument) {
+      r.RefuseValue(e, nullptr,
+                    u"is one more than the " + Number(r.m_limits.graphsPerDocument) +
+                        u" graphs a document may hold");
+      return nullptr;
+    }
     CGraphPage* page =
         r.m_graphCount == 0 ? document.GraphPage(0) : document.GraphPage(document.AddGraphPage());
     ++r.m_graphCount;
@@ -372,8 +386,9 @@ struct ReaderHandlers {
   }};
 };
 
-CWorkspaceReader::CWorkspaceReader(CWorkspaceFrame& frame, std::u16string workspacePath)
-    : m_frame(frame), m_folder(WorkspaceFolder(workspacePath)) {}
+CWorkspaceReader::CWorkspaceReader(CWorkspaceFrame& frame, std::u16string workspacePath,
+                                   WorkspaceLimits limits)
+    : m_frame(frame), m_folder(WorkspaceFolder(workspacePath)), m_limits(limits) {}
 
 void* CWorkspaceReader::OnXmlElement(void* parent, const _XMLELEM& element) {
   static const Node kTop{Kind::None, nullptr};
@@ -390,8 +405,9 @@ void CWorkspaceReader::RefuseValue(const _XMLELEM& element, const char* attribut
                                    const std::u16string& reason) {
   ++m_refusedCount;
   if (m_refusals.size() >= kListedRefusals) return;
-  m_refusals.push_back(WidenBytes(element.name) + u" on line " + Number(element.row) + u": " +
-                       WidenBytes(attribute) + u" " + reason);
+  std::u16string line = WidenBytes(element.name) + u" on line " + Number(element.row) + u": ";
+  if (attribute) line += WidenBytes(attribute) + u" ";
+  m_refusals.push_back(line + reason);
 }
 
 std::u16string CWorkspaceReader::RefusalText() const {
@@ -413,7 +429,11 @@ CWorkspaceReader::Node* CWorkspaceReader::Keep(Kind kind, void* object) {
 }
 
 bool IsXmlFile(const std::u16string& path) {
-  std::FILE* file = std::fopen(ToUtf8(path).c_str(), "rb");
+  const std::string name = ToUtf8(path);
+  struct stat info {};
+  // Not a regular file: opened as data, whose load says what it is.
+  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  std::FILE* file = OpenRegularFile(name);
   if (!file) return true;
   char head[4096];
   const std::size_t n = std::fread(head, 1, sizeof head, file);
@@ -422,8 +442,9 @@ bool IsXmlFile(const std::u16string& path) {
   return failed || CXmlParser::StartsLikeXml(std::string_view(head, n));
 }
 
-WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& workspacePath) {
-  CWorkspaceReader reader(frame, workspacePath);
+WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& workspacePath,
+                            const WorkspaceLimits& limits) {
+  CWorkspaceReader reader(frame, workspacePath, limits);
   CXmlParser parser([&reader](void* parent, const _XMLELEM& element) {
     return reader.OnXmlElement(parent, element);
   });

@@ -25,6 +25,14 @@ struct WorkspaceLoad {
   bool complete = false;
 };
 
+// How much a workspace may build. Every graph page is a tab of its document's window and every
+// document a window of its own: beyond these counts a workspace takes minutes to build and
+// nobody could use what it shows.
+struct WorkspaceLimits {
+  int documents = 1000;
+  int graphsPerDocument = 1000;
+};
+
 // Opens the documents of a workspace file: builds documents, pages, axes and plots through the
 // frame, appends each document to the frame's list, then, for every document in the list
 // (whatever it held before), adds it to the workspace tree, waits for a load of it that still
@@ -33,12 +41,14 @@ struct WorkspaceLoad {
 // A value the program cannot take (a graph "Type" other than 0 or 1, a "Separator" of more than
 // one byte, a number of bins, a line width or a text beyond what a workspace may ask for) is
 // left out, and the building goes on; the load then ends with code 16 and a text that names
-// each such element, its line and the value.
+// each such element, its line and the value. A document or a graph beyond the limits is
+// refused and stops the building.
 //
 // workspacePath: the full path of the file; data file paths are read relative to its folder.
 // Throws what the objects throw (CInvalidArgument for a "YAxis" that names no axis of the page,
 // ...); the documents built so far then stay, without their loads.
-WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& workspacePath);
+WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& workspacePath,
+                            const WorkspaceLimits& limits = {});
 
 // False when the file is not XML at all (a data file, say): its first bytes, after a byte-order
 // mark and white space, are not "<". A file that cannot be read counts as XML, so that its
@@ -56,7 +66,8 @@ class CWorkspaceReader {
     void* object;
   };
 
-  CWorkspaceReader(CWorkspaceFrame& frame, std::u16string workspacePath);
+  CWorkspaceReader(CWorkspaceFrame& frame, std::u16string workspacePath,
+                   WorkspaceLimits limits = {});
 
   // Texts of the file are UTF-8 (else ISO 8859-1).
   void SetUtf8(bool utf8) { m_utf8 = utf8; }
@@ -68,7 +79,8 @@ class CWorkspaceReader {
   // Text of a value of the file.
   std::u16string Decode(const char* value) const;
 
-  // Records a value of an element that was left out, and why.
+  // Records a value of an element that was left out, and why; without an attribute, the
+  // element itself was refused.
   void RefuseValue(const _XMLELEM& element, const char* attribute, const std::u16string& reason);
   int RefusedCount() const { return m_refusedCount; }
   // One line per refused value (the first few), each starting with a line feed.
@@ -81,6 +93,7 @@ class CWorkspaceReader {
 
   CWorkspaceFrame& m_frame;
   std::u16string m_folder;
+  WorkspaceLimits m_limits;
   bool m_utf8 = false;
   std::deque<Node> m_nodes;  // stable addresses, alive as long as the reader
   static constexpr std::size_t kListedRefusals = 10;

@@ -1,5 +1,9 @@
 #include "XmlParser.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -35,7 +39,7 @@ bool NamesUtf8(const char* encoding) {
 // The file's text with its line ends made single line feeds, as TinyXML's own file loading
 // does.
 bool ReadText(const std::string& path, std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularFile(path);
   if (!file) return false;
   char buffer[65536];
   std::size_t n;
@@ -83,6 +87,20 @@ std::size_t SkipPast(std::string_view text, std::size_t at, std::string_view end
 }
 
 }  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+}
 
 CXmlParser::CXmlParser(Handler handler) : m_handler(std::move(handler)) {}
 

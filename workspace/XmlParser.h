@@ -2,12 +2,17 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vexaplot {
+
+// Opens path for reading when it names a regular file, else returns nullptr: a FIFO, a device or
+// a socket could block the open or never end. The open itself never blocks.
+std::FILE* OpenRegularFile(const std::string& path);
 
 // One attribute of an element: name and value as they stand in the parsed tree (entities
 // decoded, bytes otherwise unchanged). Valid during the handler call only.

@@ -1,6 +1,7 @@
 // The file commands on the real main frame: Open, Save and About through their actions and
 // dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -171,6 +172,20 @@ TEST_F(FileCommands, OpenOfADataFileOpensADataDocument) {
   TriggerFile(res::kIdFileSave, QString(), &proposed);
   EXPECT_EQ(proposed, m_dir.filePath(QStringLiteral("run.gph")));
   TakeMessageBoxes();  // the documents of the workspace have the file "empty"
+}
+
+// A FIFO named like a workspace neither blocks Open (no writer ever comes) nor passes for a
+// workspace: it opens as a data document whose load says it is not a regular file.
+TEST_F(FileCommands, OpenOfAFifoNeitherBlocksNorReadsIt) {
+  const QString fifo = m_dir.filePath(QStringLiteral("pipe.gph"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  TriggerFile(res::kIdFileOpen, QStringLiteral("pipe.gph"));
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  EXPECT_EQ(Frame()->Documents()[0]->File(), fifo.toStdU16String());
+  QStringList boxes;
+  EXPECT_TRUE(WaitFor([&] { return !(boxes = TakeMessageBoxes()).isEmpty(); }, 10000));
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("is not a regular file"))) << boxes[0].toStdString();
 }
 
 // A comment after the root element leaves nothing unread: no message.

@@ -330,13 +330,52 @@ TEST_F(WorkspaceReader, ErrorTexts) {
             u"Multiple Root not supported");
 }
 
-// A date-time format that no date needs refuses its document (code 16, the reason as text);
-// the documents before it load.
 TEST_F(WorkspaceReader, NoDocumentWindowStopsTheWalk) {
   frame.windowsLeft = 1;
   EXPECT_EQ(Load(kHead + std::string("<Documents>") + Doc("") + Doc("") + "</Documents>").error,
             16);
   EXPECT_EQ(frame.DocumentCount(), 1);
+}
+
+// A document or a graph beyond the limits stops the building with code 16 and says which;
+// what was built loads.
+TEST_F(WorkspaceReader, DocumentsAndGraphsBeyondTheLimitsAreRefused) {
+  const WorkspaceLimits limits{2, 3};
+  const std::string g = Graph("", "");
+  struct Row {
+    const char* name;
+    std::string documents;
+    std::vector<int> pages;  // of each document built
+    const char* message;
+  };
+  const Row rows[] = {
+      {"graphs at the limit", Doc(g + g + g) + Doc(g), {3, 1}, nullptr},
+      {"one graph more",
+       Doc(g + g + g + g) + Doc(g),
+       {3},
+       "Graph on line 2: is one more than the 3 graphs a document may hold"},
+      {"one document more",
+       Doc(g) + Doc(g) + Doc(g),
+       {1, 1},
+       "Document on line 2: is one more than the 2 documents a workspace may open"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CTestFrame local;
+    const WorkspaceLoad result = LoadWorkspace(
+        local, Put(kHead + std::string("<Documents>") + row.documents + "</Documents>"), limits);
+    EXPECT_EQ(result.error, row.message ? CXmlParser::kHandlerRefused : 0);
+    EXPECT_EQ(result.complete, row.message == nullptr);
+    if (row.message) {
+      EXPECT_TRUE(result.errorText.find(WidenBytes(row.message)) != std::u16string::npos)
+          << QString::fromStdU16String(result.errorText).toStdString();
+    }
+    ASSERT_EQ(local.DocumentCount(), static_cast<int>(row.pages.size()));
+    for (int i = 0; i < local.DocumentCount(); ++i) {
+      EXPECT_EQ(local.Doc(i).GraphPageCount(), row.pages[static_cast<std::size_t>(i)]);
+      EXPECT_TRUE(local.Doc(i).DocumentData().HasLoadThread());
+    }
+  }
 }
 
 // Errors of the objects leave the load at once: the documents built so far stay, unloaded.
