@@ -34,18 +34,23 @@ double ParseWithCLibrary(const char* first, const char* last) {
 
 }  // namespace
 
-double ParseNumber(const char* first, const char* last) noexcept {
-  if (first == last) return 0.0;
+const char* ParsePlainNumber(const char* first, const char* last, double& value) noexcept {
+  if (first == last) return nullptr;
   const char c = *first;
   const bool plain = IsDigit(c) || (c == '.' && last - first > 1 && IsDigit(first[1])) ||
                      (c == '-' && last - first > 1 && (IsDigit(first[1]) || first[1] == '.'));
-  if (plain) {
-    double value = 0.0;
-    const auto result = fast_float::from_chars(first, last, value);
-    if (result.ec == std::errc() &&
-        (result.ptr == last || (*result.ptr != 'x' && *result.ptr != 'X')))
-      return value;
-  }
+  if (!plain) return nullptr;
+  const auto result = fast_float::from_chars(first, last, value);
+  if (result.ec != std::errc() ||
+      (result.ptr != last && (*result.ptr == 'x' || *result.ptr == 'X')))  // hexadecimal
+    return nullptr;
+  return result.ptr;
+}
+
+double ParseNumber(const char* first, const char* last) noexcept {
+  if (first == last) return 0.0;
+  double value = 0.0;
+  if (ParsePlainNumber(first, last, value)) return value;
   try {
     return ParseWithCLibrary(first, last);
   } catch (...) {  // a field too long for memory: no number

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Errors.h"
 #include "Regex.h"
@@ -167,6 +168,64 @@ TEST(DateTime, UsualLayoutReadsAsTheFormatDoes) {
     compared += usual.has_value() ? 1 : 0;
   }
   EXPECT_GT(compared, 10000);  // most fields convert, so the values themselves were compared
+}
+
+// A column's reader lays formats out at fixed places where it can; whatever the field, it must
+// read it as the format's general rules do. The fields are each format's own writing of a few
+// instants, then with one byte replaced, one byte dropped, white space before or text after.
+TEST(DateTime, ColumnReaderReadsAsTheFormatDoes) {
+  struct FormatCase {
+    std::u16string_view format;
+    bool fixed;  // laid out at fixed places
+  };
+  const FormatCase formats[] = {
+      {kDefault, true},
+      {u"%Y-%m-%d %H:%M:%S", true},
+      {u"%Y-%m-%dT%H:%M:%S", true},
+      {u"%d.%m.%y,%H:%M:%S", true},
+      {u"%m/%d/%Y %H:%M", true},
+      {u"%Y-%m-%d", true},
+      {u"%H:%M:%S %d/%m/%Y", true},
+      {u" %d/%m/%Y\t%H:%M:%S ", true},
+      {u"%Y%%%m%%%d%", true},
+      {u"%d/%m/%Y %p %H", true},  // parsing stops at %p
+      {u"%d%m%Y", false},
+      {u"%Y0%m", false},
+      {u"%d/%m/%Y  %H:%M", false},
+      {u"%d\u0141%m\u0141%Y", true},  // stops at the first U+0141: no byte equals it
+      {u"", false},
+  };
+  const std::int64_t instants[] = {Instant(43171, 37230), Instant(25569, 0),
+                                   Instant(2958465, 86399), Instant(36597, 3600 * 13 + 61)};
+  const char replacements[] = {'x', '-', '\t', ':', '/', ' ', '7', '+', '0', '.', 'T', '%'};
+  int converted = 0;
+  for (const FormatCase& row : formats) {
+    const CDateReader reader(row.format);
+    EXPECT_EQ(reader.HasFixedLayout(), row.fixed) << ToUtf8(row.format);
+    const std::u16string writing =
+        row.format.find(u'\u0141') == std::u16string_view::npos ? std::u16string(row.format) : u"";
+    for (const std::int64_t instant : instants) {
+      const std::string text =
+          writing.empty() ? "12" : NarrowLowBytes(FormatDateTime(instant, writing));
+      std::vector<std::string> fields{text, "  " + text, text + "5", text + " tail", text + "7:1"};
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        fields.push_back(text.substr(0, i) + text.substr(i + 1));
+        for (const char c : replacements) {
+          std::string changed = text;
+          changed[i] = c;
+          fields.push_back(changed);
+        }
+      }
+      for (const std::string& field : fields) {
+        SCOPED_TRACE(ToUtf8(row.format) + " | " + field);
+        const std::optional<std::int64_t> general =
+            ParseDateTime(std::string_view(field), row.format);
+        ASSERT_EQ(reader.Read(field), general);
+        converted += general.has_value() ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(converted, 1000);  // most fields convert, so the values themselves were compared
 }
 
 TEST_P(DateTimeInZone, SummerNoonIsExact) {
