@@ -209,7 +209,8 @@ class CChunkParser {
 
   double ReadDate(const char* p, const char*& fieldEnd) const {
     fieldEnd = FieldEnd(p, m_end, m_layout.separator);
-    const auto instant = m_dates.Read(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)));
+    const auto instant =
+        m_dates.Read(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_end);
     return instant ? ToOleDate(instant, 0) : m_layout.failedDate;
   }
 

@@ -1,6 +1,9 @@
 #include "DateTime.h"
 
 #include <locale.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <array>
 #include <cmath>
@@ -331,22 +334,84 @@ CDateReader::CDateReader(std::u16string_view format) : m_format(format) {
   if (m_digitCount == 0) return;
   m_length = offset;
   m_endsInDigits = afterDigits;
-}
-
-bool CDateReader::ReadFixed(const char* p, const char* end,
-                            std::optional<std::int64_t>& instant) const {
-  if (static_cast<std::size_t>(end - p) < m_length) return false;
-  bool layout = true;
+  if (m_length > kLanes) return;
+  for (std::size_t k = 0; k < m_digitCount; ++k) {
+    for (std::size_t j = 0; j < m_digits[k].width; ++j) m_digitLanes[m_digits[k].offset + j] = -1;
+  }
   for (std::size_t k = 0; k < m_literalCount; ++k) {
     const Literal& literal = m_literals[k];
-    const char c = p[literal.offset];
-    layout &= literal.space ? IsSpace(Unit(c)) : c == literal.byte;
+    (literal.space ? m_spaceLanes : m_literalLanes)[literal.offset] = -1;
+    m_expected[literal.offset] = literal.byte;
   }
-  for (std::size_t k = 0; k < m_digitCount; ++k) {
-    const Digits& digits = m_digits[k];
-    for (std::size_t j = 0; j < digits.width; ++j) layout &= IsDigit(Unit(p[digits.offset + j]));
+}
+
+// Whether the bytes at p follow the layout (m_length is at most kLanes; kLanes bytes are read).
+bool CDateReader::MatchesLayout(const char* p) const {
+#ifdef __SSE2__
+  const auto load = [](const char* q) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  };
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i four = _mm_set1_epi8(4);
+  const __m128i zeroDigit = _mm_set1_epi8('0');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i blank = _mm_set1_epi8(' ');
+  bool matches = true;
+  for (std::size_t lane = 0; lane < m_length; lane += 16) {
+    const __m128i bytes = load(p + lane);
+    // unsigned x <= n exactly where max(x, n) == n
+    const __m128i isDigit =
+        _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(bytes, zeroDigit), nine), nine);
+    const __m128i isSpace =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, blank),
+                     _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(bytes, tab), four), four));
+    const __m128i isExpected = _mm_cmpeq_epi8(bytes, load(m_expected + lane));
+    const __m128i digitLanes = load(m_digitLanes + lane);
+    const __m128i literalLanes = load(m_literalLanes + lane);
+    const __m128i spaceLanes = load(m_spaceLanes + lane);
+    const __m128i wanted = _mm_or_si128(_mm_or_si128(digitLanes, literalLanes), spaceLanes);
+    const __m128i met = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(isDigit, digitLanes), _mm_and_si128(isExpected, literalLanes)),
+        _mm_and_si128(isSpace, spaceLanes));
+    matches &= _mm_movemask_epi8(_mm_cmpeq_epi8(met, wanted)) == 0xFFFF;
   }
-  if (!layout) return false;
+  return matches;
+#else
+  bool matches = true;
+  for (std::size_t lane = 0; lane < m_length; ++lane) {
+    const char16_t c = Unit(p[lane]);
+    if (m_digitLanes[lane]) matches &= IsDigit(c);
+    if (m_literalLanes[lane]) matches &= p[lane] == m_expected[lane];
+    if (m_spaceLanes[lane]) matches &= IsSpace(c);
+  }
+  return matches;
+#endif
+}
+
+bool CDateReader::ReadFixed(const char* p, const char* end, const char* readable,
+                            std::optional<std::int64_t>& instant) const {
+  if (static_cast<std::size_t>(end - p) < m_length) return false;
+  if (m_length <= kLanes) {
+    if (readable != nullptr && readable - p >= static_cast<std::ptrdiff_t>(kLanes)) {
+      if (!MatchesLayout(p)) return false;
+    } else {
+      char copy[kLanes] = {};
+      std::memcpy(copy, p, m_length);
+      if (!MatchesLayout(copy)) return false;
+    }
+  } else {
+    bool layout = true;
+    for (std::size_t k = 0; k < m_literalCount; ++k) {
+      const Literal& literal = m_literals[k];
+      const char c = p[literal.offset];
+      layout &= literal.space ? IsSpace(Unit(c)) : c == literal.byte;
+    }
+    for (std::size_t k = 0; k < m_digitCount; ++k) {
+      const Digits& digits = m_digits[k];
+      for (std::size_t j = 0; j < digits.width; ++j) layout &= IsDigit(Unit(p[digits.offset + j]));
+    }
+    if (!layout) return false;
+  }
   if (m_endsInDigits && static_cast<std::size_t>(end - p) > m_length && IsDigit(Unit(p[m_length])))
     return false;  // the last number goes on
   Fields fields;
@@ -361,12 +426,12 @@ bool CDateReader::ReadFixed(const char* p, const char* end,
   return true;
 }
 
-std::optional<std::int64_t> CDateReader::Read(std::string_view bytes) const {
+std::optional<std::int64_t> CDateReader::Read(std::string_view bytes, const char* readable) const {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   SkipSpace(p, end);
   std::optional<std::int64_t> instant;
-  if (m_length > 0 && ReadFixed(p, end, instant)) return instant;
+  if (m_length > 0 && ReadFixed(p, end, readable, instant)) return instant;
   return ToInstant(ReadFields(p, end, m_format));
 }
 

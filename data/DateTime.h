@@ -68,7 +68,10 @@ std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string
 class CDateReader {
  public:
   explicit CDateReader(std::u16string_view format);
-  std::optional<std::int64_t> Read(std::string_view bytes) const;
+  std::optional<std::int64_t> Read(std::string_view bytes) const { return Read(bytes, nullptr); }
+  // The same, where the bytes from the field's start up to readable may all be read (the bytes
+  // after the field do not change the result); lets the layout be checked without a copy.
+  std::optional<std::int64_t> Read(std::string_view bytes, const char* readable) const;
   bool HasFixedLayout() const { return m_length > 0; }
 
  private:
@@ -84,7 +87,9 @@ class CDateReader {
   };
   static constexpr std::size_t kMaxItems = 32;
 
-  bool ReadFixed(const char* p, const char* end, std::optional<std::int64_t>& instant) const;
+  bool ReadFixed(const char* p, const char* end, const char* readable,
+                 std::optional<std::int64_t>& instant) const;
+  bool MatchesLayout(const char* p) const;
 
   std::u16string m_format;
   std::size_t m_length = 0;     // bytes of the fixed layout; 0 when the format has none
@@ -93,6 +98,12 @@ class CDateReader {
   std::size_t m_literalCount = 0;
   Digits m_digits[kMaxItems] = {};
   Literal m_literals[kMaxItems] = {};
+  // A layout of at most kLanes bytes is checked 16 bytes at a time: per byte, what it must be.
+  static constexpr std::size_t kLanes = 32;
+  alignas(16) char m_expected[kLanes] = {};      // a literal byte
+  alignas(16) char m_digitLanes[kLanes] = {};    // -1 where a digit must be
+  alignas(16) char m_literalLanes[kLanes] = {};  // -1 where m_expected must be
+  alignas(16) char m_spaceLanes[kLanes] = {};    // -1 where white space must be
 };
 
 // OLE day number of a parsed field. A field that could not be converted gives

@@ -221,6 +221,11 @@ TEST(DateTime, ColumnReaderReadsAsTheFormatDoes) {
         const std::optional<std::int64_t> general =
             ParseDateTime(std::string_view(field), row.format);
         ASSERT_EQ(reader.Read(field), general);
+        // read in place, with digits after the field that must not count
+        const std::string padded = field + std::string(40, '9');
+        ASSERT_EQ(reader.Read(std::string_view(padded.data(), field.size()),
+                              padded.data() + padded.size()),
+                  general);
         converted += general.has_value() ? 1 : 0;
       }
     }
