@@ -153,10 +153,14 @@ class CChunkParser {
         m_numbersEndInField(!CanBeInNumber(layout.separator)) {
     m_columns.reserve(columns.size());
     for (auto& c : columns) m_columns.push_back(c.data());
+    m_ranges.resize(layout.columns);
     m_kinds.reserve(layout.columns);
     for (std::size_t i = 0; i < layout.columns; ++i)
       m_kinds.push_back(layout.isDate[i] ? FieldKind::kDate : FieldKind::kNumber);
   }
+
+  // The range of every column over the rows parsed so far.
+  const std::vector<ColumnRange>& Ranges() const { return m_ranges; }
 
   const char* ParseLine(const char* p, std::uint64_t row) {
     const double x = static_cast<double>(row);
@@ -167,6 +171,7 @@ class CChunkParser {
       const double y =
           m_kinds[i] == FieldKind::kDate ? ReadDate(p, fieldEnd) : ReadNumber(p, fieldEnd);
       m_columns[i][row] = XYELMEM{x, y};
+      m_ranges[i].Add(y);
       ++i;
       if (fieldEnd == m_end) {
         p = m_end;
@@ -179,7 +184,10 @@ class CChunkParser {
       }
       p = fieldEnd + 1;  // the separator
     }
-    for (; i < n; ++i) m_columns[i][row] = XYELMEM{0.0, 0.0};
+    for (; i < n; ++i) {
+      m_columns[i][row] = XYELMEM{0.0, 0.0};
+      m_ranges[i].Add(0.0);
+    }
     if (p < m_end && *p == '\n') return p + 1;
     return NextLine(p, m_end);
   }
@@ -220,6 +228,7 @@ class CChunkParser {
   bool m_numbersEndInField;
   std::vector<FieldKind> m_kinds;
   std::vector<XYELMEM*> m_columns;
+  std::vector<ColumnRange> m_ranges;
 };
 
 struct Chunk {
@@ -229,6 +238,7 @@ struct Chunk {
   std::uint64_t firstRow = 0;
   std::atomic<std::uint64_t> consumed{0};
   bool completed = false;
+  std::vector<ColumnRange> ranges;  // of the rows parsed
 };
 
 // Cuts [begin, end) into up to `count` chunks that start at line starts.
@@ -306,6 +316,7 @@ class CCsvParser {
                                                   : u"col" + WidenBytes(std::to_string(i)));
     }
     m_result.columns.resize(fields.size());
+    m_result.ranges.resize(fields.size());
     m_tableFixed = true;
     if (!m_result.hasHeader) return p;
     Grow(1, 0, 1);
@@ -382,7 +393,11 @@ class CCsvParser {
         if (index == 0) ReportProgress(chunks, offset);
       }
       c.completed = true;
+      c.ranges = parser.Ranges();
     });
+    for (const auto& c : chunks) {
+      for (std::size_t i = 0; i < c->ranges.size(); ++i) m_result.ranges[i].Add(c->ranges[i]);
+    }
     m_rows += lines;
     return std::all_of(chunks.begin(), chunks.end(), [](const auto& c) { return c->completed; });
   }

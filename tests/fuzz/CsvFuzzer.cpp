@@ -145,6 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (a.size() != b.size() || a.size() != one.lineCount) std::abort();
     for (std::size_t r = 0; r < a.size(); ++r)
       if (!SameBits(a[r].x, b[r].x) || !SameBits(a[r].y, b[r].y)) std::abort();
+    // the range found while loading is that of the stored data rows
+    vexaplot::ColumnRange scan;
+    for (std::size_t r = one.hasHeader ? 1 : 0; r < a.size(); ++r) scan.Add(a[r].y);
+    for (const vexaplot::ColumnRange& range : {one.ranges[i], three.ranges[i]}) {
+      if (!SameBits(range.lo, scan.lo) || !SameBits(range.hi, scan.hi)) std::abort();
+    }
   }
   return 0;
 }
