@@ -144,13 +144,15 @@ TEST_P(DateTimeInZone, ParsedFieldsGiveTheWallClockDayNumber) {
   }
 }
 
-// The usual layout of the default format has a quicker reader; it must agree with applying
-// the format (a tab in the format reads the single space just like a space does).
+// The usual layout of the default format, and fields off it, read alike by a column's reader,
+// by both forms of the general rules, and with a tab in the format (which reads the single
+// space just like a space does).
 TEST(DateTime, UsualLayoutReadsAsTheFormatDoes) {
   const char* const twoDigits[] = {"00", "01", "09", "12", "13", "23", "24", "28",
                                    "29", "31", "32", "45", "59", "60", "61", "99"};
   const char* const years[] = {"0000", "0068", "0069", "0099", "0100", "1899",
                                "1900", "1970", "2016", "2018", "3000", "9999"};
+  const CDateReader reader(kDefault);
   int compared = 0;
   for (int i = 0; i < 20000; ++i) {
     const auto pick = [&](int stride) { return twoDigits[(i / stride) % std::size(twoDigits)]; };
@@ -165,6 +167,7 @@ TEST(DateTime, UsualLayoutReadsAsTheFormatDoes) {
     const std::optional<std::int64_t> usual = ParseDateTime(std::string_view(field), kDefault);
     ASSERT_EQ(usual, ParseDateTime(std::string_view(field), u"%d/%m/%Y\t%H:%M:%S"));
     ASSERT_EQ(usual, ParseDateTime(std::u16string_view(WidenBytes(field)), kDefault));
+    ASSERT_EQ(usual, reader.Read(field));
     compared += usual.has_value() ? 1 : 0;
   }
   EXPECT_GT(compared, 10000);  // most fields convert, so the values themselves were compared
