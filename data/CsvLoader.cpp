@@ -94,7 +94,43 @@ std::vector<std::string_view> SplitLine(const char* p, const char* end, char sep
   }
 }
 
+// Whether [p, end) holds a line: an LF, or text that ends at end.
+bool HasLine(const char* p, const char* end) {
+  return p < end && (!EndsLineText(*p) || std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+}
+
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether a number that atof reads can hold the byte (digits, signs, point, the letters of
+// exponents, hexadecimal digits, inf, infinity and nan, and the parentheses, letters, digits and
+// underscores of nan(...)). With any other separator a number read from the start of a field
+// ends at or before the field's end, so the field need not be cut before reading it.
+bool CanBeInNumber(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= '0' && u <= '9') || IsAsciiLetter(c) || c == '+' || c == '-' || c == '.' ||
+         c == '(' || c == ')' || c == '_';
+}
+
+// The end of the field at p: its separator, the end of the line's text, or end.
+const char* FieldEnd(const char* p, const char* end, char separator) {
+#ifdef __SSE2__
+  const __m128i separators = _mm_set1_epi8(separator);
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  const __m128i returns = _mm_set1_epi8('\r');
+  const __m128i zeros = _mm_setzero_si128();
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, separators), _mm_cmpeq_epi8(bytes, zeros)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, returns)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && *p != separator && !EndsLineText(*p)) ++p;
+  return p;
+}
 
 struct TableLayout {
   std::size_t columns = 0;
@@ -104,14 +140,27 @@ struct TableLayout {
   double failedDate = 0.0;
 };
 
+// Per column of a table: how its fields are read.
+enum class FieldKind : unsigned char { kNumber, kDate };
+
 // Parses the lines of one chunk into rows first.. of the columns. Returns false if stopped.
 class CChunkParser {
  public:
   CChunkParser(const TableLayout& layout, std::vector<XyColumn>& columns, const char* end)
-      : m_layout(layout), m_end(end) {
+      : m_layout(layout),
+        m_end(end),
+        m_dates(layout.format),
+        m_numbersEndInField(!CanBeInNumber(layout.separator)) {
     m_columns.reserve(columns.size());
     for (auto& c : columns) m_columns.push_back(c.data());
+    m_ranges.resize(layout.columns);
+    m_kinds.reserve(layout.columns);
+    for (std::size_t i = 0; i < layout.columns; ++i)
+      m_kinds.push_back(layout.isDate[i] ? FieldKind::kDate : FieldKind::kNumber);
   }
+
+  // The range of every column over the rows parsed so far.
+  const std::vector<ColumnRange>& Ranges() const { return m_ranges; }
 
   const char* ParseLine(const char* p, std::uint64_t row) {
     const double x = static_cast<double>(row);
@@ -119,8 +168,10 @@ class CChunkParser {
     std::size_t i = 0;
     while (i < n) {
       const char* fieldEnd = nullptr;
-      const double y = m_layout.isDate[i] ? ReadDate(p, fieldEnd) : ReadNumber(p, fieldEnd);
+      const double y =
+          m_kinds[i] == FieldKind::kDate ? ReadDate(p, fieldEnd) : ReadNumber(p, fieldEnd);
       m_columns[i][row] = XYELMEM{x, y};
+      m_ranges[i].Add(y);
       ++i;
       if (fieldEnd == m_end) {
         p = m_end;
@@ -133,35 +184,51 @@ class CChunkParser {
       }
       p = fieldEnd + 1;  // the separator
     }
-    for (; i < n; ++i) m_columns[i][row] = XYELMEM{0.0, 0.0};
+    for (; i < n; ++i) {
+      m_columns[i][row] = XYELMEM{0.0, 0.0};
+      m_ranges[i].Add(0.0);
+    }
     if (p < m_end && *p == '\n') return p + 1;
     return NextLine(p, m_end);
   }
 
  private:
-  const char* FieldEnd(const char* p) const {
-    const char separator = m_layout.separator;
-    while (p < m_end && *p != separator && !EndsLineText(*p)) ++p;
-    return p;
+  bool IsFieldEnd(const char* p) const {
+    return p == m_end || *p == m_layout.separator || EndsLineText(*p);
   }
 
-  // The field is cut first: a number never reads past its field, whatever the separator (a
-  // letter of "inf" or "nan", a digit, a point).
+  // A number never reads past its field, whatever the separator (a letter of "inf" or "nan", a
+  // digit, a point): where the separator can be part of a number, the field is cut first;
+  // otherwise the usual number is read straight away, and the field cut only when more text
+  // follows it or the C library must read it.
   double ReadNumber(const char* p, const char*& fieldEnd) const {
-    fieldEnd = FieldEnd(p);
+    if (m_numbersEndInField) {
+      double value = 0.0;
+      const char* const numberEnd = ParsePlainNumber(p, m_end, value);
+      if (numberEnd != nullptr) {
+        fieldEnd =
+            IsFieldEnd(numberEnd) ? numberEnd : FieldEnd(numberEnd, m_end, m_layout.separator);
+        return value;
+      }
+    }
+    fieldEnd = FieldEnd(p, m_end, m_layout.separator);
     return ParseNumber(p, fieldEnd);
   }
 
   double ReadDate(const char* p, const char*& fieldEnd) const {
-    fieldEnd = FieldEnd(p);
+    fieldEnd = FieldEnd(p, m_end, m_layout.separator);
     const auto instant =
-        ParseDateTime(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_layout.format);
+        m_dates.Read(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_end);
     return instant ? ToOleDate(instant, 0) : m_layout.failedDate;
   }
 
   const TableLayout& m_layout;
   const char* m_end;
+  CDateReader m_dates;
+  bool m_numbersEndInField;
+  std::vector<FieldKind> m_kinds;
   std::vector<XYELMEM*> m_columns;
+  std::vector<ColumnRange> m_ranges;
 };
 
 struct Chunk {
@@ -171,6 +238,7 @@ struct Chunk {
   std::uint64_t firstRow = 0;
   std::atomic<std::uint64_t> consumed{0};
   bool completed = false;
+  std::vector<ColumnRange> ranges;  // of the rows parsed
 };
 
 // Cuts [begin, end) into up to `count` chunks that start at line starts.
@@ -224,9 +292,9 @@ class CCsvParser {
   bool Feed(const char* begin, const char* end, std::uint64_t offset) {
     const char* p = begin;
     if (offset == 0 && end - p >= 3 && std::memcmp(p, kByteOrderMark, 3) == 0) p += 3;
-    if (!m_tableFixed && CountLines(p, end) > 0) p = FixTable(p, end);
+    if (!m_tableFixed && HasLine(p, end)) p = FixTable(p, end);
     if (!m_tableFixed || p == end) return true;
-    if (!m_datesRecognised && CountLines(p, end) > 0) RecogniseDates(p, end);
+    if (!m_datesRecognised && HasLine(p, end)) RecogniseDates(p, end);
     return ParseLines(p, end, offset + static_cast<std::uint64_t>(p - begin));
   }
 
@@ -248,6 +316,7 @@ class CCsvParser {
                                                   : u"col" + WidenBytes(std::to_string(i)));
     }
     m_result.columns.resize(fields.size());
+    m_result.ranges.resize(fields.size());
     m_tableFixed = true;
     if (!m_result.hasHeader) return p;
     Grow(1, 0, 1);
@@ -324,7 +393,11 @@ class CCsvParser {
         if (index == 0) ReportProgress(chunks, offset);
       }
       c.completed = true;
+      c.ranges = parser.Ranges();
     });
+    for (const auto& c : chunks) {
+      for (std::size_t i = 0; i < c->ranges.size(); ++i) m_result.ranges[i].Add(c->ranges[i]);
+    }
     m_rows += lines;
     return std::all_of(chunks.begin(), chunks.end(), [](const auto& c) { return c->completed; });
   }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,33 @@ struct LoadSettings {
   std::size_t readWindowBytes = kDefaultReadWindow;
 };
 
+// The smallest and largest value of a column's data rows (the header line's row left out; a
+// line without the column's field counts as 0.0; NaN never counts), found as the rows are
+// written: +infinity and -infinity when there is none. Of values that compare equal (0.0 and
+// -0.0), the first in row order is kept.
+struct ColumnRange {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -std::numeric_limits<double>::infinity();
+
+  void Add(double v) {
+    if (v < lo) lo = v;
+    if (v > hi) hi = v;
+  }
+  void Add(const ColumnRange& later) {
+    if (later.lo < lo) lo = later.lo;
+    if (later.hi > hi) hi = later.hi;
+  }
+};
+
 // What a load hands to its document.
 struct LoadResult {
   std::vector<XyColumn> columns;
   std::vector<std::u16string> names;
-  std::vector<bool> dateColumns;  // per column: read as date-time
-  std::uint64_t lineCount = 0;    // lines read, header included
-  bool hasHeader = false;         // the first line named the columns
-  std::uint64_t byteCount = 0;    // file length
+  std::vector<bool> dateColumns;    // per column: read as date-time
+  std::vector<ColumnRange> ranges;  // per column
+  std::uint64_t lineCount = 0;      // lines read, header included
+  bool hasHeader = false;           // the first line named the columns
+  std::uint64_t byteCount = 0;      // file length
 };
 
 // Receives a load's notices, on the load thread. The window side forwards them queued to the

@@ -1,6 +1,9 @@
 #include "DateTime.h"
 
 #include <locale.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <array>
 #include <cmath>
@@ -107,43 +110,12 @@ void ReadConversion(const Conversion& conversion, const Char*& p, const Char* en
   if (p != digits) Store(conversion, negative ? -value : value, fields);
 }
 
-// Most files write the default format with two-digit numbers and a four-digit year. That layout
-// is read at fixed places, with the same result as applying the format; returns false for any
-// other format or layout.
-template <typename Char>
-bool ReadDefaultLayout(const Char* p, const Char* end, std::u16string_view format, Fields& fields) {
-  constexpr std::ptrdiff_t kLength = 19;  // "dd/mm/yyyy HH:MM:SS"
-  constexpr std::size_t kFormatBytes = sizeof kDefaultDataTimeFormat - sizeof(char16_t);
-  if (end - p < kLength || format.size() * sizeof(char16_t) != kFormatBytes ||
-      std::memcmp(format.data(), kDefaultDataTimeFormat, kFormatBytes) != 0) {
-    return false;
-  }
-  // Above 9 for every character that is not a digit.
-  const auto digit = [p](std::ptrdiff_t i) { return static_cast<unsigned>(Unit(p[i]) - u'0'); };
-  const unsigned digits[] = {digit(0),  digit(1),  digit(3),  digit(4),  digit(6),
-                             digit(7),  digit(8),  digit(9),  digit(11), digit(12),
-                             digit(14), digit(15), digit(17), digit(18)};
-  bool layout = (Unit(p[2]) == u'/') & (Unit(p[5]) == u'/') & (Unit(p[10]) == u' ') &
-                (Unit(p[13]) == u':') & (Unit(p[16]) == u':');
-  for (const unsigned d : digits) layout &= d <= 9;
-  if (!layout || (end - p > kLength && digit(kLength) <= 9)) return false;  // or a longer second
-  const auto number = [&digits](int i) { return std::int64_t{digits[i]} * 10 + digits[i + 1]; };
-  Store(kConversions[kDay], number(0), fields);
-  Store(kConversions[kMonth], number(2), fields);
-  Store(kConversions[kYear], number(4) * 100 + number(6), fields);
-  Store(kConversions[kHour], number(8), fields);
-  Store(kConversions[kMinute], number(10), fields);
-  Store(kConversions[kSecond], number(12), fields);
-  return true;
-}
-
 // Applies format to the text from p to end. Stops at the first literal that does not match and
 // at any conversion letter it does not know.
 template <typename Char>
 Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
   Fields fields;
   SkipSpace(p, end);
-  if (ReadDefaultLayout(p, end, format, fields)) return fields;
   for (std::size_t i = 0; i < format.size(); ++i) {
     const char16_t expected = format[i];
     if (expected == u'%' && i + 1 < format.size()) {
@@ -316,6 +288,151 @@ std::optional<std::int64_t> ParseDateTime(std::u16string_view text, std::u16stri
 
 std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string_view format) {
   return ToInstant(ReadFields(bytes.data(), bytes.data() + bytes.size(), format));
+}
+
+CDateReader::CDateReader(std::u16string_view format) : m_format(format) {
+  // Lays the format out at fixed places, or leaves m_length 0 where it cannot: two conversions
+  // in a row or a digit after a conversion (the first number would take the digits of what
+  // follows), two white-space characters in a row, more items or bytes than the layout holds.
+  std::size_t offset = 0;
+  bool afterDigits = false;
+  bool afterSpace = false;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char16_t expected = format[i];
+    bool space = false;
+    if (expected == u'%' && i + 1 < format.size()) {
+      const char16_t letter = format[++i];
+      if (letter != u'%') {
+        const Conversion* conversion = FindConversion(letter);
+        if (conversion == nullptr) break;  // parsing stops here
+        if (afterDigits || m_digitCount == kMaxItems) return;
+        const std::size_t width = letter == u'Y' ? 4 : 2;
+        m_digits[m_digitCount++] = {static_cast<std::uint8_t>(offset),
+                                    static_cast<std::uint8_t>(width),
+                                    static_cast<std::uint8_t>(conversion - kConversions.data())};
+        offset += width;
+        afterDigits = true;
+        afterSpace = false;
+        if (offset > 255) return;
+        continue;
+      }
+    } else if (IsSpace(expected)) {
+      if (offset == 0) continue;  // the field's leading white space is skipped before
+      if (afterSpace) return;
+      space = true;
+    }
+    if (expected > 0xFF) break;  // no byte equals it: parsing stops here
+    if (afterDigits && IsDigit(expected)) return;
+    if (m_literalCount == kMaxItems) return;
+    m_literals[m_literalCount++] = {static_cast<std::uint8_t>(offset), static_cast<char>(expected),
+                                    space};
+    offset += 1;
+    afterDigits = false;
+    afterSpace = space;
+    if (offset > 255) return;
+  }
+  if (m_digitCount == 0) return;
+  m_length = offset;
+  m_endsInDigits = afterDigits;
+  if (m_length > kLanes) return;
+  for (std::size_t k = 0; k < m_digitCount; ++k) {
+    for (std::size_t j = 0; j < m_digits[k].width; ++j) m_digitLanes[m_digits[k].offset + j] = -1;
+  }
+  for (std::size_t k = 0; k < m_literalCount; ++k) {
+    const Literal& literal = m_literals[k];
+    (literal.space ? m_spaceLanes : m_literalLanes)[literal.offset] = -1;
+    m_expected[literal.offset] = literal.byte;
+  }
+}
+
+// Whether the bytes at p follow the layout (m_length is at most kLanes; kLanes bytes are read).
+bool CDateReader::MatchesLayout(const char* p) const {
+#ifdef __SSE2__
+  const auto load = [](const char* q) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  };
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i four = _mm_set1_epi8(4);
+  const __m128i zeroDigit = _mm_set1_epi8('0');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i blank = _mm_set1_epi8(' ');
+  bool matches = true;
+  for (std::size_t lane = 0; lane < m_length; lane += 16) {
+    const __m128i bytes = load(p + lane);
+    // unsigned x <= n exactly where max(x, n) == n
+    const __m128i isDigit =
+        _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(bytes, zeroDigit), nine), nine);
+    const __m128i isSpace =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, blank),
+                     _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(bytes, tab), four), four));
+    const __m128i isExpected = _mm_cmpeq_epi8(bytes, load(m_expected + lane));
+    const __m128i digitLanes = load(m_digitLanes + lane);
+    const __m128i literalLanes = load(m_literalLanes + lane);
+    const __m128i spaceLanes = load(m_spaceLanes + lane);
+    const __m128i wanted = _mm_or_si128(_mm_or_si128(digitLanes, literalLanes), spaceLanes);
+    const __m128i met = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(isDigit, digitLanes), _mm_and_si128(isExpected, literalLanes)),
+        _mm_and_si128(isSpace, spaceLanes));
+    matches &= _mm_movemask_epi8(_mm_cmpeq_epi8(met, wanted)) == 0xFFFF;
+  }
+  return matches;
+#else
+  bool matches = true;
+  for (std::size_t lane = 0; lane < m_length; ++lane) {
+    const char16_t c = Unit(p[lane]);
+    if (m_digitLanes[lane]) matches &= IsDigit(c);
+    if (m_literalLanes[lane]) matches &= p[lane] == m_expected[lane];
+    if (m_spaceLanes[lane]) matches &= IsSpace(c);
+  }
+  return matches;
+#endif
+}
+
+bool CDateReader::ReadFixed(const char* p, const char* end, const char* readable,
+                            std::optional<std::int64_t>& instant) const {
+  if (static_cast<std::size_t>(end - p) < m_length) return false;
+  if (m_length <= kLanes) {
+    if (readable != nullptr && readable - p >= static_cast<std::ptrdiff_t>(kLanes)) {
+      if (!MatchesLayout(p)) return false;
+    } else {
+      char copy[kLanes] = {};
+      std::memcpy(copy, p, m_length);
+      if (!MatchesLayout(copy)) return false;
+    }
+  } else {
+    bool layout = true;
+    for (std::size_t k = 0; k < m_literalCount; ++k) {
+      const Literal& literal = m_literals[k];
+      const char c = p[literal.offset];
+      layout &= literal.space ? IsSpace(Unit(c)) : c == literal.byte;
+    }
+    for (std::size_t k = 0; k < m_digitCount; ++k) {
+      const Digits& digits = m_digits[k];
+      for (std::size_t j = 0; j < digits.width; ++j) layout &= IsDigit(Unit(p[digits.offset + j]));
+    }
+    if (!layout) return false;
+  }
+  if (m_endsInDigits && static_cast<std::size_t>(end - p) > m_length && IsDigit(Unit(p[m_length])))
+    return false;  // the last number goes on
+  Fields fields;
+  for (std::size_t k = 0; k < m_digitCount; ++k) {
+    const Digits& digits = m_digits[k];
+    std::int64_t value = 0;
+    for (std::size_t j = 0; j < digits.width; ++j)
+      value = value * 10 + (p[digits.offset + j] - '0');
+    Store(kConversions[digits.conversion], value, fields);
+  }
+  instant = ToInstant(fields);
+  return true;
+}
+
+std::optional<std::int64_t> CDateReader::Read(std::string_view bytes, const char* readable) const {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  SkipSpace(p, end);
+  std::optional<std::int64_t> instant;
+  if (m_length > 0 && ReadFixed(p, end, readable, instant)) return instant;
+  return ToInstant(ReadFields(p, end, m_format));
 }
 
 std::optional<std::int64_t> FromOleDate(double value) {

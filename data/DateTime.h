@@ -60,6 +60,52 @@ std::int32_t LocalUtcOffset();
 std::optional<std::int64_t> ParseDateTime(std::u16string_view text, std::u16string_view format);
 std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string_view format);
 
+// Reads the fields of one date-time column by one format, analysed once. Where the format
+// writes its conversions with a fixed number of digits (four for %Y, two for the others) between
+// literals, a field laid out that way is read at fixed places; any other field, and every field
+// of a format without such a layout, is read by the general rules. The result is always that of
+// ParseDateTime. Allocates nothing per field.
+class CDateReader {
+ public:
+  explicit CDateReader(std::u16string_view format);
+  std::optional<std::int64_t> Read(std::string_view bytes) const { return Read(bytes, nullptr); }
+  // The same, where the bytes from the field's start up to readable may all be read (the bytes
+  // after the field do not change the result); lets the layout be checked without a copy.
+  std::optional<std::int64_t> Read(std::string_view bytes, const char* readable) const;
+  bool HasFixedLayout() const { return m_length > 0; }
+
+ private:
+  struct Digits {
+    std::uint8_t offset;
+    std::uint8_t width;
+    std::uint8_t conversion;
+  };
+  struct Literal {
+    std::uint8_t offset;
+    char byte;  // a white-space character of the format reads any one white-space byte
+    bool space;
+  };
+  static constexpr std::size_t kMaxItems = 32;
+
+  bool ReadFixed(const char* p, const char* end, const char* readable,
+                 std::optional<std::int64_t>& instant) const;
+  bool MatchesLayout(const char* p) const;
+
+  std::u16string m_format;
+  std::size_t m_length = 0;     // bytes of the fixed layout; 0 when the format has none
+  bool m_endsInDigits = false;  // a digit right after the layout would lengthen the last number
+  std::size_t m_digitCount = 0;
+  std::size_t m_literalCount = 0;
+  Digits m_digits[kMaxItems] = {};
+  Literal m_literals[kMaxItems] = {};
+  // A layout of at most kLanes bytes is checked 16 bytes at a time: per byte, what it must be.
+  static constexpr std::size_t kLanes = 32;
+  alignas(16) char m_expected[kLanes] = {};      // a literal byte
+  alignas(16) char m_digitLanes[kLanes] = {};    // -1 where a digit must be
+  alignas(16) char m_literalLanes[kLanes] = {};  // -1 where m_expected must be
+  alignas(16) char m_spaceLanes[kLanes] = {};    // -1 where white space must be
+};
+
 // OLE day number of a parsed field. A field that could not be converted gives
 // (-1 + offset + 3600) / 86400 + 25569, the value the program has always stored for it.
 // Inline: the loader calls it for every field of a date-time column.

@@ -4,6 +4,7 @@
 
 #include <locale.h>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,20 +33,78 @@ double ParseWithCLibrary(const char* first, const char* last) {
   return strtod_l(copy.c_str(), nullptr, ClassicLocale());
 }
 
+// Exact powers of ten as doubles.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// fast_float's first path for the usual short numbers, inline: digits, an optional point and
+// digits, an optional exponent; at most 19 digits that make a whole number w <= 2^53, and a
+// power of ten p within 10^-22 .. 10^22. Then w and p are both exact doubles and one correctly
+// rounded multiplication or division gives the correctly rounded value. Returns nullptr for
+// every other number, which fast_float then reads in full. first starts with a digit, a point
+// and a digit, or a minus sign and one of those.
+inline const char* ParseShortDecimal(const char* first, const char* last, double& value) {
+  const char* p = first;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  std::uint64_t whole = 0;
+  const char* const digits = p;
+  while (p != last && IsDigit(*p)) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
+  std::ptrdiff_t count = p - digits;
+  std::int64_t exponent = 0;
+  if (p != last && *p == '.') {
+    const char* const fraction = ++p;
+    while (p != last && IsDigit(*p)) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
+    exponent = fraction - p;
+    count += p - fraction;
+  }
+  if (count == 0 || count > 19) return nullptr;
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    bool negativeExponent = false;
+    if (q != last && (*q == '+' || *q == '-')) negativeExponent = *q++ == '-';
+    if (q != last && IsDigit(*q)) {
+      std::int64_t written = 0;
+      while (q != last && IsDigit(*q)) {
+        if (written < 100000) written = written * 10 + (*q - '0');
+        ++q;
+      }
+      exponent += negativeExponent ? -written : written;
+      p = q;
+    }
+  }
+  if (whole > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return nullptr;
+  double magnitude = static_cast<double>(whole);
+  magnitude =
+      exponent < 0 ? magnitude / kPowersOfTen[-exponent] : magnitude * kPowersOfTen[exponent];
+  value = negative ? -magnitude : magnitude;
+  return p;
+}
+
 }  // namespace
 
-double ParseNumber(const char* first, const char* last) noexcept {
-  if (first == last) return 0.0;
+const char* ParsePlainNumber(const char* first, const char* last, double& value) noexcept {
+  if (first == last) return nullptr;
   const char c = *first;
   const bool plain = IsDigit(c) || (c == '.' && last - first > 1 && IsDigit(first[1])) ||
                      (c == '-' && last - first > 1 && (IsDigit(first[1]) || first[1] == '.'));
-  if (plain) {
-    double value = 0.0;
-    const auto result = fast_float::from_chars(first, last, value);
-    if (result.ec == std::errc() &&
-        (result.ptr == last || (*result.ptr != 'x' && *result.ptr != 'X')))
-      return value;
+  if (!plain) return nullptr;
+  if (const char* end = ParseShortDecimal(first, last, value)) {
+    if (end == last || (*end != 'x' && *end != 'X')) return end;
+    return nullptr;  // hexadecimal
   }
+  const auto result = fast_float::from_chars(first, last, value);
+  if (result.ec != std::errc() ||
+      (result.ptr != last && (*result.ptr == 'x' || *result.ptr == 'X')))  // hexadecimal
+    return nullptr;
+  return result.ptr;
+}
+
+double ParseNumber(const char* first, const char* last) noexcept {
+  if (first == last) return 0.0;
+  double value = 0.0;
+  if (ParsePlainNumber(first, last, value)) return value;
   try {
     return ParseWithCLibrary(first, last);
   } catch (...) {  // a field too long for memory: no number

@@ -8,4 +8,10 @@ namespace vexaplot {
 // zero-terminated. Allocates nothing.
 double ParseNumber(const char* first, const char* last) noexcept;
 
+// The quick part of ParseNumber: a number that starts with a digit, a point and a digit, or a
+// minus sign and one of those, read by fast_float. Returns the end of the number read, with
+// value set to what ParseNumber gives for [first, end of the field) whenever the field ends at
+// or after that point, or nullptr for every other form (ParseNumber then needs the C library).
+const char* ParsePlainNumber(const char* first, const char* last, double& value) noexcept;
+
 }  // namespace vexaplot

@@ -1,15 +1,12 @@
 // vexaplot-csv: shows how Vexaplot reads a CSV file, for users and scripts.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CsvLoader.h"
@@ -104,36 +101,6 @@ std::string FormatValue(double value, bool isDate, const std::u16string& format)
   return buffer;
 }
 
-struct ColumnStats {
-  double lo = INFINITY;
-  double hi = -INFINITY;
-};
-
-// Minimum and maximum of every column's data rows, the columns shared out among the cores.
-std::vector<ColumnStats> ComputeStats(const LoadResult& result) {
-  const std::size_t firstRow = result.hasHeader ? 1 : 0;
-  std::vector<ColumnStats> stats(result.columns.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t c; (c = next++) < stats.size();) {
-      const auto& column = result.columns[c];
-      ColumnStats s;
-      for (std::size_t r = firstRow; r < column.size(); ++r) {
-        const double v = column[r].y;
-        if (v < s.lo) s.lo = v;
-        if (v > s.hi) s.hi = v;
-      }
-      stats[c] = s;
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
-    helpers.emplace_back(work);
-  work();
-  for (auto& t : helpers) t.join();
-  return stats;
-}
-
 void PrintSummary(const LoadResult& result, const Options& options, double seconds) {
   std::printf("file     %s\n", options.file.c_str());
   std::printf("columns  %zu (%s)\n", result.columns.size(),
@@ -141,7 +108,7 @@ void PrintSummary(const LoadResult& result, const Options& options, double secon
   std::printf("%4s  %-20s %-9s %-20s %-20s %-20s %-20s\n", "#", "name", "type", "first", "last",
               "minimum", "maximum");
   const std::size_t firstRow = result.hasHeader ? 1 : 0;
-  const auto stats = ComputeStats(result);
+  const auto& stats = result.ranges;  // found by the load as it wrote the rows
   for (std::size_t c = 0; c < result.columns.size(); ++c) {
     const auto& column = result.columns[c];
     const bool isDate = result.dateColumns[c];

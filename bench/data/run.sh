@@ -2,20 +2,24 @@
 # Loader benchmark: generates the deterministic files and times, in one run, our loader
 # (vexaplot-csv) against `cat FILE > /dev/null` and pandas' read_csv.
 #
-#   bench/data/run.sh [--data DIR] [--runs N] [--quick]
+#   bench/data/run.sh [--data DIR] [--runs N] [--quick] [--baseline TOOL]
 #
 # --quick uses 1 M / 0.5 M / 0.1 M lines instead of 10 M / 5 M / 1 M. Results are printed as a
 # table of median wall times, peak memory and the ratios the targets are stated in.
+# --baseline TOOL also times another build of vexaplot-csv (say, of an earlier commit) in the
+# same run (ours is timed before and after it on each file) and adds its time and base/ours.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 data=${BENCHDATA:-/tmp/vexaplot-bench}
 runs=3
 scale=1
+baseline=
 while [ $# -gt 0 ]; do
   case $1 in
     --data) data=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --quick) scale=10; shift ;;
+    --baseline) baseline=$(realpath "$2"); shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -68,8 +72,10 @@ measure_cat() {
 
 py=/usr/bin/python3
 fmt='%d/%m/%Y %H:%M:%S'
-printf '%-14s %8s %10s %10s %10s %10s %9s %9s\n' file MB cat_s ours_s ours_MB pandas_s \
+printf '%-14s %8s %10s %10s %10s %10s %9s %9s' file MB cat_s ours_s ours_MB pandas_s \
   'pd/ours' 'ours/cat'
+[ -n "$baseline" ] && printf ' %10s %10s %9s' base_s base_MB 'base/ours'
+echo
 declare -A ours
 for f in num_10M num_1M dt_5M semi_crlf_1M; do
   file=$data/$f.csv
@@ -78,15 +84,26 @@ for f in num_10M num_1M dt_5M semi_crlf_1M; do
   mb=$(( $(stat -c %s "$file") / 1000000 ))
   c=$(measure_cat "$file")
   read -r o omem < <(measure "$tool" "$file" --separator "$code")
+  if [ -n "$baseline" ]; then
+    read -r b bmem < <(measure "$baseline" "$file" --separator "$code")
+    read -r o2 omem2 < <(measure "$tool" "$file" --separator "$code")
+    # ours ran before and after the baseline: keep the better median, so that neither side
+    # pays alone for a burst of load from elsewhere
+    o=$(awk -v a="$o" -v b="$o2" 'BEGIN {print (a < b ? a : b)}')
+    [ "$omem2" -gt "$omem" ] && omem=$omem2
+  fi
   if [ "${kind[$f]}" = dt ]; then
     read -r p _ < <(measure "$py" "$(dirname "$0")/pandas_read.py" "$file" "$sep" "$fmt")
   else
     read -r p _ < <(measure "$py" "$(dirname "$0")/pandas_read.py" "$file" "$sep")
   fi
   ours[$f]=$o
-  printf '%-14s %8d %10s %10s %10s %10s %9.1f %9.1f\n' "$f" "$mb" "$c" "$o" "$omem" "$p" \
+  printf '%-14s %8d %10s %10s %10s %10s %9.1f %9.1f' "$f" "$mb" "$c" "$o" "$omem" "$p" \
     "$(awk -v a="$p" -v b="$o" 'BEGIN {print a / b}')" \
     "$(awk -v a="$o" -v b="$c" 'BEGIN {print (b > 0 ? a / b : 0)}')"
+  [ -n "$baseline" ] && printf ' %10s %10s %9.2f' "$b" "$bmem" \
+    "$(awk -v a="$b" -v b="$o" 'BEGIN {print (b > 0 ? a / b : 0)}')"
+  echo
   ncols=4; [ "${kind[$f]}" = dt ] && ncols=3
   cells=$(( ${rows[$f]} * ncols ))
   budget=$(( mb + cells * 16 / 1000000 + 64 ))

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,6 +249,63 @@ TEST(CsvLoader, ThreadsDoNotChangeTheResult) {
     ASSERT_EQ(result.columns.size(), reference.columns.size());
     for (std::size_t i = 0; i < result.columns.size(); ++i)
       EXPECT_EQ(ToPairs(result.columns[i]), ToPairs(reference.columns[i]));
+  }
+}
+
+// Each column's range is that of its data rows as stored, whatever the threads: a missing field
+// counts as 0.0, NaN never counts, the header row does not count, and of 0.0 and -0.0 the first
+// stored stays.
+TEST(CsvLoader, RangesAreThoseOfTheStoredRows) {
+  struct RangeCase {
+    const char* name;
+    std::string content;
+    std::vector<std::pair<double, double>> ranges;  // lo, hi per column
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const RangeCase cases[] = {
+      {"header left out", "a,b\n3,-7\n5,2\n", {{3, 5}, {-7, 2}}},
+      {"no header", "9,1\n-2,1e3\n", {{-2, 9}, {1, 1000}}},
+      {"missing field is 0", "a,b\n3,4\n5\n", {{3, 5}, {0, 4}}},
+      {"blank line is 0", "a,b\n3,4\n\n5,6\n", {{0, 5}, {0, 6}}},
+      {"NaN never counts", "a,b\nnan,4\n2,nan\n", {{2, 2}, {4, 4}}},
+      {"only NaN", "a\nnan\n", {{inf, -inf}}},
+      {"header only", "a,b\n", {{inf, -inf}, {inf, -inf}}},
+      {"zero first", "a\n0\n-0\n", {{0.0, 0.0}}},
+      {"minus zero first", "a\n-0\n0\n", {{-0.0, -0.0}}},
+      {"dates",
+       "s,v\n01/01/1970 00:00:00,1\n02/01/1970 12:00:00,2\n",
+       {{25569.0, 25570.5}, {1, 2}}},
+  };
+  for (const RangeCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const LoadResult result = Parse(row.content);
+    ASSERT_EQ(result.ranges.size(), row.ranges.size());
+    for (std::size_t i = 0; i < row.ranges.size(); ++i) {
+      EXPECT_EQ(result.ranges[i].lo, row.ranges[i].first);
+      EXPECT_EQ(result.ranges[i].hi, row.ranges[i].second);
+      EXPECT_EQ(std::signbit(result.ranges[i].lo), std::signbit(row.ranges[i].first));
+      EXPECT_EQ(std::signbit(result.ranges[i].hi), std::signbit(row.ranges[i].second));
+    }
+  }
+  // Many rows, one thread and several, against a scan of the stored rows.
+  std::string content = "a,b,c\n";
+  for (int i = 0; i < 30000; ++i) {
+    content += std::to_string((i * 7919) % 10007 - 5000) + (i % 11 == 0 ? "" : ",-0") +
+               (i % 13 == 0 ? ",nan" : ",0") + "\n";
+  }
+  for (unsigned threads : {1u, 3u}) {
+    auto options = Options();
+    options.threads = threads;
+    const LoadResult result = Parse(content, options);
+    for (std::size_t c = 0; c < result.columns.size(); ++c) {
+      ColumnRange scan;
+      for (std::size_t r = 1; r < result.columns[c].size(); ++r) scan.Add(result.columns[c][r].y);
+      SCOPED_TRACE(std::to_string(threads) + " threads, column " + std::to_string(c));
+      EXPECT_EQ(result.ranges[c].lo, scan.lo);
+      EXPECT_EQ(result.ranges[c].hi, scan.hi);
+      EXPECT_EQ(std::signbit(result.ranges[c].lo), std::signbit(scan.lo));
+      EXPECT_EQ(std::signbit(result.ranges[c].hi), std::signbit(scan.hi));
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Errors.h"
 #include "Regex.h"
@@ -143,13 +144,15 @@ TEST_P(DateTimeInZone, ParsedFieldsGiveTheWallClockDayNumber) {
   }
 }
 
-// The usual layout of the default format has a quicker reader; it must agree with applying
-// the format (a tab in the format reads the single space just like a space does).
+// The usual layout of the default format, and fields off it, read alike by a column's reader,
+// by both forms of the general rules, and with a tab in the format (which reads the single
+// space just like a space does).
 TEST(DateTime, UsualLayoutReadsAsTheFormatDoes) {
   const char* const twoDigits[] = {"00", "01", "09", "12", "13", "23", "24", "28",
                                    "29", "31", "32", "45", "59", "60", "61", "99"};
   const char* const years[] = {"0000", "0068", "0069", "0099", "0100", "1899",
                                "1900", "1970", "2016", "2018", "3000", "9999"};
+  const CDateReader reader(kDefault);
   int compared = 0;
   for (int i = 0; i < 20000; ++i) {
     const auto pick = [&](int stride) { return twoDigits[(i / stride) % std::size(twoDigits)]; };
@@ -164,9 +167,73 @@ TEST(DateTime, UsualLayoutReadsAsTheFormatDoes) {
     const std::optional<std::int64_t> usual = ParseDateTime(std::string_view(field), kDefault);
     ASSERT_EQ(usual, ParseDateTime(std::string_view(field), u"%d/%m/%Y\t%H:%M:%S"));
     ASSERT_EQ(usual, ParseDateTime(std::u16string_view(WidenBytes(field)), kDefault));
+    ASSERT_EQ(usual, reader.Read(field));
     compared += usual.has_value() ? 1 : 0;
   }
   EXPECT_GT(compared, 10000);  // most fields convert, so the values themselves were compared
+}
+
+// A column's reader lays formats out at fixed places where it can; whatever the field, it must
+// read it as the format's general rules do. The fields are each format's own writing of a few
+// instants, then with one byte replaced, one byte dropped, white space before or text after.
+TEST(DateTime, ColumnReaderReadsAsTheFormatDoes) {
+  struct FormatCase {
+    std::u16string_view format;
+    bool fixed;  // laid out at fixed places
+  };
+  const FormatCase formats[] = {
+      {kDefault, true},
+      {u"%Y-%m-%d %H:%M:%S", true},
+      {u"%Y-%m-%dT%H:%M:%S", true},
+      {u"%d.%m.%y,%H:%M:%S", true},
+      {u"%m/%d/%Y %H:%M", true},
+      {u"%Y-%m-%d", true},
+      {u"%H:%M:%S %d/%m/%Y", true},
+      {u" %d/%m/%Y\t%H:%M:%S ", true},
+      {u"%Y%%%m%%%d%", true},
+      {u"%d/%m/%Y %p %H", true},  // parsing stops at %p
+      {u"%d%m%Y", false},
+      {u"%Y0%m", false},
+      {u"%d/%m/%Y  %H:%M", false},
+      {u"%d\u0141%m\u0141%Y", true},  // stops at the first U+0141: no byte equals it
+      {u"", false},
+  };
+  const std::int64_t instants[] = {Instant(43171, 37230), Instant(25569, 0),
+                                   Instant(2958465, 86399), Instant(36597, 3600 * 13 + 61)};
+  const char replacements[] = {'x', '-', '\t', ':', '/', ' ', '7', '+', '0', '.', 'T', '%'};
+  int converted = 0;
+  for (const FormatCase& row : formats) {
+    const CDateReader reader(row.format);
+    EXPECT_EQ(reader.HasFixedLayout(), row.fixed) << ToUtf8(row.format);
+    const std::u16string writing =
+        row.format.find(u'\u0141') == std::u16string_view::npos ? std::u16string(row.format) : u"";
+    for (const std::int64_t instant : instants) {
+      const std::string text =
+          writing.empty() ? "12" : NarrowLowBytes(FormatDateTime(instant, writing));
+      std::vector<std::string> fields{text, "  " + text, text + "5", text + " tail", text + "7:1"};
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        fields.push_back(text.substr(0, i) + text.substr(i + 1));
+        for (const char c : replacements) {
+          std::string changed = text;
+          changed[i] = c;
+          fields.push_back(changed);
+        }
+      }
+      for (const std::string& field : fields) {
+        SCOPED_TRACE(ToUtf8(row.format) + " | " + field);
+        const std::optional<std::int64_t> general =
+            ParseDateTime(std::string_view(field), row.format);
+        ASSERT_EQ(reader.Read(field), general);
+        // read in place, with digits after the field that must not count
+        const std::string padded = field + std::string(40, '9');
+        ASSERT_EQ(reader.Read(std::string_view(padded.data(), field.size()),
+                              padded.data() + padded.size()),
+                  general);
+        converted += general.has_value() ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(converted, 1000);  // most fields convert, so the values themselves were compared
 }
 
 TEST_P(DateTimeInZone, SummerNoonIsExact) {

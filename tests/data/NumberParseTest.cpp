@@ -79,6 +79,74 @@ TEST(NumberParse, AgreesWithTheCLibraryInTheClassicLocale) {
   }
 }
 
+// Decimals around the limits of the quick reading (19 digits, a whole number of 2^53, powers of
+// ten 10^-22 and 10^22), with and without sign, point and exponent: the value and where the
+// number ends must be those of the C library.
+TEST(NumberParse, UsualDecimalsReadAsTheCLibraryReadsThem) {
+  const char* const mantissas[] = {"0",
+                                   "1",
+                                   "7",
+                                   "65",
+                                   "9007199254740992",
+                                   "9007199254740993",
+                                   "9007199254740994",
+                                   "18014398509481985",
+                                   "1234567890123456789",
+                                   "12345678901234567890",
+                                   "9999999999999999999",
+                                   "0000000000000000001",
+                                   "00000000000000000001",
+                                   "4294967297"};
+  const char* const exponents[] = {"",
+                                   "e0",
+                                   "e+1",
+                                   "e-1",
+                                   "e22",
+                                   "e-22",
+                                   "e23",
+                                   "e-23",
+                                   "E+05",
+                                   "e",
+                                   "e+",
+                                   "e-",
+                                   "e308",
+                                   "e-330",
+                                   "e99999999999999999999",
+                                   "e-0000000000000000000003"};
+  const char* const tails[] = {"", ",5", ";x", "\r", "x1", "e", ".", " 3"};
+  int compared = 0;
+  for (const std::string sign : {"", "-"}) {
+    for (const std::string mantissa : mantissas) {
+      for (std::size_t point = 0; point <= mantissa.size(); ++point) {
+        for (const char* exponent : exponents) {
+          for (const char* tail : tails) {
+            const std::string text =
+                sign + mantissa.substr(0, point) + "." + mantissa.substr(point) + exponent + tail;
+            const std::string whole = sign + mantissa + exponent + tail;
+            for (const std::string& field : {text, whole}) {
+              SCOPED_TRACE("field \"" + field + "\"");
+              static const locale_t classic =
+                  newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+              char* referenceEnd = nullptr;
+              const double reference = strtod_l(field.c_str(), &referenceEnd, classic);
+              const char* const first = field.data();
+              const char* const last = first + field.size();
+              ASSERT_TRUE(SameDouble(ParseNumber(first, last), reference));
+              double value = 0.0;
+              if (const char* end = ParsePlainNumber(first, last, value)) {
+                ASSERT_EQ(end, first + (referenceEnd - field.c_str()));
+                ASSERT_TRUE(SameDouble(value, reference));
+                ++compared;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
 TEST(NumberParse, StopsAtTheEndOfTheRangeWithoutATerminatingZero) {
   const std::string buffer = "12345";
   EXPECT_EQ(ParseNumber(buffer.data(), buffer.data() + 3), 123.0);

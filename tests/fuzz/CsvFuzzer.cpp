@@ -1,7 +1,7 @@
 // libFuzzer target: the CSV parser on arbitrary bytes and options, on one and on several
 // threads (the results must agree), against a plain reference reader that splits lines and
 // fields on its own and reads every field with the C library, and number reading against the
-// C library.
+// C library, and the reading of date fields against the general rules of their format.
 #include <locale.h>
 
 #include <cstdint>
@@ -36,6 +36,12 @@ double CLibraryNumber(std::string_view field) {
 void CheckNumber(std::string_view bytes) {
   const double got = vexaplot::ParseNumber(bytes.data(), bytes.data() + bytes.size());
   if (!SameBits(got, CLibraryNumber(bytes))) std::abort();
+}
+
+// A date column's reader against the general rules of its format.
+void CheckDate(std::string_view bytes, const std::u16string& format) {
+  if (vexaplot::CDateReader(format).Read(bytes) != vexaplot::ParseDateTime(bytes, format))
+    std::abort();
 }
 
 // The table of the file format read the simplest way: lines end at LF, a line's text at its
@@ -115,6 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     content.remove_prefix(std::min(lf + 1, content.size()));
   }
   CheckNumber(content.substr(0, std::min<std::size_t>(content.size(), 64)));
+  for (std::size_t start = 0, lines = 0; start < content.size() && lines < 16; ++lines) {
+    const std::size_t lf = std::min(content.find('\n', start), content.size());
+    CheckDate(content.substr(start, std::min<std::size_t>(lf - start, 64)), format);
+    start = lf + 1;
+  }
   CheckAgainstReference(content, separator);
 
   vexaplot::ParseOptions options;
@@ -134,6 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (a.size() != b.size() || a.size() != one.lineCount) std::abort();
     for (std::size_t r = 0; r < a.size(); ++r)
       if (!SameBits(a[r].x, b[r].x) || !SameBits(a[r].y, b[r].y)) std::abort();
+    // the range found while loading is that of the stored data rows
+    vexaplot::ColumnRange scan;
+    for (std::size_t r = one.hasHeader ? 1 : 0; r < a.size(); ++r) scan.Add(a[r].y);
+    for (const vexaplot::ColumnRange& range : {one.ranges[i], three.ranges[i]}) {
+      if (!SameBits(range.lo, scan.lo) || !SameBits(range.hi, scan.hi)) std::abort();
+    }
   }
   return 0;
 }

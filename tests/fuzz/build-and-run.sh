@@ -16,6 +16,7 @@ printf '\x0a\x02-infinityy3\n-nana7\n' > "$out/corpus/seed4"
 printf ',\x04((a{1,100}){1,100}){1,100}\n1,2\n' > "$out/corpus/seed5"
 { printf ';\x04'; head -c 2000 /dev/zero | tr '\0' '%%'; printf 'd\n12;3\n'; } > "$out/corpus/seed6"
 printf ',\x04(%%d/)+%%Y\\1\n12/03/2018,1\n' > "$out/corpus/seed7"
+printf ',\x05%%Y-%%m-%%dT%%H:%%M\n2018-03-12T10:20,1\n' > "$out/corpus/seed9"
 { printf ',\x05%%d/%%m/%%Y\n'; head -c 3000 /dev/zero | tr '\0' '1'; printf '/03/2018,4\n'; } \
   > "$out/corpus/seed8"
 clang++-14 -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
