@@ -19,9 +19,10 @@ function(vexaplot_add_qt_test name)
 endfunction()
 
 # vexaplot_add_program_test(name script): runs script with the program's path and a work folder
-# of its own; exit code 77 means the tools it needs are missing (the test is skipped).
+# of its own; exit code 77 means the tools it needs are missing (the test is skipped). Such runs
+# take turns: two "xvfb-run -a" started at once can pick the same display number.
 function(vexaplot_add_program_test name script)
   add_test(NAME ${name}
     COMMAND ${script} $<TARGET_FILE:vexaplot> ${CMAKE_CURRENT_BINARY_DIR}/${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay)
 endfunction()
