@@ -25,11 +25,16 @@ std::vector<std::pair<double, double>> Points(const CWPlot& plot) {
 
 using PointList = std::vector<std::pair<double, double>>;
 
+// A set of columns as a document hands it to its pages.
+std::shared_ptr<ColumnSet> Set(ColumnSet columns) {
+  return std::make_shared<ColumnSet>(std::move(columns));
+}
+
 class PlotDataTest : public ::testing::Test {
  protected:
   void SetUp() override { page.resize(600, 400); }
   CGraphPage page;
-  std::vector<XyColumn> columns;
+  std::shared_ptr<ColumnSet> columns;
 };
 
 struct XyCase {
@@ -51,7 +56,7 @@ TEST_F(PlotDataTest, XyRowsFromStartToEnd) {
   };
   for (const XyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    columns = {Column({0, 10, 20, 30, 40}), Column({5, 4, 3, 2, 1, 0})};
+    columns = Set({Column({0, 10, 20, 30, 40}), Column({5, 4, 3, 2, 1, 0})});
     _PlotData& p = page.Plot(0);
     p.Data = 0;
     p.XData = c.xData;
@@ -63,13 +68,13 @@ TEST_F(PlotDataTest, XyRowsFromStartToEnd) {
     EXPECT_FALSE(p.plot->HistogramFill());
     EXPECT_FALSE(p.plot->HistogramBase());
     // Every row's x is rewritten, also outside the plotted rows.
-    EXPECT_EQ(columns[0][0].x, c.xData < 0 ? 0.0 : 5.0);
-    EXPECT_EQ(columns[0][4].x, c.xData < 0 ? 4.0 : 1.0);
+    EXPECT_EQ((*columns)[0][0].x, c.xData < 0 ? 0.0 : 5.0);
+    EXPECT_EQ((*columns)[0][4].x, c.xData < 0 ? 4.0 : 1.0);
   }
 }
 
 TEST_F(PlotDataTest, HeaderElementIsPlottedUnlessStartSkipsIt) {
-  columns = {Column({0, 7, 8})};  // row 0 is the header's (0, 0)
+  columns = Set({Column({0, 7, 8})});  // row 0 is the header's (0, 0)
   _PlotData& p = page.Plot(0);
   p.Data = 0;
   page.ApplyColumns(columns);
@@ -98,7 +103,7 @@ TEST_F(PlotDataTest, BadIndexesStopTheApplyAtThatPlot) {
     CGraphPage fresh;
     fresh.AddPlot();
     fresh.AddPlot();
-    columns = {Column({1, 2, 3, 4, 5}), Column({}), Column({9, 9})};
+    columns = Set({Column({1, 2, 3, 4, 5}), Column({}), Column({9, 9})});
     for (int i : {0, 2}) fresh.Plot(i).Data = 0;
     fresh.Plot(2).plot->SetPoints(std::vector<XYELMEM>{{0, 42}});
     _PlotData& bad = fresh.Plot(1);
@@ -113,7 +118,7 @@ TEST_F(PlotDataTest, BadIndexesStopTheApplyAtThatPlot) {
 
 TEST_F(PlotDataTest, PlotsWithoutDataAreNotFed) {
   page.AddPlot();
-  columns = {Column({1, 2})};
+  columns = Set({Column({1, 2})});
   page.Plot(0).plot->SetPoints(std::vector<XYELMEM>{{0, 5}});
   page.Plot(1).Data = 0;
   page.ApplyColumns(columns);
@@ -129,14 +134,14 @@ TEST_F(PlotDataTest, PlotsWithoutDataAreNotFed) {
 
 TEST_F(PlotDataTest, TwoPlotsOnOneColumnEachGetTheirX) {
   page.AddPlot();
-  columns = {Column({1, 2, 3}), Column({10, 20, 30})};
+  columns = Set({Column({1, 2, 3}), Column({10, 20, 30})});
   page.Plot(0).Data = 0;
   page.Plot(1).Data = 0;
   page.Plot(1).XData = 1;
   page.ApplyColumns(columns);
   EXPECT_EQ(Points(*page.Plot(0).plot), (PointList{{0, 1}, {1, 2}, {2, 3}}));
   EXPECT_EQ(Points(*page.Plot(1).plot), (PointList{{10, 1}, {20, 2}, {30, 3}}));
-  EXPECT_EQ(columns[0][2].x, 30) << "the column keeps the later plot's X";
+  EXPECT_EQ((*columns)[0][2].x, 30) << "the column keeps the later plot's X";
 }
 
 struct HistogramCase {
@@ -177,8 +182,8 @@ TEST_F(PlotDataTest, HistogramCounts) {
   for (const HistogramCase& c : cases) {
     SCOPED_TRACE(c.name);
     page.SetType(CGraphPage::kHistogram);
-    columns.assign(1, XyColumn());
-    for (const double v : c.values) columns[0].push_back({0, v});
+    columns = Set({XyColumn()});
+    for (const double v : c.values) (*columns)[0].push_back({0, v});
     _PlotData& p = page.Plot(0);
     p.Data = 0;
     p.BinWidth = c.binWidth;
@@ -197,7 +202,7 @@ TEST_F(PlotDataTest, HistogramCounts) {
 
 TEST_F(PlotDataTest, HistogramOfAColumnWithoutRowsAndWithoutBins) {
   page.SetType(CGraphPage::kHistogram);
-  columns = {XyColumn()};
+  columns = Set({XyColumn()});
   _PlotData& p = page.Plot(0);
   p.Data = 0;
   page.ApplyColumns(columns);
@@ -210,7 +215,7 @@ TEST_F(PlotDataTest, HistogramOfAColumnWithoutRowsAndWithoutBins) {
 // standing on a base line in its LineBaseColor.
 TEST_F(PlotDataTest, HistogramBarsAsDrawn) {
   page.SetType(CGraphPage::kHistogram);
-  columns = {Column({0, 0, 0, 1})};  // bin 0 holds 3, bin 1 holds 1
+  columns = Set({Column({0, 0, 0, 1})});  // bin 0 holds 3, bin 1 holds 1
   _PlotData& p = page.Plot(0);
   p.Data = 0;
   p.BinWidth = 1;
