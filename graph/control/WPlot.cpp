@@ -406,9 +406,9 @@ struct CWPlot::PreparedPoints {
   bool inListOrder = false;  // X not ascending: drawn point by point in order
   bool ascending = true;
   std::optional<ColumnPoints> source;  // drawn from columns, X ascending
-  QVector<QCPGraphData> points;   // every point, when not drawn in list order
-  QVector<QCPCurveData> ordered;  // every point, when drawn in list order
-  QVector<QCPGraphData> folded;   // first coarser copy of a long ascending list
+  QVector<QCPGraphData> points;        // every point, when not drawn in list order
+  QVector<QCPCurveData> ordered;       // every point, when drawn in list order
+  QVector<QCPGraphData> folded;        // first coarser copy of a long ascending list
   double widestRun = 0;
 };
 
@@ -559,8 +559,8 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const Column
   });
   bool ascending = parts[0].ascending;
   for (std::size_t p = 1; p < partCount; ++p) {
-    ascending = ascending && parts[p].ascending &&
-                source.X(parts[p].begin) >= source.X(parts[p].begin - 1);
+    ascending =
+        ascending && parts[p].ascending && source.X(parts[p].begin) >= source.X(parts[p].begin - 1);
   }
   prepared.ascending = ascending;
   prepared.inListOrder = !ascending;
@@ -638,8 +638,7 @@ void CWPlot::BuildDetailLevels() {
                      std::numeric_limits<double>::infinity());
     return;
   }
-  if (!m_source && m_levels.empty() &&
-      static_cast<std::size_t>(m_all->size()) > kDetailThreshold) {
+  if (!m_source && m_levels.empty() && static_cast<std::size_t>(m_all->size()) > kDetailThreshold) {
     // Sorted by the drawing library (a histogram given out of order): fold from the copy.
     double widestRun = 0;
     QVector<QCPGraphData> folded =

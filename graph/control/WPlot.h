@@ -164,7 +164,7 @@ class CWPlot {
   QCPCurve* m_ordered = nullptr;
   QCPItemStraightLine* m_base = nullptr;
   bool m_inListOrder = false;
-  QSharedPointer<Container> m_all;    // every point, ascending X (none when drawn from columns)
+  QSharedPointer<Container> m_all;       // every point, ascending X (none when drawn from columns)
   std::optional<ColumnPoints> m_source;  // the columns drawn from, X ascending
   QSharedPointer<Container> m_window;    // the source's rows [m_windowBegin, m_windowEnd)
   std::size_t m_windowBegin = 0;

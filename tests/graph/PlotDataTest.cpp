@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ChildFrameData.h"
 #include "GraphPage.h"
 #include "Histogram.h"
 
@@ -311,6 +312,58 @@ TEST(Histogram, BlockCountingMatchesTheRuleValueByValue) {
     CountHistogram(rows, offset, scale, counted);
     EXPECT_EQ(counted, expected);
   }
+}
+
+// A plot of an ascending column draws straight from the document's columns and holds them:
+// a load that hands the document shorter columns leaves each plot drawing the columns it holds
+// (also a plot that the next apply fails to feed) until it is fed again, which lets them go.
+TEST_F(PlotDataTest, AReloadWithShorterColumnsFeedsThePlotsAgain) {
+  CChildFrameData document;
+  for (int c = 0; c < 2; ++c) {
+    XyColumn column;
+    for (int i = 0; i < 250000; ++i) column.push_back({double(i), std::sin(i * 1e-4) + c});
+    document.AddColumn(std::move(column));
+  }
+  page.AddPlot();
+  for (int i : {0, 1}) {
+    page.Plot(i).document = &document;
+    page.Plot(i).Data = i;
+  }
+  page.Plot(1).Start = 200000;
+  page.ApplyColumns(document.SharedColumns());
+  ASSERT_TRUE(page.Plot(0).plot->DrawsFromColumns());
+  ASSERT_TRUE(page.Plot(1).plot->DrawsFromColumns());
+  const std::weak_ptr<ColumnSet> loaded = document.SharedColumns();
+  CWAxis& x = page.Graph()->Axes().Item(1);
+  x.SetRange(240000, 240100);  // every point shown: rows read from the columns
+  page.Graph()->GetImage();
+
+  LoadResult reload;
+  reload.columns.assign(2, XyColumn());
+  reload.names = {u"a", u"b"};
+  for (int i = 0; i < 100; ++i) {
+    for (XyColumn& column : reload.columns) column.push_back({double(i), 2.0});
+  }
+  document.AcceptLoad(std::move(reload));
+  EXPECT_FALSE(loaded.expired()) << "the plots still hold the columns they draw";
+  x.SetRange(210000, 210100);  // panned before the new columns are applied
+  page.Graph()->GetImage();
+  EXPECT_EQ(page.Plot(0).plot->PointCount(), 250000);
+
+  // The second plot's start is beyond the new rows: it keeps its points and their columns.
+  EXPECT_THROW(page.ApplyColumns(document.SharedColumns()), CInvalidArgument);
+  EXPECT_EQ(Points(*page.Plot(0).plot).back(), (std::pair{99.0, 2.0}));
+  EXPECT_EQ(page.Plot(1).plot->PointCount(), 50000);
+  x.SetRange(220000, 220100);
+  page.Graph()->GetImage();
+  EXPECT_FALSE(loaded.expired());
+
+  page.Plot(1).Start = 0;
+  page.ApplyColumns(document.SharedColumns());
+  EXPECT_TRUE(loaded.expired()) << "no plot holds the old columns";
+  EXPECT_EQ(page.Plot(1).plot->PointCount(), 100);
+  x.SetRange(0, 200);
+  page.Graph()->GetImage();
 }
 
 }  // namespace
