@@ -57,21 +57,17 @@ class CLoadRelay final : public CLoadListener {
 };
 
 CChildFrameData::CChildFrameData()
-    : m_dataTimeFormat(kDefaultDataTimeFormat),
+    : m_columns(std::make_shared<ColumnSet>()),
+      m_dataTimeFormat(kDefaultDataTimeFormat),
       m_datePattern(MakeDatePattern(kDefaultDataTimeFormat)) {}
 
 CChildFrameData::~CChildFrameData() { StopLoad(); }
 
 bool CChildFrameData::IsLoading() const { return !m_worker.IsFinished(); }
 
-XyColumn& CChildFrameData::Column(std::size_t i) {
-  CheckColumnIndex(i, m_columns.size());
-  return m_columns[i];
-}
-
 const XyColumn& CChildFrameData::Column(std::size_t i) const {
-  CheckColumnIndex(i, m_columns.size());
-  return m_columns[i];
+  CheckColumnIndex(i, m_columns->size());
+  return (*m_columns)[i];
 }
 
 const std::u16string& CChildFrameData::ColumnName(std::size_t i) const {
@@ -80,7 +76,7 @@ const std::u16string& CChildFrameData::ColumnName(std::size_t i) const {
 }
 
 bool CChildFrameData::IsDateColumn(std::size_t i) const {
-  CheckColumnIndex(i, m_columns.size());
+  CheckColumnIndex(i, m_columns->size());
   return i < m_dateColumns.size() && m_dateColumns[i];
 }
 
@@ -121,9 +117,15 @@ int CChildFrameData::StopLoad() {
 }
 
 void CChildFrameData::AcceptLoad(LoadResult&& result) {
-  m_columns = std::move(result.columns);
+  m_columns = std::make_shared<ColumnSet>(std::move(result.columns));
   m_names = std::move(result.names);
   m_dateColumns = std::move(result.dateColumns);
+}
+
+void CChildFrameData::AddColumn(XyColumn column) {
+  auto columns = std::make_shared<ColumnSet>(*m_columns);
+  columns->push_back(std::move(column));
+  m_columns = std::move(columns);
 }
 
 }  // namespace vexaplot

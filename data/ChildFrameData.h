@@ -39,13 +39,19 @@ class CChildFrameData {
   }
 
   // Columns as of the last completed load (the previous contents while a load runs).
-  std::size_t ColumnCount() const { return m_columns.size(); }
+  std::size_t ColumnCount() const { return m_columns->size(); }
   // Throw CInvalidArgument for an index outside the columns.
-  XyColumn& Column(std::size_t i);
   const XyColumn& Column(std::size_t i) const;
   const std::u16string& ColumnName(std::size_t i) const;
   bool IsDateColumn(std::size_t i) const;
-  std::vector<XyColumn>& Columns() { return m_columns; }
+  const ColumnSet& Columns() const { return *m_columns; }
+  // The columns with shared ownership, for plots that draw straight from them. The document
+  // never resizes or frees a set it has handed out: a load, or AddColumn, makes a new set, and
+  // the old one lives on while a plot still holds it. Only the x fields are written in place
+  // (by the graph pages).
+  const std::shared_ptr<ColumnSet>& SharedColumns() const { return m_columns; }
+  // Appends a column (without a name), in a new set of columns.
+  void AddColumn(XyColumn column);
   const std::vector<std::u16string>& ColumnNames() const { return m_names; }
 
   void SetFile(std::u16string file) { m_file = std::move(file); }
@@ -71,7 +77,7 @@ class CChildFrameData {
  private:
   std::u16string m_file;
   CWorkerThread m_worker;
-  std::vector<XyColumn> m_columns;
+  std::shared_ptr<ColumnSet> m_columns;
   std::vector<std::u16string> m_names;
   std::vector<bool> m_dateColumns;
   std::int32_t m_separator = 44;

@@ -41,5 +41,7 @@ class DefaultInitAllocator : public std::allocator<T> {
 // A column of a data document. resize() does not zero new elements: use resize(n, XYELMEM{})
 // where zero pairs are meant.
 using XyColumn = std::vector<XYELMEM, DefaultInitAllocator<XYELMEM>>;
+// The columns of a data document, in order.
+using ColumnSet = std::vector<XyColumn>;
 
 }  // namespace vexaplot

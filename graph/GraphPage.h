@@ -110,8 +110,9 @@ class CGraphPage : public QWidget {
   // Hands every fed plot its points: XY rows, or histogram counts on a histogram page; then
   // decides the point markers. Rewrites the x of each fed column (row number or the XData
   // column's values). Throws CInvalidArgument for a column or start row that does not exist;
-  // plots before the failing one keep their new points.
-  void ApplyColumns(std::vector<XyColumn>& columns);
+  // plots before the failing one keep their new points. An XY plot whose X ascends draws
+  // straight from the columns and holds on to them until it is fed again.
+  void ApplyColumns(const std::shared_ptr<ColumnSet>& columns);
   // Shows a plot's markers (its Point style) only where its points stand more than ten pixels
   // apart on the screen: on an XY page judged by the plot's own points (first and last X and
   // their count), on a histogram page by its bin width. Throws CInvalidArgument when a plot's
@@ -147,16 +148,17 @@ class CGraphPage : public QWidget {
   // One XY plot's part of ApplyColumns: its column, the rows it shows, its drawing copies.
   struct XyFeed {
     _PlotData* record = nullptr;
+    std::shared_ptr<ColumnSet> owner;  // holds the columns for the plot
     XyColumn* column = nullptr;
     const XyColumn* xs = nullptr;  // the X column, or none for row numbers
     std::size_t first = 0;
     std::size_t end = 0;
     std::shared_ptr<CWPlot::PreparedPoints> prepared;
   };
-  XyFeed PlanXy(_PlotData& p, std::vector<XyColumn>& columns);
+  XyFeed PlanXy(_PlotData& p, const std::shared_ptr<ColumnSet>& columns);
   static void PrepareXy(std::vector<XyFeed>& feeds);
   static void PrepareXyFeed(XyFeed& feed, unsigned threads);
-  void ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns);
+  void ApplyHistogram(_PlotData& p, const ColumnSet& columns);
   CWAxis& AxisNamed(const QString& name, int fallback);
   // Gives the control the page's size now, also while the page is hidden (a hidden widget
   // gets its resize event only when shown).

@@ -13,7 +13,8 @@
 namespace vexaplot {
 namespace {
 
-XyColumn& ColumnAt(std::vector<XyColumn>& columns, int index, const char* role) {
+template <class Set>
+auto& ColumnAt(Set& columns, int index, const char* role) {
   if (index < 0 || static_cast<std::size_t>(index) >= columns.size()) {
     throw CInvalidArgument(std::string(role) + " column " + std::to_string(index) +
                            " does not exist");
@@ -23,10 +24,11 @@ XyColumn& ColumnAt(std::vector<XyColumn>& columns, int index, const char* role) 
 
 }  // namespace
 
-void CGraphPage::ApplyColumns(std::vector<XyColumn>& columns) {
+void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
+  if (!columns) throw CInvalidArgument("no columns to show");
   if (m_type == kHistogram) {
     for (const auto& p : m_plots) {
-      if (p->Data >= 0) ApplyHistogram(*p, columns);
+      if (p->Data >= 0) ApplyHistogram(*p, *columns);
     }
     UpdatePointMarkers();
     return;
@@ -55,13 +57,14 @@ void CGraphPage::ApplyColumns(std::vector<XyColumn>& columns) {
   UpdatePointMarkers();
 }
 
-CGraphPage::XyFeed CGraphPage::PlanXy(_PlotData& p, std::vector<XyColumn>& columns) {
+CGraphPage::XyFeed CGraphPage::PlanXy(_PlotData& p, const std::shared_ptr<ColumnSet>& columns) {
   XyFeed feed;
   feed.record = &p;
-  feed.column = &ColumnAt(columns, p.Data, "data");
+  feed.owner = columns;
+  feed.column = &ColumnAt(*columns, p.Data, "data");
   const std::size_t rows = feed.column->size();
   if (p.XData >= 0) {
-    feed.xs = &ColumnAt(columns, p.XData, "X data");
+    feed.xs = &ColumnAt(*columns, p.XData, "X data");
     if (feed.xs->size() < rows) {
       throw CInvalidArgument("X data column " + std::to_string(p.XData) + " has " +
                              std::to_string(feed.xs->size()) + " rows, fewer than the " +
@@ -131,13 +134,20 @@ void CGraphPage::PrepareXyFeed(XyFeed& feed, unsigned threads) {
   // The rows shown get their x on the copying threads, each stretch just before it is copied.
   setX(0, feed.first);
   setX(feed.end, rows);
+  // The plot reads X from where it comes from (the row number, or the XData column's values),
+  // not from the x just written: another plot of the same column may write its own X there.
   const std::size_t first = feed.first;
-  feed.prepared = CWPlot::PreparePoints(
-      std::span<const XYELMEM>(column.data() + first, feed.end - first), false, threads,
+  ColumnPoints points;
+  points.owner = feed.owner;
+  points.ys = std::span<const XYELMEM>(column.data() + first, feed.end - first);
+  points.xs = xs ? xs->data() + first : nullptr;
+  points.firstX = static_cast<double>(first);
+  feed.prepared = CWPlot::PrepareColumnPoints(
+      points, threads,
       [&setX, first](std::size_t begin, std::size_t end) { setX(first + begin, first + end); });
 }
 
-void CGraphPage::ApplyHistogram(_PlotData& p, std::vector<XyColumn>& columns) {
+void CGraphPage::ApplyHistogram(_PlotData& p, const ColumnSet& columns) {
   const XyColumn& column = ColumnAt(columns, p.Data, "data");
   if (p.nBin <= 0) {
     throw CInvalidArgument("a histogram needs at least one bin, not " + std::to_string(p.nBin));

@@ -68,7 +68,7 @@ void CChildFrame::OnCmdDataLoaded() {
       m_dataShown = true;
       BindAllColumns(*m_pages.front(), *this);
     }
-    for (CGraphPage* page : m_pages) page->ApplyColumns(Columns());
+    for (CGraphPage* page : m_pages) page->ApplyColumns(SharedColumns());
   } catch (const std::exception& error) {
     if (m_mainFrame) {
       m_mainFrame->ReportError(

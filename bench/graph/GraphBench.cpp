@@ -74,7 +74,8 @@ struct Page {
     page.Plot(0).Data = 0;
   }
   CGraphPage page;
-  std::vector<XyColumn> columns;
+  std::shared_ptr<ColumnSet> set = std::make_shared<ColumnSet>();
+  ColumnSet& columns = *set;
 };
 
 // Median time of one redraw while the X range moves by 1 % per step.
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     Page p(column);
     t0 = Clock::now();
     const double c0 = CpuMs();
-    p.page.ApplyColumns(p.columns);
+    p.page.ApplyColumns(p.set);
     const QPixmap image = p.page.Graph()->GetImage();
     applyDrawCpu.push_back(CpuMs() - c0);
     applyDraw.push_back(Ms(t0, Clock::now()));
@@ -125,13 +126,13 @@ int main(int argc, char** argv) {
   double pan[2][2];
   {
     Page big(column);
-    big.page.ApplyColumns(big.columns);
+    big.page.ApplyColumns(big.set);
     pan[0][0] = PanRedraw(big, 0.6);
     pan[0][1] = PanRedraw(big, 0.06);
   }
   {
     Page small(column, 10);
-    small.page.ApplyColumns(small.columns);
+    small.page.ApplyColumns(small.set);
     pan[1][0] = PanRedraw(small, 0.6);
     pan[1][1] = PanRedraw(small, 0.06);
   }
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
     sink = s;
     sum.push_back(Ms(t0, Clock::now()));
     t0 = Clock::now();
-    h.page.ApplyColumns(h.columns);
+    h.page.ApplyColumns(h.set);
     histogram.push_back(Ms(t0, Clock::now()));
     std::vector<std::uint32_t> counts(2048);
     t0 = Clock::now();

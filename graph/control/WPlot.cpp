@@ -26,6 +26,10 @@ constexpr double kMarkerSize = 7;
 constexpr std::size_t kDetailThreshold = 100000;
 // Each coarser copy folds runs of this many points of the previous one into two.
 constexpr std::size_t kRunLength = 16;
+// The first coarser copy of points drawn from columns folds longer runs: it is all the plot
+// keeps of them, and a view that needs finer detail than it has shows few enough points to
+// copy them from the columns.
+constexpr std::size_t kColumnRunLength = 64;
 constexpr double kSmallMarkerSize = 4;
 
 // Custom shapes are drawn in a 6 x 6 box around the point and filled with the odd-even rule,
@@ -55,6 +59,31 @@ QPainterPath CircleWithDot(bool solid) {
 }
 
 }  // namespace
+
+// The drawing library's graph, fitting axes to the points a plot stands for rather than to
+// the points it draws at the moment: those may be only the part of the list around the view.
+class CColumnGraph final : public QCPGraph {
+ public:
+  using QCPGraph::QCPGraph;
+  // Points with the X and Y ranges of the whole list; none: the drawn points.
+  void SetRangeSource(QSharedPointer<QCPGraphDataContainer> source) {
+    m_rangeSource = std::move(source);
+  }
+  QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const override {
+    if (!m_rangeSource) return QCPGraph::getKeyRange(foundRange, inSignDomain);
+    return m_rangeSource->keyRange(foundRange, inSignDomain);
+  }
+  QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
+                         const QCPRange& inKeyRange) const override {
+    if (!m_rangeSource || inKeyRange != QCPRange()) {
+      return QCPGraph::getValueRange(foundRange, inSignDomain, inKeyRange);
+    }
+    return m_rangeSource->valueRange(foundRange, inSignDomain, inKeyRange);
+  }
+
+ private:
+  QSharedPointer<QCPGraphDataContainer> m_rangeSource;
+};
 
 QCPScatterStyle MakeMarker(int style, const QColor& color) {
   using S = QCPScatterStyle;
@@ -122,7 +151,7 @@ CWPlot::CWPlot(CWGraph& graph, QString name, std::uint32_t color, CWAxis& xAxis,
   m_fillColor = ToColorref(
       QColor((c.red() + 2 * 255) / 3, (c.green() + 2 * 255) / 3, (c.blue() + 2 * 255) / 3));
   QCustomPlot* canvas = graph.Canvas();
-  m_sorted = new QCPGraph(xAxis.Handle(), yAxis.Handle());
+  m_sorted = new CColumnGraph(xAxis.Handle(), yAxis.Handle());
   m_all = m_sorted->data();
   m_ordered = new QCPCurve(xAxis.Handle(), yAxis.Handle());
   m_ordered->setVisible(false);
@@ -145,7 +174,12 @@ void CWPlot::Detach() {
 
 std::vector<XYELMEM> CWPlot::GetPoints() const {
   std::vector<XYELMEM> points;
-  if (m_inListOrder) {
+  if (m_source) {
+    points.reserve(m_source->size());
+    for (std::size_t i = 0; i < m_source->size(); ++i) {
+      points.push_back({m_source->X(i), m_source->ys[i].y});
+    }
+  } else if (m_inListOrder) {
     points.reserve(static_cast<std::size_t>(m_ordered->data()->size()));
     for (const auto& p : *m_ordered->data()) points.push_back({p.key, p.value});
   } else {
@@ -155,15 +189,20 @@ std::vector<XYELMEM> CWPlot::GetPoints() const {
   return points;
 }
 
-int CWPlot::PointCount() const { return m_inListOrder ? m_ordered->data()->size() : m_all->size(); }
+int CWPlot::PointCount() const {
+  if (m_source) return static_cast<int>(m_source->size());
+  return m_inListOrder ? m_ordered->data()->size() : m_all->size();
+}
 
 double CWPlot::FirstX() const {
   if (PointCount() == 0) return std::numeric_limits<double>::quiet_NaN();
+  if (m_source) return m_source->X(0);
   return m_inListOrder ? m_ordered->data()->constBegin()->key : m_all->constBegin()->key;
 }
 
 double CWPlot::LastX() const {
   if (PointCount() == 0) return std::numeric_limits<double>::quiet_NaN();
+  if (m_source) return m_source->X(m_source->size() - 1);
   return m_inListOrder ? (m_ordered->data()->constEnd() - 1)->key : (m_all->constEnd() - 1)->key;
 }
 
@@ -231,6 +270,9 @@ void CWPlot::SetLineBaseColor(std::uint32_t color) {
 }
 
 void CWPlot::ClearPoints() {
+  m_source.reset();
+  m_window.reset();
+  m_sorted->SetRangeSource(nullptr);
   m_all->clear();
   m_levels.clear();
   m_shownLevel = -1;
@@ -363,9 +405,10 @@ struct CopyPart {
 struct CWPlot::PreparedPoints {
   bool inListOrder = false;  // X not ascending: drawn point by point in order
   bool ascending = true;
-  QVector<QCPGraphData> points;   // every point, when not drawn in list order
-  QVector<QCPCurveData> ordered;  // every point, when drawn in list order
-  QVector<QCPGraphData> folded;   // first coarser copy of a long ascending list
+  std::optional<ColumnPoints> source;  // drawn from columns, X ascending
+  QVector<QCPGraphData> points;        // every point, when not drawn in list order
+  QVector<QCPCurveData> ordered;       // every point, when drawn in list order
+  QVector<QCPGraphData> folded;        // first coarser copy of a long ascending list
   double widestRun = 0;
 };
 
@@ -459,6 +502,98 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PreparePoints(std::span<const XY
   return result;
 }
 
+std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const ColumnPoints& source,
+                                                                    unsigned threads,
+                                                                    const BeforeCopy& beforeCopy) {
+  const std::size_t n = source.size();
+  auto result = std::make_shared<PreparedPoints>();
+  PreparedPoints& prepared = *result;
+  // One pass hands each stretch to the caller, checks the order of X and folds the runs of
+  // the stretch, gathered into a small buffer that stays in the cache, for the first coarser
+  // copy. Parts start at whole runs, so the copy comes out the same however it is split.
+  const std::size_t partCount =
+      std::clamp<std::size_t>(n / kMinPartLength, 1, std::max(1u, threads));
+  std::vector<CopyPart> parts(partCount);
+  for (std::size_t p = 0; p < partCount; ++p) {
+    parts[p].begin = p == 0 ? 0 : n * p / partCount / kColumnRunLength * kColumnRunLength;
+    if (p > 0) parts[p - 1].end = parts[p].begin;
+  }
+  parts.back().end = n;
+  const bool fold = n > kDetailThreshold;
+  const auto runCount = [](std::size_t count) {
+    return (count + kColumnRunLength - 1) / kColumnRunLength;
+  };
+  FreshArray<QCPGraphData> folded(fold ? 3 * runCount(n) + 2 : 0);
+  RunParts(partCount, [&](std::size_t p) {
+    CopyPart& part = parts[p];
+    QCPGraphData* foldOut = fold ? folded.Data() + 1 : nullptr;
+    if (fold && p > 0) {
+      part.folded = FreshArray<QCPGraphData>(3 * runCount(part.end - part.begin));
+      foldOut = part.folded.Data();
+    }
+    std::vector<QCPGraphData> stretch(fold ? kChunkLength : 0);
+    bool ascending = true;
+    double previous = -std::numeric_limits<double>::infinity();
+    for (std::size_t start = part.begin; start < part.end; start += kChunkLength) {
+      const std::size_t end = std::min(part.end, start + kChunkLength);
+      if (beforeCopy) beforeCopy(start, end);
+      if (source.xs) {
+        for (std::size_t i = start; i < end; ++i) {
+          const double x = source.xs[i].y;
+          ascending &= x >= previous;  // false also for a NaN
+          previous = x;
+        }
+      }
+      if (!fold || !ascending) continue;  // the folded copy serves ascending lists only
+      for (std::size_t i = start; i < end; ++i) {
+        stretch[i - start].key = source.X(i);
+        stretch[i - start].value = source.ys[i].y;
+      }
+      for (std::size_t run = start; run < end; run += kColumnRunLength) {
+        FoldRun(stretch.data() + (run - start), std::min(kColumnRunLength, end - run), foldOut,
+                part.widestRun);
+      }
+    }
+    part.ascending = ascending;
+    part.foldedEnd = foldOut;
+  });
+  bool ascending = parts[0].ascending;
+  for (std::size_t p = 1; p < partCount; ++p) {
+    ascending =
+        ascending && parts[p].ascending && source.X(parts[p].begin) >= source.X(parts[p].begin - 1);
+  }
+  prepared.ascending = ascending;
+  prepared.inListOrder = !ascending;
+  if (ascending) {
+    prepared.source = source;
+    if (fold) {
+      QCPGraphData* end = parts[0].foldedEnd;
+      folded.Data()[0] = {source.X(0), source.ys[0].y};
+      prepared.widestRun = parts[0].widestRun;
+      for (std::size_t p = 1; p < partCount; ++p) {
+        end = std::copy(parts[p].folded.Data(), parts[p].foldedEnd, end);
+        prepared.widestRun = std::max(prepared.widestRun, parts[p].widestRun);
+      }
+      *end++ = {source.X(n - 1), source.ys[n - 1].y};
+      prepared.folded = folded.Take(static_cast<std::size_t>(end - folded.Data()));
+    }
+    return result;
+  }
+  folded = FreshArray<QCPGraphData>();
+  FreshArray<QCPCurveData> ordered(n);
+  RunParts(partCount, [&](std::size_t p) {
+    ordered.MapIn(parts[p].begin, parts[p].end);
+    QCPCurveData* to = ordered.Data();
+    for (std::size_t i = parts[p].begin; i < parts[p].end; ++i) {
+      to[i].t = static_cast<double>(i);
+      to[i].key = source.X(i);
+      to[i].value = source.ys[i].y;
+    }
+  });
+  prepared.ordered = ordered.Take(n);
+  return result;
+}
+
 void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
   TakePoints(*PreparePoints(points, m_drawStyle == kHistogram, std::thread::hardware_concurrency()),
              update);
@@ -466,9 +601,16 @@ void CWPlot::SetPoints(std::span<const XYELMEM> points, bool update) {
 
 void CWPlot::TakePoints(PreparedPoints& prepared, bool update) {
   m_inListOrder = prepared.inListOrder;
+  m_source.reset();
+  m_window.reset();
+  m_sorted->SetRangeSource(nullptr);
   if (m_inListOrder) {
     m_ordered->data()->set(prepared.ordered, true);
     m_all->clear();
+  } else if (prepared.source) {
+    m_source = prepared.source;
+    m_all->clear();
+    m_ordered->data()->clear();
   } else {
     m_all->set(prepared.points, prepared.ascending);
     m_ordered->data()->clear();
@@ -491,7 +633,12 @@ void CWPlot::BuildDetailLevels() {
     m_levels.clear();
     return;
   }
-  if (m_levels.empty() && static_cast<std::size_t>(m_all->size()) > kDetailThreshold) {
+  if (m_source && m_levels.empty()) {  // a short list: every point is drawn
+    ShowColumnWindow(-std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity());
+    return;
+  }
+  if (!m_source && m_levels.empty() && static_cast<std::size_t>(m_all->size()) > kDetailThreshold) {
     // Sorted by the drawing library (a histogram given out of order): fold from the copy.
     double widestRun = 0;
     QVector<QCPGraphData> folded =
@@ -513,7 +660,60 @@ void CWPlot::BuildDetailLevels() {
   if (!m_levels.empty()) {
     m_shownLevel = static_cast<int>(m_levels.size()) - 1;
     m_sorted->setData(m_levels.back().points);
+    if (m_source) m_sorted->SetRangeSource(m_levels.back().points);
   }
+}
+
+void CWPlot::ShowColumnWindow(double lower, double upper) {
+  const ColumnPoints& source = *m_source;
+  const std::size_t n = source.size();
+  // First row whose X is at least key (above: more than key).
+  const auto rowFrom = [&source, n](double key, bool above) -> std::size_t {
+    if (!source.xs) {
+      const double r = above ? std::floor(key - source.firstX) + 1 : std::ceil(key - source.firstX);
+      if (!(r > 0)) return 0;  // also for a NaN
+      return r >= static_cast<double>(n) ? n : static_cast<std::size_t>(r);
+    }
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      const double x = source.xs[mid].y;
+      if (above ? x <= key : x < key) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  };
+  // The drawing reads from one point before the range to one point after it.
+  const auto widen = [n](std::size_t& begin, std::size_t& end) {
+    if (begin > 0) --begin;
+    if (end < n) ++end;
+  };
+  std::size_t begin = rowFrom(lower, false), end = rowFrom(upper, true);
+  widen(begin, end);
+  if (m_window && begin >= m_windowBegin && end <= m_windowEnd) {
+    if (m_sorted->data() != m_window) m_sorted->setData(m_window);
+    return;
+  }
+  const double margin = upper - lower;
+  if (std::isfinite(margin)) {
+    begin = rowFrom(lower - margin, false);
+    end = rowFrom(upper + margin, true);
+    widen(begin, end);
+  }
+  if (end < begin) end = begin;
+  m_window = QSharedPointer<Container>::create();
+  if (end > begin) {
+    FreshArray<QCPGraphData> points(end - begin);
+    QCPGraphData* out = points.Data();
+    for (std::size_t i = begin; i < end; ++i) *out++ = {source.X(i), source.ys[i].y};
+    m_window->set(points.Take(end - begin), true);
+  }
+  m_windowBegin = begin;
+  m_windowEnd = end;
+  m_sorted->setData(m_window);
 }
 
 void CWPlot::ChooseDetail(double pixels) {
@@ -525,6 +725,12 @@ void CWPlot::ChooseDetail(double pixels) {
   for (std::size_t i = 0; i < m_levels.size(); ++i) {
     if (m_levels[i].widestRun <= pixelSpan / 2) choice = static_cast<int>(i);
   }
+  if (m_source && choice < 0) {
+    m_shownLevel = choice;
+    ShowColumnWindow(range.lower, range.upper);
+    return;
+  }
+  if (m_source) m_window.reset();  // a coarser copy serves the view: let the rows go
   if (choice == m_shownLevel) return;
   m_shownLevel = choice;
   m_sorted->setData(choice < 0 ? m_all : m_levels[static_cast<std::size_t>(choice)].points);

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "XyElem.h"
 
-class QCPGraph;
 class QCPGraphData;
 template <class DataType>
 class QCPDataContainer;
@@ -23,6 +23,20 @@ namespace vexaplot {
 
 class CWAxis;
 class CWGraph;
+class CColumnGraph;
+
+// Points that a plot draws straight from a document's columns, without a copy of its own:
+// point i has the value ys[i].y and the X value xs[i].y, or firstX + i without xs. owner keeps
+// that memory alive, and its holder leaves the elements' y unchanged, while a plot holds it.
+struct ColumnPoints {
+  std::shared_ptr<const void> owner;
+  std::span<const XYELMEM> ys;
+  const XYELMEM* xs = nullptr;
+  double firstX = 0;
+
+  std::size_t size() const { return ys.size(); }
+  double X(std::size_t i) const { return xs ? xs[i].y : firstX + static_cast<double>(i); }
+};
 
 // Marker shapes by MarkerStyle value (0 none). A plot takes any value as its MarkerStyle (a
 // workspace may hold any number as a plot's Point); a value without a shape draws no marker.
@@ -44,6 +58,10 @@ QCPScatterStyle MakeMarker(int style, const QColor& color);
 // the coarsest copy whose runs are narrower than half a pixel, which draws the same picture
 // (every pixel column still reaches the same lowest and highest value) at a cost that no
 // longer grows with the length of the list.
+//
+// Points given as ColumnPoints are not copied when their X ascends: the plot keeps only the
+// coarser copies and, when the view needs every point, the points of the shown X range (with
+// a margin of a range on either side), copied from the columns as the view moves.
 class CWPlot {
  public:
   static constexpr int kLine = 1;
@@ -102,6 +120,11 @@ class CWPlot {
   static std::shared_ptr<PreparedPoints> PreparePoints(std::span<const XYELMEM> points,
                                                        bool histogram, unsigned threads = 1,
                                                        const BeforeCopy& beforeCopy = {});
+  // The same for points drawn straight from columns: one pass checks their order and makes
+  // the first coarser copy; points whose X does not ascend are copied to be drawn in order.
+  static std::shared_ptr<PreparedPoints> PrepareColumnPoints(const ColumnPoints& points,
+                                                             unsigned threads = 1,
+                                                             const BeforeCopy& beforeCopy = {});
 
   void ClearPoints();
   // Copies the points (x then y each). With update, axes with Auto fit the new data and the
@@ -117,10 +140,15 @@ class CWPlot {
   void ChooseDetail(double pixels);
   // Number of points the next redraw walks through (for measurements).
   int DrawnPointCount() const;
+  // True when the points are read from columns rather than from a copy of the whole list.
+  bool DrawsFromColumns() const { return m_source.has_value(); }
 
  private:
   void ApplyStyle();
   void BuildDetailLevels();
+  // Makes the drawn points those of the columns around the X range (all of them for a short
+  // list), unless the points drawn already cover it.
+  void ShowColumnWindow(double lower, double upper);
 
   using Container = QCPDataContainer<QCPGraphData>;
   struct DetailLevel {
@@ -132,11 +160,15 @@ class CWPlot {
   QString m_name;
   CWAxis* m_xAxis;
   CWAxis* m_yAxis;
-  QCPGraph* m_sorted = nullptr;
+  CColumnGraph* m_sorted = nullptr;
   QCPCurve* m_ordered = nullptr;
   QCPItemStraightLine* m_base = nullptr;
   bool m_inListOrder = false;
-  QSharedPointer<Container> m_all;    // every point, ascending X
+  QSharedPointer<Container> m_all;       // every point, ascending X (none when drawn from columns)
+  std::optional<ColumnPoints> m_source;  // the columns drawn from, X ascending
+  QSharedPointer<Container> m_window;    // the source's rows [m_windowBegin, m_windowEnd)
+  std::size_t m_windowBegin = 0;
+  std::size_t m_windowEnd = 0;
   std::vector<DetailLevel> m_levels;  // coarser and coarser copies
   int m_shownLevel = -1;              // -1: every point
   int m_drawStyle = kLine;

@@ -451,6 +451,113 @@ long FirstDifference(const std::vector<XYELMEM>& a, const std::vector<XYELMEM>& 
   return -1;
 }
 
+// A plot drawn straight from columns draws the pictures of a plot given a copy of the same
+// points: the same pixels wherever the view needs every point (also after panning, markers
+// included), the same lowest and highest value per pixel column when zoomed out, X taken
+// from row numbers or from an ascending X column.
+TEST(LongLists, ColumnDrawingMatchesTheCopy) {
+  const std::size_t n = 300007;
+  auto columns = std::make_shared<ColumnSet>(2);
+  unsigned seed = 11;
+  for (std::size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    double y = std::sin(i * 3e-5) + ((seed >> 8) % 1000) / 2000.0;
+    if (i % 7919 == 0) y += 3;
+    // x holds what the loader left: the plot must not read it.
+    (*columns)[0].push_back({-777, y});
+    (*columns)[1].push_back({-777, 0.5 * double(i) + 0.25 * double(i % 2)});
+  }
+  for (const bool ownX : {false, true}) {
+    SCOPED_TRACE(ownX ? "X column" : "row numbers");
+    const std::size_t first = 5;
+    ColumnPoints source;
+    source.owner = columns;
+    source.ys = std::span<const XYELMEM>((*columns)[0]).subspan(first);
+    source.xs = ownX ? (*columns)[1].data() + first : nullptr;
+    source.firstX = double(first);
+    std::vector<XYELMEM> copy;
+    for (std::size_t i = 0; i < source.size(); ++i) copy.push_back({source.X(i), source.ys[i].y});
+    CWGraph copied, direct;
+    for (CWGraph* g : {&copied, &direct}) {
+      g->resize(640, 400);
+      g->SetBackgroundColor(0xFFFFFF);
+      g->Plots().Item(1).SetMarkerStyle(9);
+    }
+    copied.Plots().Item(1).SetPoints(copy);
+    CWPlot& plot = direct.Plots().Item(1);
+    plot.TakePoints(*CWPlot::PrepareColumnPoints(source, 3));
+    ASSERT_TRUE(plot.DrawsFromColumns());
+    EXPECT_EQ(FirstDifference(plot.GetPoints(), copy), -1);
+    EXPECT_EQ(plot.FirstX(), copy.front().x);
+    EXPECT_EQ(plot.LastX(), copy.back().x);
+    const double scale = ownX ? 0.5 : 1.0;
+    // Fitted to the data alike, then views that need every point, panned step by step.
+    EXPECT_EQ(direct.Axes().Item(1).Min(), copied.Axes().Item(1).Min());
+    EXPECT_EQ(direct.Axes().Item(1).Max(), copied.Axes().Item(1).Max());
+    EXPECT_EQ(direct.Axes().Item(2).Min(), copied.Axes().Item(2).Min());
+    EXPECT_EQ(direct.Axes().Item(2).Max(), copied.Axes().Item(2).Max());
+    for (const auto& [lo, hi] : std::vector<std::pair<double, double>>{{1000, 1100},
+                                                                       {1040, 1140},
+                                                                       {1300, 1400},
+                                                                       {100000, 100400},
+                                                                       {0, 60},
+                                                                       {299900, 300100}}) {
+      SCOPED_TRACE(lo);
+      for (CWGraph* g : {&copied, &direct}) {
+        g->Axes().Item(1).SetRange(lo * scale, hi * scale);
+        g->Axes().Item(2).SetRange(-0.5, 4.5);
+      }
+      EXPECT_TRUE(direct.GetImage().toImage() == copied.GetImage().toImage());
+      EXPECT_LT(plot.DrawnPointCount(), plot.PointCount() / 4) << "only the rows near the view";
+    }
+    // Zoomed out, both draw from coarser copies.
+    for (CWGraph* g : {&copied, &direct}) g->Axes().Item(1).SetRange(0, double(n) * scale);
+    const QImage a = direct.GetImage().toImage();
+    const QImage b = copied.GetImage().toImage();
+    int l = 0, t = 0, w = 0, h = 0;
+    direct.GetPlotArea(l, t, w, h);
+    const auto ea = ColumnExtents(a, QRect(l, t, w, h));
+    const auto eb = ColumnExtents(b, QRect(l, t, w, h));
+    int differing = 0;
+    for (std::size_t i = 0; i < ea.size(); ++i) {
+      differing +=
+          std::abs(ea[i].first - eb[i].first) > 2 || std::abs(ea[i].second - eb[i].second) > 2;
+    }
+    EXPECT_LE(differing, static_cast<int>(ea.size()) / 100) << "of " << ea.size() << " columns";
+  }
+}
+
+// Points drawn from columns whose X goes back and forth (or has a gap) are copied, to be drawn
+// in their order; the plot then holds no columns.
+TEST(LongLists, ColumnsWithUnorderedXAreCopied) {
+  const std::size_t n = 200003;
+  for (const unsigned threads : {1u, 3u}) {
+    for (const std::size_t k : {std::size_t{1}, n / 3 / 64 * 64, n - 1}) {
+      for (const double bad : {-1.0, std::nan("")}) {
+        auto columns = std::make_shared<ColumnSet>(2);
+        for (std::size_t i = 0; i < n; ++i) {
+          (*columns)[0].push_back({0, std::cos(i * 1e-3)});
+          (*columns)[1].push_back({0, double(i)});
+        }
+        (*columns)[1][k].y = bad;
+        ColumnPoints source{columns, (*columns)[0], (*columns)[1].data(), 0};
+        std::vector<XYELMEM> expected;
+        for (std::size_t i = 0; i < n; ++i) expected.push_back({source.X(i), source.ys[i].y});
+        CWGraph graph;
+        CWPlot& plot = graph.Plots().Item(1);
+        plot.TakePoints(*CWPlot::PrepareColumnPoints(source, threads));
+        std::weak_ptr<ColumnSet> held = columns;
+        columns.reset();
+        source = ColumnPoints();
+        EXPECT_TRUE(held.expired()) << threads << " threads, bad X at " << k;
+        EXPECT_TRUE(plot.DrawsInListOrder());
+        EXPECT_FALSE(plot.DrawsFromColumns());
+        EXPECT_EQ(FirstDifference(plot.GetPoints(), expected), -1) << threads << ", " << k;
+      }
+    }
+  }
+}
+
 // Indices around the starts of the parts of a list of n points copied on several threads:
 // parts start at whole runs of 16 points.
 std::vector<std::size_t> NearPartStarts(std::size_t n, unsigned threads) {

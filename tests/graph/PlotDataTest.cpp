@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ChildFrameData.h"
 #include "GraphPage.h"
 #include "Histogram.h"
 
@@ -25,11 +26,16 @@ std::vector<std::pair<double, double>> Points(const CWPlot& plot) {
 
 using PointList = std::vector<std::pair<double, double>>;
 
+// A set of columns as a document hands it to its pages.
+std::shared_ptr<ColumnSet> Set(ColumnSet columns) {
+  return std::make_shared<ColumnSet>(std::move(columns));
+}
+
 class PlotDataTest : public ::testing::Test {
  protected:
   void SetUp() override { page.resize(600, 400); }
   CGraphPage page;
-  std::vector<XyColumn> columns;
+  std::shared_ptr<ColumnSet> columns;
 };
 
 struct XyCase {
@@ -51,7 +57,7 @@ TEST_F(PlotDataTest, XyRowsFromStartToEnd) {
   };
   for (const XyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    columns = {Column({0, 10, 20, 30, 40}), Column({5, 4, 3, 2, 1, 0})};
+    columns = Set({Column({0, 10, 20, 30, 40}), Column({5, 4, 3, 2, 1, 0})});
     _PlotData& p = page.Plot(0);
     p.Data = 0;
     p.XData = c.xData;
@@ -63,13 +69,13 @@ TEST_F(PlotDataTest, XyRowsFromStartToEnd) {
     EXPECT_FALSE(p.plot->HistogramFill());
     EXPECT_FALSE(p.plot->HistogramBase());
     // Every row's x is rewritten, also outside the plotted rows.
-    EXPECT_EQ(columns[0][0].x, c.xData < 0 ? 0.0 : 5.0);
-    EXPECT_EQ(columns[0][4].x, c.xData < 0 ? 4.0 : 1.0);
+    EXPECT_EQ((*columns)[0][0].x, c.xData < 0 ? 0.0 : 5.0);
+    EXPECT_EQ((*columns)[0][4].x, c.xData < 0 ? 4.0 : 1.0);
   }
 }
 
 TEST_F(PlotDataTest, HeaderElementIsPlottedUnlessStartSkipsIt) {
-  columns = {Column({0, 7, 8})};  // row 0 is the header's (0, 0)
+  columns = Set({Column({0, 7, 8})});  // row 0 is the header's (0, 0)
   _PlotData& p = page.Plot(0);
   p.Data = 0;
   page.ApplyColumns(columns);
@@ -98,7 +104,7 @@ TEST_F(PlotDataTest, BadIndexesStopTheApplyAtThatPlot) {
     CGraphPage fresh;
     fresh.AddPlot();
     fresh.AddPlot();
-    columns = {Column({1, 2, 3, 4, 5}), Column({}), Column({9, 9})};
+    columns = Set({Column({1, 2, 3, 4, 5}), Column({}), Column({9, 9})});
     for (int i : {0, 2}) fresh.Plot(i).Data = 0;
     fresh.Plot(2).plot->SetPoints(std::vector<XYELMEM>{{0, 42}});
     _PlotData& bad = fresh.Plot(1);
@@ -113,7 +119,7 @@ TEST_F(PlotDataTest, BadIndexesStopTheApplyAtThatPlot) {
 
 TEST_F(PlotDataTest, PlotsWithoutDataAreNotFed) {
   page.AddPlot();
-  columns = {Column({1, 2})};
+  columns = Set({Column({1, 2})});
   page.Plot(0).plot->SetPoints(std::vector<XYELMEM>{{0, 5}});
   page.Plot(1).Data = 0;
   page.ApplyColumns(columns);
@@ -129,14 +135,14 @@ TEST_F(PlotDataTest, PlotsWithoutDataAreNotFed) {
 
 TEST_F(PlotDataTest, TwoPlotsOnOneColumnEachGetTheirX) {
   page.AddPlot();
-  columns = {Column({1, 2, 3}), Column({10, 20, 30})};
+  columns = Set({Column({1, 2, 3}), Column({10, 20, 30})});
   page.Plot(0).Data = 0;
   page.Plot(1).Data = 0;
   page.Plot(1).XData = 1;
   page.ApplyColumns(columns);
   EXPECT_EQ(Points(*page.Plot(0).plot), (PointList{{0, 1}, {1, 2}, {2, 3}}));
   EXPECT_EQ(Points(*page.Plot(1).plot), (PointList{{10, 1}, {20, 2}, {30, 3}}));
-  EXPECT_EQ(columns[0][2].x, 30) << "the column keeps the later plot's X";
+  EXPECT_EQ((*columns)[0][2].x, 30) << "the column keeps the later plot's X";
 }
 
 struct HistogramCase {
@@ -177,8 +183,8 @@ TEST_F(PlotDataTest, HistogramCounts) {
   for (const HistogramCase& c : cases) {
     SCOPED_TRACE(c.name);
     page.SetType(CGraphPage::kHistogram);
-    columns.assign(1, XyColumn());
-    for (const double v : c.values) columns[0].push_back({0, v});
+    columns = Set({XyColumn()});
+    for (const double v : c.values) (*columns)[0].push_back({0, v});
     _PlotData& p = page.Plot(0);
     p.Data = 0;
     p.BinWidth = c.binWidth;
@@ -197,7 +203,7 @@ TEST_F(PlotDataTest, HistogramCounts) {
 
 TEST_F(PlotDataTest, HistogramOfAColumnWithoutRowsAndWithoutBins) {
   page.SetType(CGraphPage::kHistogram);
-  columns = {XyColumn()};
+  columns = Set({XyColumn()});
   _PlotData& p = page.Plot(0);
   p.Data = 0;
   page.ApplyColumns(columns);
@@ -210,7 +216,7 @@ TEST_F(PlotDataTest, HistogramOfAColumnWithoutRowsAndWithoutBins) {
 // standing on a base line in its LineBaseColor.
 TEST_F(PlotDataTest, HistogramBarsAsDrawn) {
   page.SetType(CGraphPage::kHistogram);
-  columns = {Column({0, 0, 0, 1})};  // bin 0 holds 3, bin 1 holds 1
+  columns = Set({Column({0, 0, 0, 1})});  // bin 0 holds 3, bin 1 holds 1
   _PlotData& p = page.Plot(0);
   p.Data = 0;
   p.BinWidth = 1;
@@ -306,6 +312,58 @@ TEST(Histogram, BlockCountingMatchesTheRuleValueByValue) {
     CountHistogram(rows, offset, scale, counted);
     EXPECT_EQ(counted, expected);
   }
+}
+
+// A plot of an ascending column draws straight from the document's columns and holds them:
+// a load that hands the document shorter columns leaves each plot drawing the columns it holds
+// (also a plot that the next apply fails to feed) until it is fed again, which lets them go.
+TEST_F(PlotDataTest, AReloadWithShorterColumnsFeedsThePlotsAgain) {
+  CChildFrameData document;
+  for (int c = 0; c < 2; ++c) {
+    XyColumn column;
+    for (int i = 0; i < 250000; ++i) column.push_back({double(i), std::sin(i * 1e-4) + c});
+    document.AddColumn(std::move(column));
+  }
+  page.AddPlot();
+  for (int i : {0, 1}) {
+    page.Plot(i).document = &document;
+    page.Plot(i).Data = i;
+  }
+  page.Plot(1).Start = 200000;
+  page.ApplyColumns(document.SharedColumns());
+  ASSERT_TRUE(page.Plot(0).plot->DrawsFromColumns());
+  ASSERT_TRUE(page.Plot(1).plot->DrawsFromColumns());
+  const std::weak_ptr<ColumnSet> loaded = document.SharedColumns();
+  CWAxis& x = page.Graph()->Axes().Item(1);
+  x.SetRange(240000, 240100);  // every point shown: rows read from the columns
+  page.Graph()->GetImage();
+
+  LoadResult reload;
+  reload.columns.assign(2, XyColumn());
+  reload.names = {u"a", u"b"};
+  for (int i = 0; i < 100; ++i) {
+    for (XyColumn& column : reload.columns) column.push_back({double(i), 2.0});
+  }
+  document.AcceptLoad(std::move(reload));
+  EXPECT_FALSE(loaded.expired()) << "the plots still hold the columns they draw";
+  x.SetRange(210000, 210100);  // panned before the new columns are applied
+  page.Graph()->GetImage();
+  EXPECT_EQ(page.Plot(0).plot->PointCount(), 250000);
+
+  // The second plot's start is beyond the new rows: it keeps its points and their columns.
+  EXPECT_THROW(page.ApplyColumns(document.SharedColumns()), CInvalidArgument);
+  EXPECT_EQ(Points(*page.Plot(0).plot).back(), (std::pair{99.0, 2.0}));
+  EXPECT_EQ(page.Plot(1).plot->PointCount(), 50000);
+  x.SetRange(220000, 220100);
+  page.Graph()->GetImage();
+  EXPECT_FALSE(loaded.expired());
+
+  page.Plot(1).Start = 0;
+  page.ApplyColumns(document.SharedColumns());
+  EXPECT_TRUE(loaded.expired()) << "no plot holds the old columns";
+  EXPECT_EQ(page.Plot(1).plot->PointCount(), 100);
+  x.SetRange(0, 200);
+  page.Graph()->GetImage();
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
   xy.resize(900, 560);
   xy.show();
   CChildFrameData document;
-  std::vector<XyColumn>& columns = document.Columns();
-  columns.resize(3);
+  ColumnSet columns(3);
   for (int i = 0; i < 400; ++i) {
     const double t = i * 0.05;
     columns[0].push_back({0, std::sin(t) * std::exp(-t / 15)});
@@ -37,7 +36,8 @@ int main(int argc, char** argv) {
   right.SetFormat(QStringLiteral(".##0"));
   xy.Plot(1).plot->SetYAxis(right);
   xy.Plot(1).plot->SetWidth(2);
-  xy.ApplyColumns(columns);
+  for (XyColumn& column : columns) document.AddColumn(std::move(column));
+  xy.ApplyColumns(document.SharedColumns());
   xy.Graph()->Axes().Item(1).SetRange(40, 90);
   xy.UpdatePointMarkers();
   xy.Graph()->GetImage().save(QStringLiteral("/tmp/vexaplot-xy.png"));
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   histogram.resize(900, 560);
   histogram.show();
   histogram.SetType(CGraphPage::kHistogram);
-  std::vector<XyColumn> values(1);
+  auto values = std::make_shared<ColumnSet>(1);
   unsigned seed = 12345;
   for (int i = 0; i < 200000; ++i) {
     double sum = 0;
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
       seed = seed * 1103515245u + 12345u;
       sum += (seed >> 8) / double(1u << 24);
     }
-    values[0].push_back({0, 5 + (sum - 6) * 1.5});
+    (*values)[0].push_back({0, 5 + (sum - 6) * 1.5});
   }
   _PlotData& h = histogram.Plot(0);
   h.Data = 0;

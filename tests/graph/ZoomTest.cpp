@@ -51,12 +51,12 @@ class ZoomTest : public ::testing::Test {
     page.show();
     XyColumn column;
     for (int i = 0; i < 1000; ++i) column.push_back({0, std::sin(i * 0.05) + 2});
-    document.Columns().push_back(std::move(column));
+    document.AddColumn(std::move(column));
     _PlotData& p = page.Plot(0);
     p.document = &document;
     p.Data = 0;
     p.Point = 9;
-    page.ApplyColumns(document.Columns());
+    page.ApplyColumns(document.SharedColumns());
   }
   int PlotWidth() {
     int l = 0, t = 0, w = 0, h = 0;
@@ -140,14 +140,14 @@ TEST_F(ZoomTest, ZoomOutWidensALogarithmicXInDecades) {
 TEST_F(ZoomTest, MarkersOfPlotsSharingAColumnFollowTheirOwnPoints) {
   XyColumn tenths;
   for (int i = 0; i < 1000; ++i) tenths.push_back({0, i / 10.0});
-  document.Columns().push_back(std::move(tenths));
+  document.AddColumn(std::move(tenths));
   page.AddPlot();
   _PlotData& byTenths = page.Plot(1);
   byTenths.document = &document;
   byTenths.Data = 0;
   byTenths.XData = 1;
   byTenths.Point = 2;
-  page.ApplyColumns(document.Columns());
+  page.ApplyColumns(document.SharedColumns());
   X().SetRange(0, PlotWidth() / 20.0);  // rows 20 pixels apart, tenths 2 pixels apart
   page.UpdatePointMarkers();
   EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 9);
@@ -160,7 +160,7 @@ TEST_F(ZoomTest, MarkersOfAHistogramFollowItsBins) {
   p.BinWidth = 0.5;
   p.nBin = 10;
   p.Offset = 0;
-  page.ApplyColumns(document.Columns());  // the values 1 .. 3 fill bins 2 to 6
+  page.ApplyColumns(document.SharedColumns());  // the values 1 .. 3 fill bins 2 to 6
   ASSERT_GT(p.plot->PointCount(), 2);
   X().SetRange(0, PlotWidth() / 20.0 * 0.5);  // bins 20 pixels apart
   page.UpdatePointMarkers();
@@ -286,14 +286,14 @@ TEST(HiddenPage, MarkersUseThePageWidth) {
   CChildFrameData document;
   XyColumn column;
   for (int i = 0; i < 1000; ++i) column.push_back({0, double(i % 7)});
-  document.Columns().push_back(std::move(column));
+  document.AddColumn(std::move(column));
   CGraphPage page;
   page.resize(1200, 500);  // never shown
   _PlotData& p = page.Plot(0);
   p.document = &document;
   p.Data = 0;
   p.Point = 2;
-  page.ApplyColumns(document.Columns());
+  page.ApplyColumns(document.SharedColumns());
   page.Graph()->Axes().Item(1).SetRange(0, 60);  // over 1000 pixels: about 16 per point
   page.UpdatePointMarkers();
   EXPECT_EQ(p.plot->MarkerStyle(), 2);

@@ -312,9 +312,9 @@ TEST_F(WorkspaceReader, AnyPointIsAMarkerStyleOfTheGraph) {
   CChildFrameData& data = frame.Doc(0).DocumentData();
   XyColumn column;
   for (int i = 0; i < 10; ++i) column.push_back({0, double(i)});
-  data.Columns().push_back(std::move(column));
+  data.AddColumn(std::move(column));
   page.Plot(0).document = &data;
-  ASSERT_NO_THROW(page.ApplyColumns(data.Columns()));
+  ASSERT_NO_THROW(page.ApplyColumns(data.SharedColumns()));
   page.Graph()->Axes().Item(1).SetRange(0, 2);  // points far apart: markers shown
   ASSERT_NO_THROW(page.UpdatePointMarkers());
   EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 23);
