@@ -17,6 +17,11 @@ QString Numbered(const char* prefix, int number) {
   return QString::fromLatin1(prefix) + QString::number(number);
 }
 
+CGraphPage::ReadoutWatcher& Watcher() {
+  static CGraphPage::ReadoutWatcher watcher;
+  return watcher;
+}
+
 }  // namespace
 
 std::uint32_t CGraphPage::CursorColor(int n) {
@@ -30,6 +35,8 @@ std::uint32_t CGraphPage::CursorColor(int n) {
   if (red == 0 && green == 0 && blue == 0) return 0x40 | (0x80 << 8) | (0xC0 << 16);
   return red | (green << 8) | (blue << 16);
 }
+
+void CGraphPage::SetReadoutWatcher(ReadoutWatcher watcher) { Watcher() = std::move(watcher); }
 
 void CGraphPage::AddCursor(int kind) {
   const bool x = kind == CWCursor::kVertical;
@@ -93,6 +100,7 @@ void CGraphPage::UpdateCursorReadout(int a) {
     CWLabelText& label = labels.Item(name).Text();
     label.SetValue(text);
     label.SetTop(h * line);
+    if (Watcher()) Watcher()(name, text);
   };
   if (cursor.Kind() == CWCursor::kVertical) {
     const bool dateAxis = IsDateTimeFormat(AxisNamed(QStringLiteral("XAxis"), 1).Format());

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -140,6 +141,10 @@ class CGraphPage : public QWidget {
   // and for a date readout without a first plot or without its document.
   void UpdateCursorReadout(int a);
   void UpdateAllCursorReadouts();
+  // Where the pages report every readout line they write (label name and text), for checks
+  // of the running program; one for all pages, none while empty. Interface thread only.
+  using ReadoutWatcher = std::function<void(const QString& label, const QString& text)>;
+  static void SetReadoutWatcher(ReadoutWatcher watcher);
 
   // Every axis back to automatic range.
   void ZoomAll();
