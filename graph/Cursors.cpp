@@ -88,6 +88,7 @@ void CGraphPage::DeleteCursor() {
 
 void CGraphPage::UpdateAllCursorReadouts() {
   for (int n = 1; n <= m_graph->Cursors().Count(); ++n) UpdateCursorReadout(n);
+  emit ReadoutsChanged();
 }
 
 void CGraphPage::UpdateCursorReadout(int a) {
@@ -158,6 +159,7 @@ void CGraphPage::OnCursorMoved(int cursor) {
   try {
     UpdateCursorReadout(cursor);
     m_cursorErrorTold.clear();
+    emit ReadoutsChanged();
   } catch (const std::exception& e) {
     const QString text = ErrorText(e, QStringLiteral("show the cursor readout of %1").arg(m_name));
     if (text == m_cursorErrorTold) return;

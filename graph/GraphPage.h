@@ -88,6 +88,8 @@ class CGraphPage : public QWidget {
   // first of each is the one the difference lines measure from.
   const std::vector<int>& XCursorNumbers() const { return m_xCursors; }
   const std::vector<int>& YCursorNumbers() const { return m_yCursors; }
+  // Counts the data applies; what is computed from the plots' columns is stale when it changed.
+  unsigned DataGeneration() const { return m_dataGeneration; }
 
   void SetName(const QString& name) { m_name = name; }
   // 0 XY plot, 1 histogram; takes effect at the next ApplyColumns. Throws CInvalidArgument
@@ -160,6 +162,10 @@ class CGraphPage : public QWidget {
   // Runs a command of the context menu; throws CInvalidArgument for an unknown one.
   void OnCommand(int command);
 
+ signals:
+  // After the readouts were written: a cursor was added, deleted or moved, or a plot added.
+  void ReadoutsChanged();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -206,6 +212,7 @@ class CGraphPage : public QWidget {
   std::vector<std::unique_ptr<_PlotData>> m_plots;
   int m_type = kXyPlot;
   QString m_name = QStringLiteral("Graph-1");
+  unsigned m_dataGeneration = 0;
   std::vector<int> m_xCursors;
   std::vector<int> m_yCursors;
   QString m_viewErrorTold;    // the error of the marker rule last told after a zoom or pan

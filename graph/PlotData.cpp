@@ -24,6 +24,7 @@ XyColumn& ColumnAt(std::vector<XyColumn>& columns, int index, const char* role) 
 }  // namespace
 
 void CGraphPage::ApplyColumns(std::vector<XyColumn>& columns) {
+  ++m_dataGeneration;
   if (m_type == kHistogram) {
     for (const auto& p : m_plots) {
       if (p->Data >= 0) ApplyHistogram(*p, columns);
