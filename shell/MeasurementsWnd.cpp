@@ -28,6 +28,7 @@ CMeasurementsWnd::CMeasurementsWnd(QWidget* parent)
   m_note->setWordWrap(true);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(m_note, 1);
+  buttons->addStretch();
   buttons->addWidget(m_copy);
   layout->addWidget(m_view, 1);
   layout->addLayout(buttons);
