@@ -6,8 +6,10 @@
 // numeric column; a workspace file opens as the Open command opens it.
 
 #include <QCommandLineParser>
+#include <QFile>
 
 #include "Application.h"
+#include "GraphPage.h"
 
 #include "Resource.h"
 #include "VexaplotApp.h"
@@ -29,7 +31,19 @@ int main(int argc, char* argv[]) {
   QCommandLineOption quitAfterDraw(QStringLiteral("quit-after-draw"));
   quitAfterDraw.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(quitAfterDraw);
+  // For the end-to-end run: every cursor readout line written, as "label<TAB>text" lines.
+  QCommandLineOption readoutLog(QStringLiteral("readout-log"), QString(), QStringLiteral("file"));
+  readoutLog.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(readoutLog);
   parser.process(application);
+
+  QFile readouts(parser.value(readoutLog));
+  if (parser.isSet(readoutLog) && readouts.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    vexaplot::CGraphPage::SetReadoutWatcher([&readouts](const QString& label, const QString& text) {
+      readouts.write((label + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
+      readouts.flush();
+    });
+  }
 
   vexaplot::CVexaplotApp app;
   app.SetQuitAfterDraw(parser.isSet(quitAfterDraw));

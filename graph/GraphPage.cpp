@@ -58,6 +58,7 @@ int CheckedModeCommand(int mouseMode) {
 
 CGraphPage::CGraphPage(QWidget* parent) : QWidget(parent), m_graph(new CWGraph(this)) {
   connect(m_graph, &CWGraph::ViewChanged, this, [this] { OnViewChanged(); });
+  connect(m_graph, &CWGraph::CursorMoved, this, [this](int cursor) { OnCursorMoved(cursor); });
   OnInitDialog();
 }
 
@@ -100,6 +101,7 @@ int CGraphPage::AddPlot() {
   const int count = plots.Count();
   AddLabel(LabelKind::Legend, count - 1, plot.Name(), plot.Color(), m_lineHeight * count);
   AppendRecord(plot);
+  UpdateAllCursorReadouts();  // the readout lines move down by the new legend line
   return PlotCount() - 1;
 }
 
@@ -204,10 +206,6 @@ QMenu* CGraphPage::CreateContextMenu() {
       action->setChecked(item.command == checked);
       modes->addAction(action);
     }
-    if (item.command == kAddCursorX || item.command == kAddCursorY ||
-        item.command == kDeleteCursor) {
-      action->setEnabled(false);  // cursors are not offered on graph pages yet
-    }
     const int command = item.command;
     connect(action, &QAction::triggered, this,
             [this, command] { Guarded([this, command] { OnCommand(command); }); });
@@ -232,7 +230,13 @@ void CGraphPage::OnCommand(int command) {
       return;
     }
   }
-  if (command == kZoomAll) {
+  if (command == kAddCursorX) {
+    AddCursor(CWCursor::kVertical);
+  } else if (command == kAddCursorY) {
+    AddCursor(CWCursor::kHorizontal);
+  } else if (command == kDeleteCursor) {
+    DeleteCursor();
+  } else if (command == kZoomAll) {
     ZoomAll();
   } else if (command == kZoomOut) {
     ZoomOut();

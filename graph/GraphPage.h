@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,6 +84,12 @@ class CGraphPage : public QWidget {
   int DifferenceLineCount() const { return m_differenceLines; }
   // Data coordinates of the last right-click inside the plot area; (0, 0) before any.
   QPointF ContextPoint() const { return m_contextPoint; }
+  // Control cursor numbers (1-based) of the X and of the Y cursors, in creation order; the
+  // first of each is the one the difference lines measure from.
+  const std::vector<int>& XCursorNumbers() const { return m_xCursors; }
+  const std::vector<int>& YCursorNumbers() const { return m_yCursors; }
+  // Counts the data applies; what is computed from the plots' columns is stale when it changed.
+  unsigned DataGeneration() const { return m_dataGeneration; }
 
   void SetName(const QString& name) { m_name = name; }
   // 0 XY plot, 1 histogram; takes effect at the next ApplyColumns. Throws CInvalidArgument
@@ -92,7 +99,9 @@ class CGraphPage : public QWidget {
   // Relabels this page's tab in its tab strip (nothing without one); the name stays as it is.
   void SetTabTitle(const QString& text);
 
-  // Adds a plot to the control, its legend line and its record; returns the record index.
+  // Adds a plot to the control, its legend line and its record, then refreshes the cursor
+  // readouts, whose lines move down by a line; returns the record index. Throws as
+  // UpdateCursorReadout, the plot being added.
   int AddPlot();
   // Destroys plot record index, whose control plot has been removed, and takes it out of the
   // records; the records behind it move up by one. Throws CInvalidArgument outside.
@@ -124,6 +133,27 @@ class CGraphPage : public QWidget {
   // True when points step apart in X stand more than ten pixels apart on an X range of span
   // shown over width pixels.
   static bool MarkersVisible(double span, double width, double step);
+  // Colour of cursor number n: red, green, yellow, blue, magenta, cyan, white for 1 to 7, the
+  // same pattern in other shades for 8 to 31, repeating every 32; never black.
+  static std::uint32_t CursorColor(int n);
+  // Adds an X (kind 2) or Y (kind 6) cursor at the context point with its readout line, and a
+  // difference line when it is not the first of its kind; then refreshes every readout.
+  void AddCursor(int kind);
+  // Deletes the newest cursor with its readout line and its difference line, if it had one;
+  // then refreshes every readout. Without cursors only refreshes.
+  void DeleteCursor();
+  // Writes the readout line of cursor number a (1-based) and the difference lines of its kind,
+  // and places them below the legend. An X cursor on a date-time X axis (IsDateTimeFormat)
+  // reads out the date in the DataTimeFormat of the first plot's document, its differences in
+  // seconds. Throws CInvalidArgument for an unknown cursor, a missing label, a missing Y axis,
+  // and for a date readout without a first plot or without its document.
+  void UpdateCursorReadout(int a);
+  void UpdateAllCursorReadouts();
+  // Where the pages report every readout line they write (label name and text), for checks
+  // of the running program; one for all pages, none while empty. Interface thread only.
+  using ReadoutWatcher = std::function<void(const QString& label, const QString& text)>;
+  static void SetReadoutWatcher(ReadoutWatcher watcher);
+
   // Every axis back to automatic range.
   void ZoomAll();
   // Triples the visible range of "XAxis" and "YAxis-1" around its centre (Y not on a
@@ -137,6 +167,10 @@ class CGraphPage : public QWidget {
   QMenu* ShowContextMenu(const QPoint& globalPoint);
   // Runs a command of the context menu; throws CInvalidArgument for an unknown one.
   void OnCommand(int command);
+
+ signals:
+  // After the readouts were written: a cursor was added, deleted or moved, or a plot added.
+  void ReadoutsChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -165,6 +199,12 @@ class CGraphPage : public QWidget {
   void FitGraph();
   // Decides the markers after a user zoom or pan.
   void OnViewChanged();
+  // Refreshes a readout while the user drags a cursor.
+  void OnCursorMoved(int cursor);
+  // The readout text of an X value: its date on a date axis, else "X=" and the number.
+  QString XReadout(double x, bool dateAxis);
+  // The value of a Y cursor on every Y axis.
+  std::vector<double> YValues(const CWCursor& cursor);
   // Runs an action of the interface, telling the user when it fails.
   template <class F>
   void Guarded(F&& action);
@@ -179,7 +219,11 @@ class CGraphPage : public QWidget {
   std::vector<std::unique_ptr<_PlotData>> m_plots;
   int m_type = kXyPlot;
   QString m_name = QStringLiteral("Graph-1");
-  QString m_viewErrorTold;  // the error of the marker rule last told after a zoom or pan
+  unsigned m_dataGeneration = 0;
+  std::vector<int> m_xCursors;
+  std::vector<int> m_yCursors;
+  QString m_viewErrorTold;    // the error of the marker rule last told after a zoom or pan
+  QString m_cursorErrorTold;  // the error of a readout last told while a cursor moved
 };
 
 }  // namespace vexaplot

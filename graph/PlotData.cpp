@@ -26,6 +26,7 @@ auto& ColumnAt(Set& columns, int index, const char* role) {
 
 void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
   if (!columns) throw CInvalidArgument("no columns to show");
+  ++m_dataGeneration;
   if (m_type == kHistogram) {
     for (const auto& p : m_plots) {
       if (p->Data >= 0) ApplyHistogram(*p, *columns);

@@ -30,6 +30,9 @@ constexpr CommandInfo kCommands[] = {
     {kIdAppAbout, "&About Vexaplot...", "Display program information and version\nAbout",
      ":/icons/about.svg"},
     {kIdViewCustomize, "&Customize...", "Customize toolbars\nCustomize", ""},
+    {kIdViewMeasurements, "&Measurements",
+     "Show or hide the values and statistics of the plots at the X cursors\nMeasurements",
+     ":/icons/measure.svg"},
 };
 
 constexpr LookInfo kLooks[] = {

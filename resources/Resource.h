@@ -31,6 +31,7 @@ inline constexpr int kIdViewToolbar = 59392;
 inline constexpr int kIdViewStatusBar = 59393;
 inline constexpr int kIdViewClassView = 134;
 inline constexpr int kIdViewProperties = 150;
+inline constexpr int kIdViewMeasurements = 151;
 
 // Commands of the workspace tree's toolbar.
 inline constexpr int kIdAddNewGraph = 500;

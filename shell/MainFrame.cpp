@@ -25,6 +25,9 @@
 #include "CommandTable.h"
 #include "CustomizeDialog.h"
 #include "DocumentTabs.h"
+#include "GraphPage.h"
+#include "MeasurementsWnd.h"
+#include "MyTabCtrl.h"
 #include "ProgStatusBar.h"
 #include "PropertiesWnd.h"
 #include "Resource.h"
@@ -95,9 +98,10 @@ QList<int> CommandsFromText(const QString& text) {
   return commands;
 }
 
-const QList<int> kStandardCommands = {res::kIdFileNew,   res::kIdFileOpen, res::kIdFileSave,  0,
-                                      res::kIdEditCut,   res::kIdEditCopy, res::kIdEditPaste, 0,
-                                      res::kIdFilePrint, res::kIdAppAbout};
+const QList<int> kStandardCommands = {
+    res::kIdFileNew,   res::kIdFileOpen,         res::kIdFileSave,  0,
+    res::kIdEditCut,   res::kIdEditCopy,         res::kIdEditPaste, 0,
+    res::kIdFilePrint, res::kIdViewMeasurements, res::kIdAppAbout};
 
 }  // namespace
 
@@ -135,6 +139,8 @@ CMainFrame::CMainFrame(QWidget* parent)
   SetCommandHandler(res::kIdAppExit, [this] { close(); });
   SetCommandHandler(res::kIdViewCustomize, [this] { ShowCustomizeDialog(); });
   SetCommandHandler(res::kIdWindowManager, [this] { ShowWindowsDialog(); });
+  SetCommandHandler(res::kIdViewMeasurements,
+                    [this] { m_measurementsWnd->setVisible(!m_measurementsWnd->isVisible()); });
 
   if (!FindApplicationLook(m_look)) m_look = res::kDefaultApplicationLook;
   SetApplicationLook(m_look);
@@ -179,6 +185,18 @@ void CMainFrame::SetTitleText(const QString& text) {
   UpdateTitle();
 }
 
+CGraphPage* CMainFrame::ActiveGraphPage() const {
+  CChildFrame* document = ActiveDocument();
+  return document ? qobject_cast<CGraphPage*>(document->TabStrip()->currentWidget()) : nullptr;
+}
+
+void CMainFrame::FollowActivePage() {
+  // Later, at the next event loop turn: pages and windows change also while one is destroyed.
+  QTimer::singleShot(0, this, [this] {
+    if (m_measurementsWnd && !m_destroying) m_measurementsWnd->SetPage(ActiveGraphPage());
+  });
+}
+
 CChildFrame* CMainFrame::NewDocumentFrame() {
   auto* document = new CChildFrame(this);
   QMdiSubWindow* window = m_mdiArea->addSubWindow(document);
@@ -189,6 +207,8 @@ CChildFrame* CMainFrame::NewDocumentFrame() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowIcon(QIcon(QStringLiteral(":/icons/vexaplot.svg")));
   connect(document, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
+  connect(document->TabStrip(), &QTabWidget::currentChanged, this, [this] { FollowActivePage(); });
+  connect(document, &CChildFrame::DataApplied, this, [this] { m_measurementsWnd->Refresh(); });
   if (m_batch) {
     // Hidden and without updates, a page added to the window neither lays out the tab bar
     // nor walks the other pages, and no page draws until the window is shown.
@@ -382,6 +402,7 @@ QMenu* CMainFrame::CreateViewMenu() {
           [this](bool on) { statusBar()->setVisible(on); });
   m_actions[res::kIdViewStatusBar] = statusBarAction;
   view->addAction(statusBarAction);
+  view->addAction(Action(res::kIdViewMeasurements));
 
   QMenu* looks = view->addMenu(tr("&Application Look"));
   looks->setObjectName(QStringLiteral("ApplicationLookMenu"));
@@ -405,6 +426,7 @@ void CMainFrame::FillToolbarsMenu(QMenu* menu) {
   menu->addSeparator();
   if (m_classView) menu->addAction(m_classView->toggleViewAction());
   if (m_propertiesWnd) menu->addAction(m_propertiesWnd->toggleViewAction());
+  if (m_measurementsWnd) menu->addAction(m_measurementsWnd->toggleViewAction());
   menu->addSeparator();
   menu->addAction(Action(res::kIdViewCustomize));
 }
@@ -539,6 +561,13 @@ void CMainFrame::CreatePanes() {
   addDockWidget(Qt::LeftDockWidgetArea, m_propertiesWnd);
   splitDockWidget(m_classView, m_propertiesWnd, Qt::Vertical);
   resizeDocks({m_classView}, {200}, Qt::Horizontal);
+  m_measurementsWnd = new CMeasurementsWnd(this);
+  addDockWidget(Qt::BottomDockWidgetArea, m_measurementsWnd);
+  m_measurementsWnd->hide();
+  QAction* measurements = Action(res::kIdViewMeasurements);
+  measurements->setCheckable(true);
+  connect(m_measurementsWnd, &QDockWidget::visibilityChanged, this,
+          [this, measurements] { measurements->setChecked(m_measurementsWnd->isVisible()); });
 }
 
 // State ------------------------------------------------------------------------------------
@@ -598,6 +627,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 // Documents --------------------------------------------------------------------------------
 
 void CMainFrame::OnSubWindowActivated() {
+  FollowActivePage();
   ShowMenus(ActiveDocument() != nullptr);
   UpdateCommands();
   UpdateTitle();

@@ -24,6 +24,8 @@ namespace vexaplot {
 class CChildFrame;
 class CChildFrameData;
 class CClassView;
+class CGraphPage;
+class CMeasurementsWnd;
 class CDocumentTabs;
 class CProgStatusBar;
 class CPropertiesWnd;
@@ -47,6 +49,8 @@ class CMainFrame : public QMainWindow {
   const std::vector<CChildFrame*>& Documents() const { return m_documents; }
   // The document of the current document window, or nullptr.
   CChildFrame* ActiveDocument() const;
+  // The graph page shown in the active document window, or nullptr.
+  CGraphPage* ActiveGraphPage() const;
   QMdiArea* MdiArea() const { return m_mdiArea; }
   // The close button of the active document tab and the list of documents beside the tabs.
   CDocumentTabs* DocumentTabs() const { return m_documentTabs; }
@@ -55,6 +59,7 @@ class CMainFrame : public QMainWindow {
   const std::vector<QToolBar*>& UserToolbars() const { return m_userToolbars; }
   CClassView* ClassView() const { return m_classView; }
   CPropertiesWnd* PropertiesWnd() const { return m_propertiesWnd; }
+  CMeasurementsWnd* MeasurementsWnd() const { return m_measurementsWnd; }
   // The list of documents, the making of document windows and the workspace tree, as the
   // workspace files use them.
   CWorkspaceFrame& WorkspaceFrame() const { return *m_workspaceFrame; }
@@ -127,6 +132,8 @@ class CMainFrame : public QMainWindow {
   void UpdateCommands();
   void UpdateTitle();
   void OnSubWindowActivated();
+  // Shows the active graph page in the measurements pane.
+  void FollowActivePage();
   void FillToolbarsMenu(QMenu* menu);
   void ShowCustomizeDialog();
   void ShowWindowsDialog();
@@ -144,6 +151,7 @@ class CMainFrame : public QMainWindow {
   CProgStatusBar* m_statusBar = nullptr;
   CClassView* m_classView = nullptr;
   CPropertiesWnd* m_propertiesWnd = nullptr;
+  CMeasurementsWnd* m_measurementsWnd = nullptr;
 
   std::map<int, QAction*> m_actions;
   std::set<int> m_handled;

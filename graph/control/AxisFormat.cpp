@@ -8,6 +8,8 @@
 
 #include "Calendar.h"
 #include "DateTime.h"
+#include "Regex.h"
+#include "TextConv.h"
 
 namespace vexaplot {
 namespace {
@@ -93,19 +95,22 @@ constexpr std::array<FieldName, 8> kFields{{{"yyyy", CAxisFormat::Field::Year4},
                                             {"nn", CAxisFormat::Field::Minute},
                                             {"ss", CAxisFormat::Field::Second}}};
 
-std::vector<CAxisFormat::Token> Tokenize(const QString& text, bool& anyField) {
+// Fields are recognised by the low byte of each character, as the date-time test reads the
+// format, so that every format that test calls a date is drawn as one.
+std::vector<CAxisFormat::Token> Tokenize(const QString& text) {
   std::vector<CAxisFormat::Token> tokens;
-  anyField = false;
-  int i = 0;
-  const int n = static_cast<int>(text.size());
+  const std::string low = NarrowLowBytes(text.toStdU16String());
+  const std::string_view bytes(low);
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
   while (i < n) {
     bool matched = false;
     for (const auto& f : kFields) {
-      const QLatin1String name(f.text);
-      if (QStringView(text).mid(i).startsWith(name)) {
+      const std::string_view name(f.text);
+      if (bytes.substr(i).starts_with(name)) {
         tokens.push_back({f.field, {}});
-        i += static_cast<int>(name.size());
-        matched = anyField = true;
+        i += name.size();
+        matched = true;
         break;
       }
     }
@@ -113,7 +118,7 @@ std::vector<CAxisFormat::Token> Tokenize(const QString& text, bool& anyField) {
     if (tokens.empty() || tokens.back().field != CAxisFormat::Field::Literal) {
       tokens.push_back({CAxisFormat::Field::Literal, {}});
     }
-    tokens.back().text += text[i++];
+    tokens.back().text += text[static_cast<qsizetype>(i++)];
   }
   return tokens;
 }
@@ -174,13 +179,16 @@ class CDateTicker : public QCPAxisTicker {
 
 }  // namespace
 
+bool IsDateTimeFormat(const QString& format) {
+  CRegex dateFields("(hh|nn|ss|dd|mm|yy)");
+  return dateFields.Match(NarrowLowBytes(format.toStdU16String()));
+}
+
 CAxisFormat CAxisFormat::Parse(const QString& text) {
   CAxisFormat format;
-  bool anyField = false;
-  auto tokens = Tokenize(text, anyField);
-  if (anyField) {
+  if (IsDateTimeFormat(text)) {
     format.m_kind = Kind::DateTime;
-    format.m_tokens = std::move(tokens);
+    format.m_tokens = Tokenize(text);
     return format;
   }
   const QString t = text.trimmed();

@@ -19,7 +19,8 @@ namespace vexaplot {
 //                     zero (".##0" gives one to three decimals, ".###" up to three, ".00" two)
 //   "e", ".##0e"      scientific notation, mantissa decimals as above ("e" alone: as many as
 //                     the tick step needs), exponent as e+NN
-//   date and time     any text holding one of the fields below; the values are OLE day numbers
+//   date and time     any text holding one of "hh", "nn", "ss", "dd", "mm" or "yy" (see
+//                     IsDateTimeFormat), with the fields below; the values are OLE day numbers
 //                     (days since 1899-12-30 00:00, the time of day as fraction) and are shown
 //                     as the calendar date and time they stand for, without any time zone:
 //                       yyyy year, four digits     yy year, two digits
@@ -27,7 +28,9 @@ namespace vexaplot {
 //                       hh   hour 00-23            nn minute 00-59
 //                       ss   second 00-59          zzz millisecond 000-999
 //                     every other character is copied as it is ("dd/mm/yy hh:nn",
-//                     "yyyy-mm-dd", "hh:nn:ss.zzz"); fields are lower case only.
+//                     "yyyy-mm-dd", "hh:nn:ss.zzz"); fields are lower case only and, as in
+//                     IsDateTimeFormat, a character counts as the letter of its low byte.
+//                     "zzz" alone is no date format.
 //                     Ticks of a date axis fall on whole calendar steps: milliseconds,
 //                     seconds, minutes, hours, days, weeks (Mondays), months, years.
 //   anything else     read as "."
@@ -59,6 +62,11 @@ class CAxisFormat {
   int m_maxDecimals = -1;  // -1: automatic
   std::vector<Token> m_tokens;
 };
+
+// True when format makes an axis a date-time axis: it holds "hh", "nn", "ss", "dd", "mm" or
+// "yy", read case-sensitively on the low byte of each character. Tick labels and cursor
+// readouts both decide by this test, so that an axis drawn with dates reads out dates.
+bool IsDateTimeFormat(const QString& format);
 
 // Calendar parts of an OLE day number, rounded to the millisecond. Works for any finite value
 // (proleptic Gregorian calendar, days counted linearly before 1899-12-30).

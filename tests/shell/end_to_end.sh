@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb on a generated CSV file and checks what the screen shows:
 # the window title names the file and the graph shows the data as a curve; a right-click on the
-# graph opens its menu, whose "Zoom All" brings the graph back after a zoom; then File > Open of
+# graph opens its menu, whose "Zoom All" brings the graph back after a zoom; cursors added by
+# that menu and dragged with the mouse read out dates and differences; then File > Open of
 # another CSV file opens it as a data document.
 # Usage: end_to_end.sh VEXAPLOT_BINARY WORK_DIR        (exit 77: skipped)
 set -euo pipefail
@@ -37,7 +38,7 @@ cat >"$work/run.sh" <<EOS
 set -u
 export XDG_CONFIG_HOME="$work/config"
 export QT_QPA_PLATFORM=xcb  # the real window on the X server, whatever the caller set
-"$binary" "$csv" >"$work/vexaplot.log" 2>&1 &
+"$binary" --readout-log "$work/readouts.log" "$csv" >"$work/vexaplot.log" 2>&1 &
 pid=\$!
 result=1
 for attempt in \$(seq 1 60); do
@@ -58,6 +59,11 @@ done
 # The graph's context menu: right-click the graph and pick "Zoom All" (graph_menu_step.sh).
 if [ \$result -eq 0 ]; then
   "$here/graph_menu_step.sh" "$work" || result=1
+fi
+# Cursors: two X and one Y by the graph's menu, one dragged; the readouts the page wrote
+# (cursor_step.sh).
+if [ \$result -eq 0 ]; then
+  "$here/cursor_step.sh" "$work" || result=1
 fi
 
 # File > Open of a CSV file: Ctrl+O, the path typed into the dialog, Enter. The file opens as

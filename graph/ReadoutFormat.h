@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace vexaplot {
+
+// Number texts of cursor readouts.
+
+// Four significant digits with an exponent that is a multiple of 3 ("1.235e+3", "123.0e-6",
+// "-42.00"): the value is scaled by powers of 1000 until its magnitude lies in
+// [0.99995, 999.95), then written with 3, 2 or 1 decimals as it is below 9.9995, 99.995 or
+// not; the exponent is left out when it is 0. Zero is "0.000" (also negative zero). Values that
+// are not finite read "inf", "-inf" and "nan". Never fails.
+QString FormatEngineering(double v);
+
+// The readout of an X cursor at OLE day number x on a date-time X axis: the wall-clock date and
+// time written with dataTimeFormat (a document's DataTimeFormat). Throws CInvalidArgument for a
+// value outside years 100 to 9999 or not finite.
+QString FormatDateReadout(double x, std::u16string_view dataTimeFormat);
+
+}  // namespace vexaplot
