@@ -400,6 +400,20 @@ struct CopyPart {
   double widestRun = 0;
 };
 
+// Parts of a list of n points, one per thread but none shorter than kMinPartLength, each
+// starting at a whole run of runLength points.
+std::vector<CopyPart> SplitIntoParts(std::size_t n, unsigned threads, std::size_t runLength) {
+  const std::size_t partCount =
+      std::clamp<std::size_t>(n / kMinPartLength, 1, std::max(1u, threads));
+  std::vector<CopyPart> parts(partCount);
+  for (std::size_t p = 0; p < partCount; ++p) {
+    parts[p].begin = p == 0 ? 0 : n * p / partCount / runLength * runLength;
+    if (p > 0) parts[p - 1].end = parts[p].begin;
+  }
+  parts.back().end = n;
+  return parts;
+}
+
 }  // namespace
 
 struct CWPlot::PreparedPoints {
@@ -423,14 +437,8 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PreparePoints(std::span<const XY
   // for the first coarser copy while the run is still in the cache. A long list is split into
   // parts that start at whole runs, so the folded copy comes out the same however it is
   // split. A list found out of order is copied again for drawing in list order.
-  const std::size_t partCount =
-      std::clamp<std::size_t>(n / kMinPartLength, 1, std::max(1u, threads));
-  std::vector<CopyPart> parts(partCount);
-  for (std::size_t p = 0; p < partCount; ++p) {
-    parts[p].begin = p == 0 ? 0 : n * p / partCount / kRunLength * kRunLength;
-    if (p > 0) parts[p - 1].end = parts[p].begin;
-  }
-  parts.back().end = n;
+  std::vector<CopyPart> parts = SplitIntoParts(n, threads, kRunLength);
+  const std::size_t partCount = parts.size();
   const bool fold = n > kDetailThreshold;
   FreshArray<QCPGraphData> all(n);
   FreshArray<QCPGraphData> folded(fold ? 3 * RunCount(n) + 2 : 0);
@@ -511,14 +519,8 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const Column
   // One pass hands each stretch to the caller, checks the order of X and folds the runs of
   // the stretch, gathered into a small buffer that stays in the cache, for the first coarser
   // copy. Parts start at whole runs, so the copy comes out the same however it is split.
-  const std::size_t partCount =
-      std::clamp<std::size_t>(n / kMinPartLength, 1, std::max(1u, threads));
-  std::vector<CopyPart> parts(partCount);
-  for (std::size_t p = 0; p < partCount; ++p) {
-    parts[p].begin = p == 0 ? 0 : n * p / partCount / kColumnRunLength * kColumnRunLength;
-    if (p > 0) parts[p - 1].end = parts[p].begin;
-  }
-  parts.back().end = n;
+  std::vector<CopyPart> parts = SplitIntoParts(n, threads, kColumnRunLength);
+  const std::size_t partCount = parts.size();
   const bool fold = n > kDetailThreshold;
   const auto runCount = [](std::size_t count) {
     return (count + kColumnRunLength - 1) / kColumnRunLength;
