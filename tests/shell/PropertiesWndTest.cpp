@@ -480,12 +480,17 @@ TEST_F(PropertiesWndTest, NewFileWhileLoadingStopsTheRunningLoadAndLoadsTheNewOn
   CChildFrame* document = LoadedDocument(kCsv);
   Select(0, {});
   Edit(3001, WriteFile("big.csv", big));
-  ASSERT_TRUE(document->IsLoading());
-  Edit(3001, WriteFile("small.csv", "p,q,r,s\n1,2,3,4\n"));
-  ASSERT_TRUE(WaitLoaded(document));
-  ASSERT_TRUE(WaitFor([document] { return !document->IsLoading(); }));
-  Settle();
-  EXPECT_EQ(document->ColumnNames(), (std::vector<std::u16string>{u"p", u"q", u"r", u"s"}));
+  ClickRow(3022);
+  OpenEditor(3001);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->clear();
+  QTest::keyClicks(editor, WriteFile("small.csv", "p,q,r,s\n1,2,3,4\n"));
+  ASSERT_TRUE(document->IsLoading()) << "the big file loads while the new name is given";
+  QTest::keyClick(editor, Qt::Key_Return);
+  const std::vector<std::u16string> small{u"p", u"q", u"r", u"s"};
+  EXPECT_TRUE(
+      WaitFor([&] { return document->ColumnNames() == small && !document->IsLoading(); }, 10000));
   EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "small.csv");
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
