@@ -62,9 +62,35 @@ void CChildFrame::DeleteGraphPage(int index) {
 
 int CChildFrame::WriteXml(CWorkspaceOutput& file) { return vexaplot::WriteXml(*this, file); }
 
+void CChildFrame::ActivatePage(const CGraphPage* page) {
+  const int index = m_tabStrip->indexOf(const_cast<CGraphPage*>(page));
+  if (index >= 0) m_tabStrip->setCurrentIndex(index);
+}
+
+void CChildFrame::UpdateFrameTitle() {
+  setWindowTitle(QString::fromStdU16String(FileNamePart(File())));
+}
+
+void CChildFrame::ReapplyData() { ApplyData(false); }
+
+bool CChildFrame::LoadFile() {
+  m_frontOnLoad = true;
+  return StartLoad();
+}
+
 void CChildFrame::OnCmdDataLoaded() {
+  ApplyData(true);
+  if (m_frontOnLoad) {
+    m_frontOnLoad = false;
+    BringToFront();
+  }
+}
+
+// firstShow: the data of a load have just arrived; a document opened from a file then shows
+// every numeric column in its first graph, once.
+void CChildFrame::ApplyData(bool firstShow) {
   try {
-    if (m_showDataOnLoad && !m_dataShown && !m_pages.empty()) {
+    if (firstShow && m_showDataOnLoad && !m_dataShown && !m_pages.empty()) {
       m_dataShown = true;
       BindAllColumns(*m_pages.front(), *this);
     }
@@ -76,8 +102,7 @@ void CChildFrame::OnCmdDataLoaded() {
                                .arg(QString::fromStdU16String(FileNamePart(File())))));
     }
   }
-  setWindowTitle(QString::fromStdU16String(FileNamePart(File())));
-  BringToFront();
+  UpdateFrameTitle();
   emit DataApplied();
 }
 

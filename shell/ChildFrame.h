@@ -44,10 +44,16 @@ class CChildFrame : public QWidget,
   // the index of the page.
   int AddGraphPage() override;
   void DeleteGraphPage(int index) override;
+  void ActivateFrame() override { BringToFront(); }
+  void ActivatePage(const CGraphPage* page) override;
+  void UpdateFrameTitle() override;
+  void ReapplyData() override;
+  bool LoadFile() override;
   // Writes this document's element of a workspace file; returns 1.
   int WriteXml(CWorkspaceOutput& file);
-  // The data-loaded command: hands the columns to every graph page, titles the window with the
-  // file name and brings it to the front. Errors of a page are reported to the user.
+  // The data-loaded command: hands the columns to every graph page and titles the window with
+  // the file name; brings the window to the front when the load was started by LoadFile (a file
+  // the user opened or reloaded). Errors of a page are reported to the user.
   void OnCmdDataLoaded();
 
   // Load notices, called on the load thread.
@@ -66,12 +72,14 @@ class CChildFrame : public QWidget,
 
  private:
   void BringToFront();
+  void ApplyData(bool firstShow);
 
   CMainFrame* m_mainFrame;
   CMyTabCtrl* m_tabStrip;
   std::vector<CGraphPage*> m_pages;  // owned through the tab strip; deleted with the window
   bool m_showDataOnLoad = false;
   bool m_dataShown = false;
+  bool m_frontOnLoad = false;  // the running load was started by the user
 };
 
 }  // namespace vexaplot

@@ -255,7 +255,7 @@ CChildFrame* CMainFrame::OpenDataFile(const QString& path) {
   AddDocument(document);
   m_classView->AddDocumentNode(*document);
   document->setWindowTitle(QFileInfo(path).fileName());
-  document->StartLoad();
+  document->LoadFile();
   return document;
 }
 
@@ -557,6 +557,11 @@ void CMainFrame::CreatePanes() {
   m_classView = new CClassView(this);
   m_classView->SetErrorReporter([this](const QString& text) { ReportError(text); });
   m_propertiesWnd = new CPropertiesWnd(this);
+  m_propertiesWnd->SetErrorReporter([this](const QString& text) { ReportError(text); });
+  connect(m_classView, &CClassView::TreeSelection, m_propertiesWnd,
+          &CPropertiesWnd::OnTreeSelection);
+  connect(m_classView, &CClassView::PropertiesCleared, m_propertiesWnd,
+          &CPropertiesWnd::ClearProperties);
   addDockWidget(Qt::LeftDockWidgetArea, m_classView);
   addDockWidget(Qt::LeftDockWidgetArea, m_propertiesWnd);
   splitDockWidget(m_classView, m_propertiesWnd, Qt::Vertical);

@@ -240,7 +240,22 @@ TEST_F(MainFrameTest, DocumentMadeByNewKeepsItsSinglePlotWhenLoaded) {
   EXPECT_EQ(document->GraphPage(0)->Plot(0).Data, -1);
 }
 
-TEST_F(MainFrameTest, FinishedLoadBringsItsWindowToTheFront) {
+TEST_F(MainFrameTest, LoadTheUserStartedBringsItsWindowToTheFront) {
+  CChildFrame* first = Frame()->OpenDataFile(WriteFile("first.csv", "a\n1\n2\n"));
+  ASSERT_TRUE(WaitLoaded(first));
+  CChildFrame* second = Frame()->OpenDataFile(WriteFile("second.csv", "b\n3\n4\n"));
+  ASSERT_TRUE(WaitLoaded(second));
+  ASSERT_EQ(Frame()->ActiveDocument(), second);
+
+  ASSERT_TRUE(first->LoadFile());
+  ASSERT_TRUE(WaitLoaded(first));
+  EXPECT_EQ(Frame()->ActiveDocument(), first);
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - first.csv");
+}
+
+// The user works in the second window: a load the program started (a workspace being opened)
+// and a re-apply of the first document's data leave it there.
+TEST_F(MainFrameTest, ReapplyAndProgramLoadsLeaveTheActiveWindow) {
   CChildFrame* first = Frame()->OpenDataFile(WriteFile("first.csv", "a\n1\n2\n"));
   ASSERT_TRUE(WaitLoaded(first));
   CChildFrame* second = Frame()->OpenDataFile(WriteFile("second.csv", "b\n3\n4\n"));
@@ -249,8 +264,9 @@ TEST_F(MainFrameTest, FinishedLoadBringsItsWindowToTheFront) {
 
   ASSERT_TRUE(first->StartLoad());
   ASSERT_TRUE(WaitLoaded(first));
-  EXPECT_EQ(Frame()->ActiveDocument(), first);
-  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - first.csv");
+  EXPECT_EQ(Frame()->ActiveDocument(), second);
+  first->ReapplyData();
+  EXPECT_EQ(Frame()->ActiveDocument(), second);
 }
 
 TEST_F(MainFrameTest, DroppedCsvFilesOpenAsDocuments) {

@@ -1,0 +1,742 @@
+#include "PropertiesWnd.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <array>
+#include <vector>
+
+#include "ChildFrameData.h"
+#include "ErrorText.h"
+#include "Errors.h"
+#include "GraphPage.h"
+#include "MFCPropertyGridColorProperty.h"
+#include "MFCPropertyGridCtrl.h"
+#include "MFCPropertyGridEnum.h"
+#include "MFCPropertyGridFilePropertyEx.h"
+#include "MFCPropertyGridPropertyEx.h"
+#include "PaneContent.h"
+#include "PropertyStrings.h"
+#include "Resource.h"
+#include "TreeDocument.h"
+#include "ViewTree.h"
+#include "WorkspacePath.h"
+#include "control/WAxis.h"
+#include "control/WLabel.h"
+#include "control/WPlot.h"
+
+namespace vexaplot {
+
+namespace {
+
+// Item factories -------------------------------------------------------------------------
+
+QString Text(int id) { return QString::fromLatin1(res::PropertyString(id)); }
+QString Label(int id) { return Text(id).section(u'\n', 0, 0); }
+QString Description(int id) {
+  const QString text = Text(id);
+  const qsizetype at = text.indexOf(u'\n');
+  return at < 0 ? QString() : text.mid(at + 1);
+}
+
+CMFCPropertyGridProperty* MakeGroup(int id) { return new CMFCPropertyGridProperty(Text(id), id); }
+
+CMFCPropertyGridEnum* MakeChoice(int id) {
+  return new CMFCPropertyGridEnum(Label(id), Description(id), id);
+}
+
+CMFCPropertyGridProperty* MakeValue(int id, const QVariant& value) {
+  return new CMFCPropertyGridPropertyEx(Label(id), value, Description(id), id);
+}
+
+CMFCPropertyGridProperty* MakeColor(int id, std::uint32_t color) {
+  auto* item = new CMFCPropertyGridColorProperty(Label(id), static_cast<std::int32_t>(color),
+                                                 Description(id), id);
+  item->EnableOtherButton(QStringLiteral("Other..."));
+  item->EnableAutomaticButton(QStringLiteral("Default"),
+                              QApplication::palette().color(QPalette::Button));
+  return item;
+}
+
+struct Choice {
+  const char* label;
+  int value;
+};
+
+constexpr std::array<Choice, 4> kSeparators{{{"space", 32}, {"tab", 9}, {",", 44}, {";", 59}}};
+constexpr std::array<Choice, 2> kGraphTypes{{{"XY Plot", 0}, {"Histogram", 1}}};
+constexpr std::array<Choice, 22> kPointStyles{{
+    {"None", 0},
+    {"EmptySquare", 1},
+    {"SolidSquare", 2},
+    {"Asterisk", 3},
+    {"DottedEmptySquare", 4},
+    {"DottedSolidSquare", 5},
+    {"SolidDiamond", 6},
+    {"EmptySquareWithX", 7},
+    {"EmptySquareWithCross", 8},
+    {"EmptyCircle", 9},
+    {"SolidCircle", 10},
+    {"DottedEmptyCircle", 11},
+    {"DottedSolidCircle", 12},
+    {"X", 13},
+    {"BoldX", 14},
+    {"SmallX", 15},
+    {"Cross", 16},
+    {"BoldCross", 17},
+    {"SmallEmptySquare", 19},
+    {"SmallSolidSquare", 20},
+    {"SimpleDot", 21},
+    {"EmptyDiamond", 22},
+}};
+
+template <std::size_t N>
+CMFCPropertyGridEnum* MakeChoice(int id, const std::array<Choice, N>& choices, int value) {
+  CMFCPropertyGridEnum* item = MakeChoice(id);
+  for (const Choice& choice : choices)
+    item->AddChoice(QString::fromLatin1(choice.label), choice.value);
+  item->SetValue(value);
+  item->SetOriginalValue(value);
+  return item;
+}
+
+// A choice of the document's columns by name; a text that names no column reads as -1.
+CMFCPropertyGridEnum* MakeColumnChoice(int id, const CChildFrameData* document, int value) {
+  CMFCPropertyGridEnum* item = MakeChoice(id);
+  item->SetNoMatchValue(-1);
+  if (document != nullptr) {
+    const auto& names = document->ColumnNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      item->AddChoice(QString::fromStdU16String(names[i]), static_cast<int>(i));
+    }
+  }
+  item->SetValue(value);
+  item->SetOriginalValue(value);
+  return item;
+}
+
+// The separator shows the label of one of its four named values, or else the character
+// itself (any byte can be a separator).
+CMFCPropertyGridEnum* MakeSeparatorChoice(std::int32_t separator) {
+  CMFCPropertyGridEnum* item = MakeChoice(3022, kSeparators, separator);
+  if (item->GetValue().toString().isEmpty() && separator > 0 && separator < 256) {
+    const QString text(QChar(static_cast<char16_t>(separator)));
+    item->SetValue(text);
+    item->SetOriginalValue(text);
+  }
+  return item;
+}
+
+// The rows of each property set, in display order: the item's id and how it is made from the
+// shown object.
+template <class T>
+struct ItemRow {
+  int id;
+  CMFCPropertyGridProperty* (*make)(int id, T& object);
+};
+
+const std::array<ItemRow<CWorkspaceDocument>, 3> kDocumentRows{{
+    {3001,
+     [](int, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
+       return new CMFCPropertyGridFilePropertyEx(
+           QStringLiteral("File"), QString::fromStdU16String(d.DocumentData().File()));
+     }},
+    {3022,
+     [](int, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
+       return MakeSeparatorChoice(d.DocumentData().Separator());
+     }},
+    {3033,
+     [](int id, CWorkspaceDocument& d) {
+       return MakeValue(id, QString::fromStdU16String(d.DocumentData().DataTimeFormat()));
+     }},
+}};
+
+const std::array<ItemRow<CGraphPage>, 2> kGraphRows{{
+    {3003, [](int id, CGraphPage& page) { return MakeValue(id, page.Name()); }},
+    // The type is put into its item once the group is in the grid.
+    {3004,
+     [](int id, CGraphPage&) -> CMFCPropertyGridProperty* {
+       CMFCPropertyGridEnum* item = MakeChoice(id);
+       for (const Choice& c : kGraphTypes) item->AddChoice(QString::fromLatin1(c.label), c.value);
+       return item;
+     }},
+}};
+
+// One choice per axis but the first: its name, and its position in the axes from 0.
+CMFCPropertyGridProperty* MakeYAxisChoice(int id, _PlotData& r) {
+  CMFCPropertyGridEnum* item = MakeChoice(id);
+  for (int number = 2; number <= r.axes->Count(); ++number) {
+    item->AddChoice(r.axes->Item(number).Name(), number - 1);
+  }
+  item->SetValue(r.plot->YAxis().Name());
+  item->SetOriginalValue(r.plot->YAxis().Name());
+  return item;
+}
+
+const std::array<ItemRow<_PlotData>, 8> kPlotRows{{
+    {3010, [](int id, _PlotData& r) { return MakeValue(id, r.plot->Name()); }},
+    {3008,
+     [](int id, _PlotData& r) {
+       return MakeValue(id, QVariant::fromValue(static_cast<short>(r.plot->Width())));
+     }},
+    {3009, [](int id, _PlotData& r) { return MakeColor(id, r.plot->Color()); }},
+    {3011, MakeYAxisChoice},
+    {3029,
+     [](int id, _PlotData& r) -> CMFCPropertyGridProperty* {
+       return MakeChoice(id, kPointStyles, r.Point);
+     }},
+    {3030, [](int id, _PlotData& r) { return MakeColor(id, r.plot->PointColor()); }},
+    {3012,
+     [](int id, _PlotData& r) -> CMFCPropertyGridProperty* {
+       return MakeColumnChoice(id, r.document, r.Data);
+     }},
+    // Only on an XY page.
+    {3035,
+     [](int id, _PlotData& r) -> CMFCPropertyGridProperty* {
+       return MakeColumnChoice(id, r.document, r.XData);
+     }},
+}};
+
+CMFCPropertyGridProperty* MakeStart(int id, _PlotData& r) { return MakeValue(id, r.Start); }
+CMFCPropertyGridProperty* MakeEnd(int id, _PlotData& r) { return MakeValue(id, r.End); }
+
+const std::array<ItemRow<_PlotData>, 7> kHistogramRows{{
+    {3024, [](int id, _PlotData& r) { return MakeValue(id, r.BinWidth); }},
+    {3025, [](int id, _PlotData& r) { return MakeValue(id, static_cast<uint>(r.nBin)); }},
+    {3026, [](int id, _PlotData& r) { return MakeValue(id, r.Offset); }},
+    {3027, [](int id, _PlotData& r) { return MakeColor(id, r.plot->FillColor()); }},
+    {3028, [](int id, _PlotData& r) { return MakeColor(id, r.plot->LineBaseColor()); }},
+    {3031, MakeStart},
+    {3032, MakeEnd},
+}};
+
+const std::array<ItemRow<_PlotData>, 2> kPlotXyRows{{{3031, MakeStart}, {3032, MakeEnd}}};
+
+const std::array<ItemRow<CWAxis>, 6> kAxisRows{{
+    {3016, [](int id, CWAxis& a) { return MakeValue(id, a.Format()); }},
+    {3017, [](int id, CWAxis& a) { return MakeValue(id, a.Log()); }},
+    {3018, [](int id, CWAxis& a) { return MakeValue(id, a.Min()); }},
+    {3019, [](int id, CWAxis& a) { return MakeValue(id, a.Max()); }},
+    {3020, [](int id, CWAxis& a) { return MakeValue(id, a.Auto()); }},
+    {3021, [](int id, CWAxis& a) { return MakeValue(id, a.FirstSide().OnOppositeSide()); }},
+}};
+
+template <class T, std::size_t N>
+CMFCPropertyGridProperty* MakeSet(int groupId, const std::array<ItemRow<T>, N>& rows, T& object,
+                                  int skipId = 0) {
+  std::unique_ptr<CMFCPropertyGridProperty> group(MakeGroup(groupId));
+  for (const ItemRow<T>& row : rows) {
+    if (row.id != skipId) group->AddSubItem(row.make(row.id, object));
+  }
+  group->Expand(true);
+  return group.release();
+}
+
+// Puts the axis on its opposite side (right) or its normal side on both of its sides.
+void PlaceAxis(CWAxis& axis, bool right) {
+  axis.FirstSide().SetOnNormalSide(!right);
+  axis.SecondSide().SetOnNormalSide(!right);
+  axis.FirstSide().SetOnOppositeSide(right);
+  axis.SecondSide().SetOnOppositeSide(right);
+}
+
+CTreeDocument* WindowOf(CChildFrameData* document) {
+  auto* window = dynamic_cast<CTreeDocument*>(document);
+  if (window == nullptr) throw CInvalidArgument("the plot belongs to no document window");
+  return window;
+}
+
+CTreeDocument* WindowOf(QTreeWidgetItem* node) {
+  auto* document = static_cast<CWorkspaceDocument*>(CViewTree::Reference(node));
+  return dynamic_cast<CTreeDocument*>(document);
+}
+
+QTreeWidgetItem* FindAncestor(int kind, QTreeWidgetItem* node) {
+  for (QTreeWidgetItem* at = node; at != nullptr; at = at->parent()) {
+    if (CViewTree::Kind(at) == kind) return at;
+  }
+  return nullptr;
+}
+
+void ActivatePageOf(QTreeWidgetItem* graphNode) {
+  if (CTreeDocument* window = WindowOf(FindAncestor(kNodeDocument, graphNode))) {
+    window->ActivatePage(static_cast<const CGraphPage*>(CViewTree::Reference(graphNode)));
+  }
+}
+
+}  // namespace
+
+// Toolbar --------------------------------------------------------------------------------
+
+CPropertiesToolBar::CPropertiesToolBar(QWidget* parent) : QToolBar(parent) {
+  setObjectName(QStringLiteral("PropertiesToolBar"));
+  setIconSize(QSize(16, 15));
+  setMovable(false);
+  setFloatable(false);
+  const std::array<std::pair<int, const char*>, 2> commands{{
+      {res::kIdExpandAllProperties, res::kExpandAllProperties},
+      {res::kIdSortProperties, res::kSortProperties},
+  }};
+  for (const auto& [id, text] : commands) {
+    const QStringList texts = QString::fromLatin1(text).split(u'\n');
+    const QString icon = id == res::kIdSortProperties ? QStringLiteral(":/icons/sort-alpha.svg")
+                                                      : QStringLiteral(":/icons/expand-all.svg");
+    QAction* action = addAction(QIcon(icon), texts.value(1));
+    action->setStatusTip(texts.value(0));
+    action->setData(id);
+  }
+  Action(res::kIdSortProperties)->setCheckable(true);
+}
+
+QAction* CPropertiesToolBar::Action(int id) const {
+  for (QAction* action : actions()) {
+    if (action->data().toInt() == id) return action;
+  }
+  return nullptr;
+}
+
+// Pane -----------------------------------------------------------------------------------
+
+CPropertiesWnd::CPropertiesWnd(QWidget* parent)
+    : QDockWidget(QString::fromLatin1(res::kPropertiesCaption), parent),
+      m_toolBar(new CPropertiesToolBar),
+      m_grid(new CMFCPropertyGridCtrl) {
+  setObjectName(QStringLiteral("Pane%1").arg(res::kIdViewProperties));
+  setAllowedAreas(Qt::AllDockWidgetAreas);
+  setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+              QDockWidget::DockWidgetFloatable);
+  m_grid->setObjectName(QStringLiteral("PropertyGrid"));
+  auto* content = new CPaneContent(this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_toolBar);
+  layout->addWidget(m_grid, 1);
+  setWidget(content);
+  setFocusProxy(m_grid);
+
+  connect(m_toolBar->Action(res::kIdExpandAllProperties), &QAction::triggered, this,
+          [this] { m_grid->ExpandAll(); });
+  connect(m_toolBar->Action(res::kIdSortProperties), &QAction::toggled, this,
+          [this](bool alphabetic) { m_grid->SetAlphabeticMode(alphabetic); });
+  connect(m_grid, &CMFCPropertyGridCtrl::PropertyChanged, this, &CPropertiesWnd::OnPropertyChanged);
+  ClearProperties();
+}
+
+void CPropertiesWnd::SetErrorReporter(std::function<void(const QString&)> report) {
+  m_reportError = std::move(report);
+}
+
+void CPropertiesWnd::changeEvent(QEvent* event) {
+  QDockWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    ApplyGridSettings();
+  }
+}
+
+void CPropertiesWnd::Report(const std::exception& error, const QString& doing) {
+  const QString text = ErrorText(error, doing);
+  if (m_reportError) {
+    m_reportError(text);
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Critical, QString::fromLatin1(res::kAppTitle), text,
+                              QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+// Selection ------------------------------------------------------------------------------
+
+void CPropertiesWnd::OnTreeSelection(int kind, void* reference, QTreeWidgetItem* node) {
+  try {
+    if (kind != kNodeDocument) {
+      if (CTreeDocument* window = WindowOf(FindAncestor(kNodeDocument, node))) {
+        window->ActivateFrame();
+      }
+    }
+    if (kind != kNodeGraph) {
+      if (QTreeWidgetItem* graphNode = FindAncestor(kNodeGraph, node)) ActivatePageOf(graphNode);
+    }
+    m_selectedNode = node;
+    m_tree = node != nullptr ? node->treeWidget() : nullptr;
+    switch (kind) {
+      case kNodeAxes:
+        ShowAxes(*static_cast<CWCollection<CWAxis>*>(reference));
+        break;
+      case kNodePlots:
+        ShowPlots(*static_cast<CWCollection<CWPlot>*>(reference));
+        break;
+      case kNodePlot:
+        ShowPlot(*static_cast<_PlotData*>(reference));
+        break;
+      case kNodeAxis:
+        ShowAxis(*static_cast<CWAxis*>(reference));
+        break;
+      case kNodeGraph:
+        ShowGraph(*static_cast<CGraphPage*>(reference));
+        ActivatePageOf(node);
+        break;
+      case kNodeDocument:
+        if (CTreeDocument* window = WindowOf(node)) window->ActivateFrame();
+        ShowDocument(*static_cast<CWorkspaceDocument*>(reference));
+        break;
+      default:
+        ClearProperties();
+    }
+  } catch (const std::exception& error) {
+    Report(error, QStringLiteral("show the properties of %1")
+                      .arg(node != nullptr ? node->text(0) : QString()));
+  }
+}
+
+void CPropertiesWnd::ClearProperties() {
+  m_grid->RemoveAll();
+  ApplyGridSettings();
+  m_shownKind = kShowNothing;
+  m_shownObject = nullptr;
+  m_selectedNode = nullptr;
+}
+
+// The grid's font is the interface font with the size, weight and slant of the menu font.
+void CPropertiesWnd::ApplyGridSettings() {
+  const QFont menu = QApplication::font("QMenu");
+  m_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  if (menu.pointSizeF() > 0) m_font.setPointSizeF(menu.pointSizeF());
+  m_font.setWeight(menu.weight());
+  m_font.setItalic(menu.italic());
+  m_grid->setFont(m_font);
+  m_grid->EnableHeaderCtrl(false, QStringLiteral("Property"), QStringLiteral("Value"));
+  m_grid->EnableDescriptionArea();
+  m_grid->SetVSDotNetLook();
+  m_grid->MarkModifiedProperties();
+}
+
+// Empties the grid for a new set; the selected node stays.
+void CPropertiesWnd::BeginSet(int kind, void* object) {
+  m_grid->RemoveAll();
+  ApplyGridSettings();
+  m_shownKind = kind;
+  m_shownObject = object;
+}
+
+void CPropertiesWnd::AddGroup(CMFCPropertyGridProperty* group) {
+  m_grid->AddProperty(group);
+  m_grid->update();
+}
+
+void CPropertiesWnd::ShowDocument(CWorkspaceDocument& document) {
+  BeginSet(kShowDocument, &document);
+  AddGroup(MakeSet(3000, kDocumentRows, document));
+  if (auto* file = dynamic_cast<CMFCPropertyGridFilePropertyEx*>(m_grid->FindItemByData(3001))) {
+    file->SetNotify([this](CMFCPropertyGridProperty* item) { OnPropertyChanged(item); });
+  }
+}
+
+void CPropertiesWnd::ShowGraph(CGraphPage& page) {
+  BeginSet(kShowGraph, &page);
+  AddGroup(MakeSet(3002, kGraphRows, page));
+  CMFCPropertyGridProperty* type = m_grid->FindItemByData(3004);
+  type->SetValue(page.Type());
+  type->SetOriginalValue(page.Type());
+}
+
+void CPropertiesWnd::ShowPlots(CWCollection<CWPlot>& plots) {
+  BeginSet(kShowPlots, &plots);
+  CMFCPropertyGridProperty* group = MakeGroup(3005);
+  group->AddSubItem(MakeValue(3006, QVariant::fromValue(static_cast<short>(plots.Count()))));
+  AddGroup(group);
+  m_grid->FindItemByData(3006)->Enable(false);
+}
+
+void CPropertiesWnd::ShowAxes(CWCollection<CWAxis>& axes) {
+  BeginSet(kShowAxes, &axes);
+  CMFCPropertyGridProperty* group = MakeGroup(3013);
+  group->AddSubItem(MakeValue(3014, QVariant::fromValue(static_cast<short>(axes.Count()))));
+  AddGroup(group);
+  m_grid->FindItemByData(3014)->Enable(false);
+}
+
+void CPropertiesWnd::ShowPlot(_PlotData& record) {
+  BeginSet(kShowPlot, &record);
+  const bool histogram = record.page != nullptr && record.page->Type() == CGraphPage::kHistogram;
+  AddGroup(MakeSet(3007, kPlotRows, record, histogram ? 3035 : 0));
+  AddGroup(histogram ? MakeSet(3023, kHistogramRows, record) : MakeSet(3034, kPlotXyRows, record));
+}
+
+void CPropertiesWnd::ShowAxis(CWAxis& axis) {
+  BeginSet(kShowAxis, &axis);
+  PlaceAxis(axis, axis.FirstSide().OnOppositeSide());
+  AddGroup(MakeSet(3015, kAxisRows, axis));
+}
+
+// Changes --------------------------------------------------------------------------------
+
+void CPropertiesWnd::OnPropertyChanged(CMFCPropertyGridProperty* item) {
+  if (item == nullptr) return;
+  const int id = item->GetData();
+  try {
+    switch (m_shownKind) {
+      case kShowDocument:
+        ChangeDocument(id);
+        break;
+      case kShowGraph:
+        ChangeGraph(id);
+        break;
+      case kShowPlot:
+        ChangePlot(id);
+        break;
+      case kShowAxis:
+        ChangeAxis(id);
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception& error) {
+    Report(error, QStringLiteral("apply %1").arg(item->GetName()));
+  }
+}
+
+void CPropertiesWnd::ChangeDocument(int id) {
+  auto& document = *static_cast<CWorkspaceDocument*>(m_shownObject);
+  CChildFrameData& settings = document.DocumentData();
+  switch (id) {
+    case 3001: {
+      settings.SetFile(ReadText(id).toStdU16String());
+      const QString name = QString::fromStdU16String(FileNamePart(settings.File()));
+      RenameSelectedNode(name);
+      auto* window = dynamic_cast<CTreeDocument*>(&document);
+      if (window == nullptr) break;
+      window->UpdateFrameTitle();
+      window->LoadFile();
+      break;
+    }
+    case 3022:
+      settings.SetSeparator(ReadSeparator(id));
+      break;
+    case 3033:
+      settings.SetDataTimeFormat(ReadText(id).toStdU16String());
+      break;
+    default:
+      break;
+  }
+}
+
+void CPropertiesWnd::ChangeGraph(int id) {
+  auto& page = *static_cast<CGraphPage*>(m_shownObject);
+  switch (id) {
+    case 3003: {
+      const QString name = ReadText(id);
+      page.SetName(name);
+      RenameSelectedNode(name);
+      page.SetTabTitle(name);
+      break;
+    }
+    case 3004:
+      page.SetType(ReadInt(id));
+      Reapply(page.Plot(0));
+      break;
+    default:
+      break;
+  }
+}
+
+void CPropertiesWnd::ChangePlot(int id) {
+  auto& record = *static_cast<_PlotData*>(m_shownObject);
+  CWPlot& plot = *record.plot;
+  auto legendText = [&record]() -> CWLabelText& {
+    return record.page->Graph()->Labels().Item(QStringLiteral("L%1").arg(record.plotIndex)).Text();
+  };
+  switch (id) {
+    case 3008:
+      plot.SetWidth(static_cast<short>(ReadInt(id)));
+      break;
+    case 3009: {
+      const std::int32_t color = ReadInt(id);
+      plot.SetColor(static_cast<std::uint32_t>(color));
+      if (color != CMFCPropertyGridColorProperty::kAutomatic) {
+        legendText().SetColor(static_cast<std::uint32_t>(color));
+      }
+      break;
+    }
+    case 3010: {
+      const QString name = ReadText(id);
+      RenameSelectedNode(name);
+      plot.SetName(name);
+      legendText().SetValue(name);
+      break;
+    }
+    case 3011:
+      plot.SetYAxis(record.axes->Item(ReadInt(id) + 1));
+      break;
+    case 3012:
+      record.Data = ReadInt(id);
+      Reapply(record);
+      break;
+    case 3035:
+      record.XData = ReadInt(id);
+      Reapply(record);
+      break;
+    case 3024:
+      record.BinWidth = ReadDouble(id);
+      Reapply(record);
+      break;
+    case 3025:
+      record.nBin = ReadInt(id);
+      Reapply(record);
+      break;
+    case 3026:
+      record.Offset = ReadDouble(id);
+      Reapply(record);
+      break;
+    case 3031:
+      record.Start = ReadSigned(id);
+      Reapply(record);
+      break;
+    case 3032:
+      record.End = ReadSigned(id);
+      Reapply(record);
+      break;
+    case 3029:
+      record.Point = ReadInt(id);
+      record.page->UpdatePointMarkers();
+      break;
+    case 3030:
+      plot.SetPointColor(static_cast<std::uint32_t>(ReadInt(id)));
+      break;
+    case 3027:
+      plot.SetFillColor(static_cast<std::uint32_t>(ReadInt(id)));
+      break;
+    case 3028:
+      plot.SetLineBaseColor(static_cast<std::uint32_t>(ReadInt(id)));
+      break;
+    default:
+      break;
+  }
+}
+
+void CPropertiesWnd::ChangeAxis(int id) {
+  auto& axis = *static_cast<CWAxis*>(m_shownObject);
+  switch (id) {
+    case 3016:
+      axis.SetFormat(ReadText(id));
+      break;
+    case 3017:
+      axis.SetLog(ReadBool(id));
+      break;
+    case 3018:
+      axis.SetMin(ReadDouble(id));
+      break;
+    case 3019:
+      axis.SetMax(ReadDouble(id));
+      break;
+    case 3020:
+      axis.SetAuto(ReadBool(id));
+      break;
+    case 3021:
+      PlaceAxis(axis, ReadBool(id));
+      break;
+    default:
+      break;
+  }
+}
+
+void CPropertiesWnd::Reapply(_PlotData& record) { WindowOf(record.document)->ReapplyData(); }
+
+void CPropertiesWnd::RenameSelectedNode(const QString& text) {
+  if (m_selectedNode != nullptr) m_selectedNode->setText(0, text);
+}
+
+// Reading --------------------------------------------------------------------------------
+
+CMFCPropertyGridProperty* CPropertiesWnd::Find(int id) const {
+  CMFCPropertyGridProperty* item = m_grid->FindItemByData(id);
+  if (item == nullptr) throw CInvalidArgument("no property " + std::to_string(id) + " is shown");
+  return item;
+}
+
+void CPropertiesWnd::MarkApplied(CMFCPropertyGridProperty* item, const QVariant& value) {
+  if (!item->IsModified()) return;
+  item->SetOriginalValue(value);
+  item->ResetOriginalValue();
+}
+
+QString CPropertiesWnd::ReadText(int id) {
+  CMFCPropertyGridProperty* item = Find(id);
+  const QString text = item->GetValue().toString();
+  MarkApplied(item, item->GetValue());
+  return text;
+}
+
+std::int32_t CPropertiesWnd::ReadInt(int id) {
+  CMFCPropertyGridProperty* item = Find(id);
+  if (auto* choice = dynamic_cast<CMFCPropertyGridEnum*>(item)) {
+    const std::int32_t value = choice->GetIntValue().toInt();
+    MarkApplied(item, value);
+    return value;
+  }
+  bool ok = false;
+  const uint value = item->GetValue().toUInt(&ok);
+  // Negative numbers (a colour's -1) keep their bits, as a 32-bit number would.
+  const int signedValue = item->GetValue().toInt();
+  if (!ok && !(item->GetValue().canConvert<int>() && signedValue < 0)) {
+    throw CInvalidArgument(QStringLiteral("\"%1\" is not a number for %2")
+                               .arg(item->FormatProperty(), item->GetName())
+                               .toStdString());
+  }
+  MarkApplied(item, item->GetValue());
+  return ok ? static_cast<std::int32_t>(value) : signedValue;
+}
+
+std::int32_t CPropertiesWnd::ReadSigned(int id) {
+  CMFCPropertyGridProperty* item = Find(id);
+  const std::int32_t value = item->GetValue().toInt();
+  MarkApplied(item, item->GetValue());
+  return value;
+}
+
+bool CPropertiesWnd::ReadBool(int id) {
+  CMFCPropertyGridProperty* item = Find(id);
+  const bool value = item->GetValue().toBool();
+  MarkApplied(item, item->GetValue());
+  return value;
+}
+
+double CPropertiesWnd::ReadDouble(int id) {
+  CMFCPropertyGridProperty* item = Find(id);
+  bool ok = false;
+  const double value = item->GetValue().toDouble(&ok);
+  if (!ok) {
+    throw CInvalidArgument(QStringLiteral("\"%1\" is not a number for %2")
+                               .arg(item->FormatProperty(), item->GetName())
+                               .toStdString());
+  }
+  MarkApplied(item, item->GetValue());
+  return value;
+}
+
+// One of the four named separators, or any single character of one byte typed in.
+std::int32_t CPropertiesWnd::ReadSeparator(int id) {
+  auto* choice = dynamic_cast<CMFCPropertyGridEnum*>(Find(id));
+  if (choice == nullptr) return ReadInt(id);
+  const QString text = choice->GetValue().toString();
+  choice->SetNoMatchValue(-1);
+  const std::int32_t named = choice->GetIntValue().toInt();
+  if (named >= 0) {
+    MarkApplied(choice, named);
+    return named;
+  }
+  if (text.size() != 1 || text[0].unicode() > 0xFF || text[0].unicode() == 0) {
+    throw CInvalidArgument(
+        QStringLiteral("the separator must be one character of one byte, not \"%1\"")
+            .arg(text)
+            .toStdString());
+  }
+  MarkApplied(choice, text);
+  return text[0].unicode();
+}
+
+}  // namespace vexaplot

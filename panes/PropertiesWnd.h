@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QFont>
+#include <QToolBar>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+
+#include "control/WCollection.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vexaplot {
+
+class CGraphPage;
+class CMFCPropertyGridCtrl;
+class CMFCPropertyGridProperty;
+class CWAxis;
+class CWPlot;
+class CWorkspaceDocument;
+struct _PlotData;
+
+// The toolbar of the "Properties" pane: alphabetical order (shown pressed while the grid is in
+// that order) and expand all. Its commands go to the pane.
+class CPropertiesToolBar : public QToolBar {
+  Q_OBJECT
+
+ public:
+  explicit CPropertiesToolBar(QWidget* parent = nullptr);
+
+  // The action of command 151 or 154, or nullptr.
+  QAction* Action(int id) const;
+};
+
+// The docking pane "Properties": a property grid showing the settings of the node selected in
+// the workspace tree, and applying what the user changes there to the document, the graph
+// page, the plot record or the graph control at once. Every item's id is the string id of its
+// label; a change is recognised by that id.
+//
+// The pane keeps no copy of any setting: each selection builds the set again from the
+// documents and the control, and a change writes the new value back and marks it applied (no
+// longer bold). A value that cannot be taken is reported, nothing is stored and the item stays
+// bold.
+class CPropertiesWnd : public QDockWidget {
+  Q_OBJECT
+
+ public:
+  // What the grid shows.
+  enum ShownKind : int {
+    kShowNothing = 0,
+    kShowDocument = 1,
+    kShowGraph = 2,
+    kShowPlots = 3,
+    kShowPlot = 4,
+    kShowAxes = 5,
+    kShowAxis = 6,
+  };
+
+  explicit CPropertiesWnd(QWidget* parent = nullptr);
+
+  CMFCPropertyGridCtrl* Grid() const { return m_grid; }
+  CPropertiesToolBar* ToolBar() const { return m_toolBar; }
+  int ShownKind() const { return m_shownKind; }
+  void* ShownObject() const { return m_shownObject; }
+  QTreeWidgetItem* SelectedNode() const { return m_selectedNode; }
+
+  // Where failures of selections and changes are told; a message box by default.
+  void SetErrorReporter(std::function<void(const QString&)> report);
+
+  // A node of the workspace tree was selected (kind and reference as the tree's nodes carry
+  // them): brings the node's document window and graph tab to the front and shows the node's
+  // settings. Failures are reported; the grid then holds the groups completed before.
+  void OnTreeSelection(int kind, void* reference, QTreeWidgetItem* node);
+  // Empties the grid and forgets the shown object and the selected node.
+  void ClearProperties();
+  // Build the property sets; each clears the grid first. Throw what the control throws.
+  void ShowDocument(CWorkspaceDocument& document);
+  void ShowGraph(CGraphPage& page);
+  void ShowPlots(CWCollection<CWPlot>& plots);
+  void ShowPlot(_PlotData& record);
+  void ShowAxes(CWCollection<CWAxis>& axes);
+  void ShowAxis(CWAxis& axis);
+  // Applies the change of an item of the grid (also the file item's reload request) to the
+  // shown object. Failures are reported.
+  void OnPropertyChanged(CMFCPropertyGridProperty* item);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Change handlers by shown kind; each applies the item's id to the shown object.
+  void ChangeDocument(int id);
+  void ChangeGraph(int id);
+  void ChangePlot(int id);
+  void ChangeAxis(int id);
+  // Reading operations: find the item of id, convert its value, mark it applied and return it.
+  // ReadInt and ReadDouble throw CInvalidArgument for a value that cannot be converted; the
+  // item then stays marked changed.
+  CMFCPropertyGridProperty* Find(int id) const;
+  QString ReadText(int id);
+  std::int32_t ReadInt(int id);
+  std::int32_t ReadSigned(int id);
+  bool ReadBool(int id);
+  double ReadDouble(int id);
+  std::int32_t ReadSeparator(int id);
+  void MarkApplied(CMFCPropertyGridProperty* item, const QVariant& value);
+  // Sends the data-loaded command to the window of a plot's document.
+  void Reapply(_PlotData& record);
+  void RenameSelectedNode(const QString& text);
+  void BeginSet(int kind, void* object);
+  void AddGroup(CMFCPropertyGridProperty* group);
+  void ApplyGridSettings();
+  void Report(const std::exception& error, const QString& doing);
+
+  CPropertiesToolBar* m_toolBar;
+  CMFCPropertyGridCtrl* m_grid;
+  QFont m_font;
+  int m_shownKind = kShowNothing;
+  void* m_shownObject = nullptr;
+  QTreeWidgetItem* m_selectedNode = nullptr;
+  QTreeWidget* m_tree = nullptr;
+  std::function<void(const QString&)> m_reportError;
+};
+
+}  // namespace vexaplot

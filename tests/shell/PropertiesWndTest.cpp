@@ -1,0 +1,535 @@
+// The properties pane, driven as a user drives it: nodes picked in the workspace tree with the
+// mouse, values typed or picked in the grid with the keyboard and the mouse.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "ChildFrame.h"
+#include "ClassView.h"
+#include "GraphPage.h"
+#include "MFCPropertyGridCtrl.h"
+#include "MFCPropertyGridEnum.h"
+#include "MainFrame.h"
+#include "MyTabCtrl.h"
+#include "PropertiesWnd.h"
+#include "PropertyGridEditors.h"
+#include "PropertyGridModel.h"
+#include "PropertyStrings.h"
+#include "Resource.h"
+#include "ShellFixture.h"
+#include "control/WAxis.h"
+#include "control/WLabel.h"
+#include "control/WPlot.h"
+
+namespace vexaplot {
+namespace {
+
+constexpr char kCsv[] = "a,b,c\n1,10,100\n2,20,200\n3,30,300\n4,40,400\n";
+
+class PropertiesWndTest : public ShellFixture {
+ protected:
+  CPropertiesWnd* Pane() const { return Frame()->PropertiesWnd(); }
+  CMFCPropertyGridCtrl* Grid() const { return Pane()->Grid(); }
+  CPropertyGridView* View() const { return Grid()->GetView(); }
+  CViewTree* Tree() const { return Frame()->ClassView()->Tree(); }
+  CMFCPropertyGridProperty* Item(int id) const { return Grid()->FindItemByData(id); }
+
+  CChildFrame* NewDocument() {
+    Frame()->Action(res::kIdFileNew)->trigger();
+    return Frame()->Documents().back();
+  }
+  // A new document whose file is typed into its "File" item; waits for its data.
+  CChildFrame* LoadedDocument(const QByteArray& csv, const QString& name = "data.csv") {
+    CChildFrame* document = NewDocument();
+    const int index = static_cast<int>(Frame()->Documents().size()) - 1;
+    Select(index, {});
+    Edit(3001, WriteFile(name, csv));
+    EXPECT_TRUE(WaitLoaded(document));
+    return document;
+  }
+  QTreeWidgetItem* Node(int doc, const QStringList& path) const {
+    QTreeWidgetItem* node = Tree()->topLevelItem(doc);
+    for (const QString& text : path) {
+      QTreeWidgetItem* next = nullptr;
+      for (int i = 0; node && i < node->childCount() && !next; ++i) {
+        if (node->child(i)->text(0) == text) next = node->child(i);
+      }
+      node = next;
+    }
+    return node;
+  }
+  // Clicks the node of document doc reached by the texts of path.
+  void Select(int doc, const QStringList& path) const {
+    QTreeWidgetItem* node = Node(doc, path);
+    ASSERT_NE(node, nullptr) << path.join('/').toStdString();
+    Tree()->scrollToItem(node);
+    const QRect rect = Tree()->visualItemRect(node);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_EQ(Tree()->currentItem(), node);
+  }
+  static void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Clicks the item's row. On a row that is not current the click makes it current; on the
+  // current row it starts editing, after the double-click time.
+  void ClickRow(int id) const {
+    const QModelIndex at = Grid()->GetModel()->IndexOf(Item(id), 0);
+    ASSERT_TRUE(at.isValid()) << id;
+    View()->scrollTo(at);
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, View()->visualRect(at).center());
+    ASSERT_EQ(Grid()->GetCurSel(), Item(id));
+  }
+  bool Editing() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && focus != View() && View()->isAncestorOf(focus);
+  }
+  // Opens the editor of an item: a click on its row, then F2 unless the click started editing.
+  void OpenEditor(int id) const {
+    const bool current = Grid()->GetCurSel() == Item(id);
+    ClickRow(id);
+    if (current) {
+      ASSERT_TRUE(WaitFor([this] { return Editing(); }, 5000));
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      Settle();
+    }
+  }
+  // Gives an item a value as a user does: a colour is picked in the colour pop-up ("#color11"
+  // a palette button, "#automatic" the "Default" button); a bool is picked from its list by its
+  // first letter; anything else is typed over the old text and committed with Enter.
+  void Edit(int id, const QString& input) const {
+    OpenEditor(id);
+    QWidget* editor = QApplication::focusWidget();
+    if (input.startsWith(u'#')) {
+      auto* button = View()->findChild<CColorButton*>();
+      ASSERT_NE(button, nullptr);
+      QTest::mouseClick(button, Qt::LeftButton);
+      Settle();
+      auto* popup = button->findChild<CColorPopup*>();
+      ASSERT_NE(popup, nullptr);
+      QAbstractButton* pick = popup->findChild<QAbstractButton*>(input.mid(1));
+      ASSERT_NE(pick, nullptr) << input.toStdString();
+      QTest::mouseClick(pick, Qt::LeftButton);
+      Settle();
+      return;
+    }
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (combo == nullptr && editor != nullptr)
+      combo = qobject_cast<QComboBox*>(editor->parentWidget());
+    if (combo != nullptr && !combo->isEditable()) {
+      combo->setCurrentIndex(combo->findText(input));
+    } else {
+      if (combo != nullptr) {
+        combo->clearEditText();
+      } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->clear();
+      }
+      for (const QChar c : input) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Settle();
+  }
+  QString Shown(int id) const {
+    return Grid()->GetModel()->IndexOf(Item(id), 1).data(Qt::DisplayRole).toString();
+  }
+  bool Bold(int id) const {
+    return Grid()->GetModel()->IndexOf(Item(id), 1).data(Qt::FontRole).value<QFont>().bold();
+  }
+  // The grid as lines: a group's name, then per item "label = shown value" with " [choices]"
+  // for items that offer choices and " (read-only)" for disabled ones.
+  QStringList Describe() const {
+    QStringList lines;
+    for (int g = 0; g < Grid()->GetPropertyCount(); ++g) {
+      CMFCPropertyGridProperty* group = Grid()->GetProperty(g);
+      lines << group->GetName();
+      for (int i = 0; i < group->GetSubItemsCount(); ++i) {
+        CMFCPropertyGridProperty* item = group->GetSubItem(i);
+        QString line = QStringLiteral("  %1 = %2").arg(item->GetName(), Shown(item->GetData()));
+        if (!item->GetOptions().isEmpty()) line += " [" + item->GetOptions().join('|') + "]";
+        if (!item->IsEnabled()) line += " (read-only)";
+        lines << line;
+      }
+    }
+    return lines;
+  }
+};
+
+const QString kPointStyles =
+    "None|EmptySquare|SolidSquare|Asterisk|DottedEmptySquare|DottedSolidSquare|SolidDiamond|"
+    "EmptySquareWithX|EmptySquareWithCross|EmptyCircle|SolidCircle|DottedEmptyCircle|"
+    "DottedSolidCircle|X|BoldX|SmallX|Cross|BoldCross|SmallEmptySquare|SmallSolidSquare|"
+    "SimpleDot|EmptyDiamond";
+
+TEST_F(PropertiesWndTest, EachNodeShowsItsSetWithLabelsValuesAndChoices) {
+  NewDocument();
+  CChildFrame* document = LoadedDocument(kCsv);
+  CGraphPage* page = document->GraphPage(0);
+  page->Graph()->Axes().Add();  // a third axis: the "Y Axsis" choice lists the second and third
+  const QString axis3 = page->Graph()->Axes().Item(3).Name();
+  page->Plot(0).Data = 1;
+  CWPlot& plot = *page->Plot(0).plot;
+  plot.SetPointColor(0x0000FF);
+  plot.SetColor(0x563412);
+  struct Row {
+    QStringList path;
+    int kind;
+    QStringList expected;
+  };
+  const std::vector<Row> rows{
+      {{},
+       CPropertiesWnd::kShowDocument,
+       {"Document", "  File = " + QString::fromStdU16String(document->File()),
+        "  Separator = , [space|tab|,|;]", "  Date Time Format = %d/%m/%Y %H:%M:%S"}},
+      {{"Graph-1"},
+       CPropertiesWnd::kShowGraph,
+       {"Graph", "  Name = Graph-1", "  Type = XY Plot [XY Plot|Histogram]"}},
+      {{"Graph-1", "Plots"}, CPropertiesWnd::kShowPlots, {"Plots", "  Num = 1 (read-only)"}},
+      {{"Graph-1", "Axes"}, CPropertiesWnd::kShowAxes, {"Axes", "  Num = 3 (read-only)"}},
+      {{"Graph-1", "Plots", "Plot-1"},
+       CPropertiesWnd::kShowPlot,
+       {"Plot", "  Name = Plot-1", "  Line Width = 1", "  Line Color = 123456",
+        "  Y Axsis = YAxis-1 [YAxis-1|" + axis3 + "]", "  Point = None [" + kPointStyles + "]",
+        "  Point Color = ff0000", "  Data = b [a|b|c]", "  X Data =  [a|b|c]", "PlotXY",
+        "  Start = 0", "  End = -1"}},
+      {{"Graph-1", "Axes", "XAxis"},
+       CPropertiesWnd::kShowAxis,
+       {"Axis", "  Axis Format = ", "  Axis Log = False",
+        "  Axis Min = " + QString::asprintf("%f", page->Graph()->Axes().Item(1).Min()),
+        "  Axis Max = " + QString::asprintf("%f", page->Graph()->Axes().Item(1).Max()),
+        "  Axis Auto = True", "  Axis Right = False"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path.join('/').toStdString());
+    Select(1, row.path);
+    EXPECT_EQ(Pane()->ShownKind(), row.kind);
+    EXPECT_EQ(Describe().join('\n').toStdString(), row.expected.join('\n').toStdString());
+  }
+}
+
+TEST_F(PropertiesWndTest, HistogramPlotShowsTheHistogramGroupWithoutXData) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  document->GraphPage(0)->SetType(CGraphPage::kHistogram);
+  document->GraphPage(0)->Plot(0).plot->SetFillColor(0x00FF00);
+  document->GraphPage(0)->Plot(0).plot->SetLineBaseColor(0xFF0000);
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  const QStringList lines = Describe();
+  EXPECT_FALSE(lines.join('\n').contains("X Data"));
+  EXPECT_EQ(lines.mid(lines.indexOf("Histogram")).join('\n').toStdString(),
+            (QStringList{"Histogram", "  Bin Width = 0.010000", "  Num Bin = 2048",
+                         "  Offset = 0.000000", "  Fill Base Color = 00ff00",
+                         "  Line Base Color = 0000ff", "  Start = 0", "  End = -1"})
+                .join('\n')
+                .toStdString());
+}
+
+TEST_F(PropertiesWndTest, DescriptionAreaShowsTheItemsTextAlsoOverSeveralLines) {
+  LoadedDocument(kCsv);
+  struct Row {
+    QStringList path;
+    int id;
+  };
+  const std::vector<Row> rows{{{}, 3022},
+                              {{}, 3033},
+                              {{"Graph-1"}, 3004},
+                              {{"Graph-1", "Axes", "XAxis"}, 3016},
+                              {{"Graph-1", "Plots", "Plot-1"}, 3011}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    Select(0, row.path);
+    ClickRow(row.id);
+    const QString text = QString::fromLatin1(res::PropertyString(row.id));
+    EXPECT_EQ(Grid()->GetDescriptionName() + "\n" + Grid()->GetDescriptionText(), text);
+  }
+  EXPECT_EQ(Grid()->GetDescriptionName(), "Y Axsis");
+}
+
+TEST_F(PropertiesWndTest, SelectingANodeBringsItsWindowAndGraphTabForward) {
+  CChildFrame* first = NewDocument();
+  first->AddGraphPage();
+  Frame()->ClassView()->SyncDocumentNode(*first);
+  first->TabStrip()->setCurrentIndex(0);
+  CChildFrame* second = NewDocument();
+  ASSERT_EQ(Frame()->ActiveDocument(), second);
+  Select(0, {"Graph-2", "Plots", "Plot-1"});
+  EXPECT_EQ(Frame()->ActiveDocument(), first);
+  EXPECT_EQ(first->TabStrip()->currentWidget(), first->GraphPage(1));
+  Select(1, {"Graph-1"});
+  EXPECT_EQ(Frame()->ActiveDocument(), second);
+  Select(0, {"Graph-1"});
+  EXPECT_EQ(Frame()->ActiveDocument(), first);
+  EXPECT_EQ(first->TabStrip()->currentWidget(), first->GraphPage(0));
+}
+
+// One row per change: the node, the item, what the user gives it and what the document, page,
+// record or control holds afterwards. The rows run in order on one document.
+TEST_F(PropertiesWndTest, EachChangeIsAppliedAndMarkedApplied) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  CGraphPage* page = document->GraphPage(0);
+  CWAxis& yAxis2 = page->Graph()->Axes().Add();
+  _PlotData& record = page->Plot(0);
+  CWPlot& plot = *record.plot;
+  CWAxis& yAxis = page->Graph()->Axes().Item(2);
+  auto legend = [page]() -> CWLabelText& {
+    return page->Graph()->Labels().Item(QStringLiteral("L0")).Text();
+  };
+  const QStringList plotPath{"Temps", "Plots", "Plot-1"};
+  struct Row {
+    QStringList path;
+    int id;
+    QString input;
+    std::function<QString()> state;
+    QString expected;
+  };
+  const auto hex = [](std::uint32_t v) { return QString::number(v, 16); };
+  const std::vector<Row> rows{
+      {{}, 3022, ";", [&] { return QString::number(document->Separator()); }, "59"},
+      {{}, 3022, "|", [&] { return QString::number(document->Separator()); }, "124"},
+      {{}, 3022, "tab", [&] { return QString::number(document->Separator()); }, "9"},
+      {{}, 3022, ",", [&] { return QString::number(document->Separator()); }, "44"},
+      {{},
+       3033,
+       "%d.%m.%y,%H:%M:%S",
+       [&] {
+         return QString::fromStdU16String(document->DatePattern()) +
+                (document->IsLoading() ? " loading" : "");
+       },
+       "[0-9]+.[0-9]+.[0-9]+,[0-9]+:[0-9]+:[0-9]+"},
+      {{"Graph-1"},
+       3003,
+       "Temps",
+       [&] {
+         return page->Name() + "|" + Node(0, {"Temps"})->text(0) + "|" +
+                document->TabStrip()->TabText(page);
+       },
+       "Temps|Temps|Temps"},
+      {plotPath, 3012, "b",
+       [&] { return QStringLiteral("%1 %2").arg(record.Data).arg(plot.PointCount()); }, "1 5"},
+      {plotPath, 3035, "c",
+       [&] { return QStringLiteral("%1 %2").arg(record.XData).arg(plot.LastX()); }, "2 400"},
+      {plotPath, 3035, "none",
+       [&] { return QStringLiteral("%1 %2").arg(record.XData).arg(plot.LastX()); }, "-1 4"},
+      {plotPath, 3031, "1",
+       [&] { return QStringLiteral("%1 %2").arg(record.Start).arg(plot.PointCount()); }, "1 4"},
+      {plotPath, 3032, "3",
+       [&] { return QStringLiteral("%1 %2").arg(record.End).arg(plot.PointCount()); }, "3 2"},
+      {plotPath, 3032, "-1",
+       [&] { return QStringLiteral("%1 %2").arg(record.End).arg(plot.PointCount()); }, "-1 4"},
+      {plotPath, 3008, "3", [&] { return QString::number(plot.Width()); }, "3"},
+      {plotPath, 3009, "#color11", [&] { return hex(plot.Color()) + " " + hex(legend().Color()); },
+       "8000 8000"},
+      {plotPath, 3009, "#automatic",
+       [&] { return hex(plot.Color()) + " " + hex(legend().Color()); }, "ffffffff 8000"},
+      {plotPath, 3010, "Level",
+       [&] {
+         return plot.Name() + "|" + legend().Value() + "|" +
+                Node(0, {"Temps", "Plots", "Level"})->text(0);
+       },
+       "Level|Level|Level"},
+      {{"Temps", "Plots", "Level"},
+       3011,
+       yAxis2.Name(),
+       [&] { return plot.YAxis().Name(); },
+       yAxis2.Name()},
+      {{"Temps", "Plots", "Level"},
+       3029,
+       "SolidCircle",
+       [&] { return QString::number(record.Point); },
+       "10"},
+      {{"Temps", "Plots", "Level"},
+       3030,
+       "#color11",
+       [&] { return hex(plot.PointColor()); },
+       "8000"},
+      {{"Temps"},
+       3004,
+       "Histogram",
+       [&] {
+         return QStringLiteral("%1 %2").arg(page->Type()).arg(record.histogram.counts.size());
+       },
+       "1 2048"},
+      {{"Temps", "Plots", "Level"},
+       3024,
+       "5",
+       [&] { return QString::number(record.BinWidth); },
+       "5"},
+      {{"Temps", "Plots", "Level"},
+       3025,
+       "0x10",
+       [&] { return QStringLiteral("%1 %2").arg(record.nBin).arg(record.histogram.counts.size()); },
+       "16 16"},
+      {{"Temps", "Plots", "Level"},
+       3026,
+       "2.5",
+       [&] { return QString::number(record.Offset); },
+       "2.5"},
+      {{"Temps", "Plots", "Level"},
+       3027,
+       "#color11",
+       [&] { return hex(plot.FillColor()); },
+       "8000"},
+      {{"Temps", "Plots", "Level"},
+       3028,
+       "#color11",
+       [&] { return hex(plot.LineBaseColor()); },
+       "8000"},
+      {{"Temps", "Axes", "YAxis-1"}, 3016, ".##0", [&] { return yAxis.Format(); }, ".##0"},
+      {{"Temps", "Axes", "YAxis-1"},
+       3017,
+       "True",
+       [&] { return QString::number(yAxis.Log()); },
+       "1"},
+      {{"Temps", "Axes", "YAxis-1"},
+       3020,
+       "False",
+       [&] { return QString::number(yAxis.Auto()); },
+       "0"},
+      {{"Temps", "Axes", "YAxis-1"}, 3018, "2", [&] { return QString::number(yAxis.Min()); }, "2"},
+      {{"Temps", "Axes", "YAxis-1"},
+       3019,
+       "500",
+       [&] { return QString::number(yAxis.Max()); },
+       "500"},
+      {{"Temps", "Axes", "YAxis-1"},
+       3021,
+       "True",
+       [&] {
+         return QStringLiteral("%1%2%3%4")
+             .arg(yAxis.FirstSide().OnNormalSide())
+             .arg(yAxis.SecondSide().OnNormalSide())
+             .arg(yAxis.FirstSide().OnOppositeSide())
+             .arg(yAxis.SecondSide().OnOppositeSide());
+       },
+       "0011"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(QStringLiteral("%1 <- %2").arg(row.id).arg(row.input).toStdString());
+    Select(0, row.path);
+    Edit(row.id, row.input);
+    EXPECT_EQ(row.state().toStdString(), row.expected.toStdString());
+    EXPECT_FALSE(Item(row.id)->IsModified());
+    EXPECT_FALSE(Bold(row.id));
+  }
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+TEST_F(PropertiesWndTest, DataNamingNoColumnStopsFeedingThePlotAndShowsEmpty) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  _PlotData& record = document->GraphPage(0)->Plot(0);
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Edit(3012, "b");
+  ASSERT_EQ(record.Data, 1);
+  Edit(3012, "B");
+  EXPECT_EQ(record.Data, -1);
+  EXPECT_EQ(Shown(3012), "");
+  EXPECT_FALSE(Bold(3012));
+}
+
+TEST_F(PropertiesWndTest, SeparatorThatIsNotOneByteIsReportedAndStaysBold) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  Select(0, {});
+  for (const QString& input : {QStringLiteral("ab"), QStringLiteral("")}) {
+    SCOPED_TRACE(input.toStdString());
+    Edit(3022, input);
+    EXPECT_EQ(document->Separator(), 44);
+    EXPECT_TRUE(Bold(3022));
+    const QStringList boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("separator")) << boxes[0].toStdString();
+    // Back from the message to the main window.
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  }
+  Edit(3022, "|");
+  EXPECT_EQ(document->Separator(), '|');
+  EXPECT_FALSE(Bold(3022));
+  Select(0, {"Graph-1"});
+  Select(0, {});
+  EXPECT_EQ(Shown(3022), "|");
+}
+
+TEST_F(PropertiesWndTest, FileChangeRenamesAndLoadsAndReloadUsesTheNewSeparator) {
+  CChildFrame* document = LoadedDocument("x;y\n1;2\n3;4\n", "semi.csv");
+  EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "semi.csv");
+  EXPECT_EQ(document->windowTitle(), "semi.csv");
+  EXPECT_EQ(document->ColumnNames(), (std::vector<std::u16string>{u"x;y"}));
+  Select(0, {});
+  Edit(3022, ";");
+  EXPECT_FALSE(document->IsLoading()) << "a new separator waits for the next load";
+  OpenEditor(3001);
+  auto* editor = View()->findChild<CFileEditor*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::mouseClick(editor->GetReloadButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->ColumnNames(), (std::vector<std::u16string>{u"x", u"y"}));
+}
+
+TEST_F(PropertiesWndTest, NewFileWhileLoadingStopsTheRunningLoadAndLoadsTheNewOne) {
+  QByteArray big = "v,w\n";
+  for (int i = 0; i < 400000; ++i)
+    big += QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+  CChildFrame* document = LoadedDocument(kCsv);
+  Select(0, {});
+  Edit(3001, WriteFile("big.csv", big));
+  ClickRow(3022);
+  OpenEditor(3001);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->clear();
+  QTest::keyClicks(editor, WriteFile("small.csv", "p,q,r,s\n1,2,3,4\n"));
+  ASSERT_TRUE(document->IsLoading()) << "the big file loads while the new name is given";
+  QTest::keyClick(editor, Qt::Key_Return);
+  const std::vector<std::u16string> small{u"p", u"q", u"r", u"s"};
+  EXPECT_TRUE(
+      WaitFor([&] { return document->ColumnNames() == small && !document->IsLoading(); }, 10000));
+  EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "small.csv");
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// The user went on working in another window after picking a plot: applying its change leaves
+// that window in front.
+TEST_F(PropertiesWndTest, ReapplyLeavesTheWindowTheUserWorksIn) {
+  CChildFrame* first = LoadedDocument(kCsv, "first.csv");
+  CChildFrame* second = NewDocument();
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  ASSERT_EQ(Frame()->ActiveDocument(), first);
+  QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(second->parentWidget());
+  ASSERT_NE(window, nullptr);
+  Frame()->MdiArea()->setActiveSubWindow(window);
+  Edit(3012, "c");
+  EXPECT_EQ(first->GraphPage(0)->Plot(0).Data, 2);
+  EXPECT_EQ(first->GraphPage(0)->Plot(0).plot->PointCount(), 5);
+  EXPECT_EQ(Frame()->ActiveDocument(), second);
+}
+
+TEST_F(PropertiesWndTest, ToolbarSortsAlphabeticallyAndExpandsAll) {
+  LoadedDocument(kCsv);
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  QAction* sort = Pane()->ToolBar()->Action(res::kIdSortProperties);
+  QWidget* sortButton = Pane()->ToolBar()->widgetForAction(sort);
+  ASSERT_NE(sortButton, nullptr);
+  QTest::mouseClick(sortButton, Qt::LeftButton);
+  EXPECT_TRUE(Grid()->IsAlphabeticMode());
+  EXPECT_TRUE(sort->isChecked());
+  QTest::mouseClick(sortButton, Qt::LeftButton);
+  EXPECT_FALSE(Grid()->IsAlphabeticMode());
+  Grid()->GetProperty(0)->Expand(false);
+  Grid()->GetProperty(1)->Expand(false);
+  QTest::mouseClick(
+      Pane()->ToolBar()->widgetForAction(Pane()->ToolBar()->Action(res::kIdExpandAllProperties)),
+      Qt::LeftButton);
+  EXPECT_TRUE(Grid()->GetProperty(0)->IsExpanded());
+  EXPECT_TRUE(Grid()->GetProperty(1)->IsExpanded());
+}
+
+}  // namespace
+}  // namespace vexaplot
