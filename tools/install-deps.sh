@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that are missing.
+# Installs the Debian packages the build, the tests and the Debian package need, only those that
+# are missing.
 # Usage: tools/install-deps.sh [extra-package...]
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqcustomplot-dev
   libtinyxml-dev libfast-float-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
-  x11-utils imagemagick locales python3 "$@")
+  x11-utils imagemagick locales python3
+  librsvg2-bin desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base
+  dpkg-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do
