@@ -7,12 +7,30 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Application.h"
 #include "GraphPage.h"
 
 #include "Resource.h"
 #include "VexaplotApp.h"
+
+namespace {
+
+// Reads the command line. A wrong one (an unknown option, a missing value) is told on stderr and
+// ends the program with status 2; --help and --version answer on stdout and end it with 0.
+void ProcessCommandLine(QCommandLineParser& parser) {
+  const QStringList arguments = QCoreApplication::arguments();
+  if (!parser.parse(arguments)) {
+    std::fprintf(stderr, "vexaplot: %s\nTry 'vexaplot --help' for the options.\n",
+                 qUtf8Printable(parser.errorText()));
+    std::exit(2);
+  }
+  parser.process(arguments);  // what is left for it to do: the help and the version
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   vexaplot::CApplication application(argc, argv);
@@ -35,7 +53,7 @@ int main(int argc, char* argv[]) {
   QCommandLineOption readoutLog(QStringLiteral("readout-log"), QString(), QStringLiteral("file"));
   readoutLog.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(readoutLog);
-  parser.process(application);
+  ProcessCommandLine(parser);
 
   QFile readouts(parser.value(readoutLog));
   if (parser.isSet(readoutLog) && readouts.open(QIODevice::WriteOnly | QIODevice::Append)) {

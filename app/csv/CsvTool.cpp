@@ -17,17 +17,25 @@
 namespace vexaplot {
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vexaplot-csv FILE [--separator CODE] [--date-format FORMAT] [--dump]\n"
-    "  --separator CODE      field separator: a character code (44, 59, 9, 32), one character,\n"
-    "                        or tab / space / comma / semicolon (default 44, the comma)\n"
-    "  --date-format FORMAT  how date-time fields are written (default \"%d/%m/%Y %H:%M:%S\";\n"
-    "                        %d day, %m month, %Y year, %y two-digit year, %H hour, %M minute,\n"
-    "                        %S second); an empty format reads every column as numbers\n"
-    "  --dump                print the column names, one per line, then every element as\n"
-    "                        \"column row x y\" instead of the summary\n";
+constexpr char kUsageLine[] =
+    "usage: vexaplot-csv FILE [--separator CODE] [--date-format FORMAT] [--dump]\n";
+
+constexpr char kHelp[] =
+    "Shows how Vexaplot reads a CSV file: one line per column, the lines read, the load time.\n"
+    "  --separator CODE      field separator: 44, 59, 9, 32, one character, tab, space, comma or "
+    "semicolon\n"
+    "  --date-format FORMAT  how date-times are written (default \"%d/%m/%Y %H:%M:%S\"; empty: "
+    "no dates)\n"
+    "  --dump                print the column names, then every element as \"column row x y\"\n"
+    "  -h, --help            print this help and exit\n"
+    "  -v, --version         print the version and exit\n"
+    "Date formats: %d day, %m month, %Y year, %y two-digit year, %H hour, %M minute, %S second.\n";
+
+// What the command line asks for.
+enum class Request { kRead, kShowHelp, kShowVersion };
 
 struct Options {
+  Request request = Request::kRead;
   std::string file;
   std::int32_t separator = 44;
   std::u16string format = kDefaultDataTimeFormat;
@@ -47,34 +55,49 @@ std::optional<std::int32_t> ParseSeparator(const std::string& text) {
   return static_cast<std::int32_t>(code);
 }
 
+// Tells what is wrong with the command line on stderr; the caller ends with status 2.
+std::nullopt_t Wrong(const std::string& message) {
+  std::fprintf(stderr, "vexaplot-csv: %s\n%sTry 'vexaplot-csv --help' for the options.\n",
+               message.c_str(), kUsageLine);
+  return std::nullopt;
+}
+
+// Returns the options, or nothing after telling what is wrong.
 std::optional<Options> ParseArguments(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      options.request = Request::kShowHelp;
+      return options;
+    }
+    if (arg == "-v" || arg == "--version") {
+      options.request = Request::kShowVersion;
+      return options;
+    }
     if (arg == "--dump") {
       options.dump = true;
-    } else if ((arg == "--separator" || arg == "--date-format") && i + 1 < argc) {
+    } else if (arg == "--separator" || arg == "--date-format") {
+      if (i + 1 >= argc) return Wrong("missing value after " + arg);
       const std::string value = argv[++i];
       if (arg == "--date-format") {
         options.format = FromUtf8(value);
-        if (const auto fault = DataTimeFormatFault(options.format); !fault.empty()) {
-          std::fprintf(stderr, "vexaplot-csv: %s\n", ToUtf8(fault).c_str());
-          return std::nullopt;
-        }
+        if (const auto fault = DataTimeFormatFault(options.format); !fault.empty())
+          return Wrong(ToUtf8(fault));
       } else if (auto code = ParseSeparator(value)) {
         options.separator = *code;
       } else {
-        std::fprintf(stderr, "vexaplot-csv: not a separator: %s\n", value.c_str());
-        return std::nullopt;
+        return Wrong("not a separator: " + value);
       }
-    } else if (arg == "-h" || arg == "--help" || (!arg.empty() && arg[0] == '-') ||
-               !options.file.empty()) {
-      return std::nullopt;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Wrong("unknown option " + arg);
+    } else if (!options.file.empty()) {
+      return Wrong("one file at a time: " + arg);
     } else {
       options.file = arg;
     }
   }
-  if (options.file.empty()) return std::nullopt;
+  if (options.file.empty()) return Wrong("no file given");
   return options;
 }
 
@@ -139,9 +162,15 @@ void PrintDump(const LoadResult& result) {
 int main(int argc, char** argv) {
   using namespace vexaplot;
   const auto options = ParseArguments(argc, argv);
-  if (!options) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  if (!options) return 2;
+  if (options->request == Request::kShowHelp) {
+    std::fputs(kUsageLine, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (options->request == Request::kShowVersion) {
+    std::printf("vexaplot-csv %s\n", VEXAPLOT_VERSION);
+    return 0;
   }
   LoadSettings settings;
   settings.file = FromUtf8(options->file);
