@@ -8,7 +8,15 @@
 
 namespace vexaplot {
 
-CApplication::CApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QIcon ProgramIcon() {
+  return QIcon::fromTheme(QStringLiteral("vexaplot"),
+                          QIcon(QStringLiteral(":/icons/vexaplot.svg")));
+}
+
+CApplication::CApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setDesktopFileName(QStringLiteral("vexaplot"));
+  setWindowIcon(ProgramIcon());
+}
 
 bool CApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "Application.h"
 #include "ApplicationLook.h"
 #include "ChildFrame.h"
 #include "ClassView.h"
@@ -115,7 +116,7 @@ CMainFrame::CMainFrame(QWidget* parent)
       m_office2007Style(res::kIdViewAppLookOff2007Blue) {
   setObjectName(QStringLiteral("MainFrame"));
   setAcceptDrops(true);
-  setWindowIcon(QIcon(QStringLiteral(":/icons/vexaplot.svg")));
+  setWindowIcon(ProgramIcon());
 
   m_mdiArea = new QMdiArea(this);
   m_mdiArea->setViewMode(QMdiArea::TabbedView);
@@ -205,7 +206,7 @@ CChildFrame* CMainFrame::NewDocumentFrame() {
     return nullptr;
   }
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowIcon(QIcon(QStringLiteral(":/icons/vexaplot.svg")));
+  window->setWindowIcon(ProgramIcon());
   connect(document, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
   connect(document->TabStrip(), &QTabWidget::currentChanged, this, [this] { FollowActivePage(); });
   connect(document, &CChildFrame::DataApplied, this, [this] { m_measurementsWnd->Refresh(); });

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "Application.h"
 #include "AtomicFile.h"
 #include "ChildFrame.h"
 #include "ErrorText.h"
@@ -152,7 +153,7 @@ void CVexaplotApp::OnAppAbout() {
   dialog.setObjectName(QStringLiteral("AboutDialog"));
   dialog.setWindowTitle(QObject::tr("About Vexaplot"));
   auto* icon = new QLabel(&dialog);
-  icon->setPixmap(QIcon(QStringLiteral(":/icons/vexaplot.svg")).pixmap(48, 48));
+  icon->setPixmap(ProgramIcon().pixmap(48, 48));
   auto* text = new QLabel(
       QString::fromLatin1(res::kAboutFormat).arg(QString::fromLatin1(VEXAPLOT_VERSION)), &dialog);
   text->setObjectName(QStringLiteral("AboutText1001"));
