@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "Application.h"
 #include "GraphPage.h"
@@ -17,6 +18,19 @@
 #include "VexaplotApp.h"
 
 namespace {
+
+// --help and --version need no window system: they answer in a terminal without a display too.
+void SkipWindowSystemForInformation(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") return;
+    if (arg == "-h" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
+        arg == "--version") {
+      if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "minimal");
+      return;
+    }
+  }
+}
 
 // Reads the command line. A wrong one (an unknown option, a missing value) is told on stderr and
 // ends the program with status 2; --help and --version answer on stdout and end it with 0.
@@ -33,6 +47,7 @@ void ProcessCommandLine(QCommandLineParser& parser) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  SkipWindowSystemForInformation(argc, argv);
   vexaplot::CApplication application(argc, argv);
   QApplication::setOrganizationName(QString::fromLatin1(vexaplot::res::kCompany));
   QApplication::setApplicationName(QString::fromLatin1(vexaplot::res::kAppTitle));

@@ -52,6 +52,13 @@ expect_option_lines csv-help --separator --date-format --dump --help --version
 run vexaplot-version "$vexaplot" --version
 [ $status = 0 ] && [ "$(cat "$work/vexaplot-version.out")" = "Vexaplot $version" ] ||
   fail "vexaplot --version: status $status, '$(cat "$work/vexaplot-version.out")'"
+# In a terminal without a display too.
+for option in --help --version; do
+  run vexaplot-no-display env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vexaplot" $option
+  [ $status = 0 ] && grep -q "Vexaplot\|--version" "$work/vexaplot-no-display.out" ||
+    fail "vexaplot $option without a display: status $status
+$(cat "$work/vexaplot-no-display.err")"
+done
 run csv-version "$csvtool" --version
 [ $status = 0 ] && [ "$(cat "$work/csv-version.out")" = "vexaplot-csv $version" ] ||
   fail "vexaplot-csv --version: status $status, '$(cat "$work/csv-version.out")'"
