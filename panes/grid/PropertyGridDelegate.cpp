@@ -117,8 +117,14 @@ bool CPropertyGridDelegate::eventFilter(QObject* object, QEvent* event) {
 
 void CPropertyGridDelegate::CommitAndClose(QWidget* editor) const {
   auto* self = const_cast<CPropertyGridDelegate*>(this);
+  // After a choice made in a dialog (file, colour) the editor's window may not be active again
+  // yet; the view then does not take the focus from the closing editor by itself.
+  const bool giveFocusBack = editor->hasFocus() || !editor->isActiveWindow();
   emit self->commitData(editor);
   emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  if (auto* view = qobject_cast<QWidget*>(parent()); view != nullptr && giveFocusBack) {
+    view->setFocus();
+  }
 }
 
 }  // namespace vexaplot

@@ -141,6 +141,7 @@ CFileEditor::CFileEditor(CMFCPropertyGridFileProperty& item, QWidget* parent) : 
   });
   if (item.HasReloadButton()) {
     auto* reload = addAction(ReloadIcon(palette().color(QPalette::Text)), TrailingPosition);
+    reload->setToolTip(QStringLiteral("Reload"));
     connect(reload, &QAction::triggered, this, [&item] { item.OnClickReload(); });
     const auto buttons = findChildren<QToolButton*>();
     for (QToolButton* button : buttons) {

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -393,6 +394,64 @@ TEST_F(PropertyGridCtrlTest, FileItemReloadButtonNotifiesWithoutDialog) {
   EXPECT_EQ(changed.count(), 0);
   EXPECT_EQ(m_grid.GetModel()->IndexOf(m_file, 1).data(Qt::ToolTipRole).toString(),
             QStringLiteral("a.csv"));
+}
+
+// In a grid as narrow as the pane of the program's first layout, the columns fit the width and
+// the buttons of the file editor are in sight, where a click reaches them.
+TEST_F(PropertyGridCtrlTest, NarrowGridKeepsTheValueAndItsButtonsInSight) {
+  for (const int width : {200, 150}) {
+    m_grid.resize(width, 480);
+    Settle();
+    const QRect viewport = View()->viewport()->rect();
+    EXPECT_LE(View()->header()->length(), viewport.width()) << "width " << width;
+    m_grid.SetCurSel(m_file);
+    View()->setFocus();
+    Key(Qt::Key_F2);
+    auto* editor = View()->findChild<CFileEditor*>();
+    ASSERT_NE(editor, nullptr);
+    for (const QToolButton* button : {editor->GetReloadButton(), editor->GetBrowseButton()}) {
+      const QRect at(button->mapTo(View()->viewport(), QPoint(0, 0)), button->size());
+      EXPECT_TRUE(viewport.contains(at)) << "width " << width << ": button at " << at.x() << ","
+                                         << at.y() << " " << at.width() << "x" << at.height();
+    }
+    Key(Qt::Key_Escape);
+  }
+}
+
+// A file chosen in the browse dialog ends the editor while the grid's window is not active; the
+// grid is then the widget that the window gives the focus back to, not none (which would leave
+// it to the window's first widget).
+TEST_F(PropertyGridCtrlTest, GridHasTheFocusAgainAfterTheBrowseDialog) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString chosen = dir.filePath(QStringLiteral("other.csv"));
+  QFile file(chosen);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+
+  m_grid.SetCurSel(m_file);
+  View()->setFocus();
+  Key(Qt::Key_F2);
+  auto* editor = View()->findChild<CFileEditor*>();
+  ASSERT_NE(editor, nullptr);
+  // The grid's window is not active yet when the dialog has gone (the window manager gives it
+  // the focus back later): another window is active meanwhile.
+  QWidget elsewhere;
+  OnNextDialog([&chosen, &elsewhere](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    files->selectFile(chosen);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    static_cast<QDialog*>(files)->accept();
+  });
+  QTest::mouseClick(editor->GetBrowseButton(), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(m_file->GetValue().toString(), chosen);
+  EXPECT_EQ(View()->findChild<CFileEditor*>(), nullptr) << "the editor has closed";
+  // The focus the window gives back when it is active again.
+  EXPECT_EQ(m_grid.focusWidget(), View());
 }
 
 TEST_F(PropertyGridCtrlTest, FileItemBrowseButtonOpensTheCsvDialog) {
