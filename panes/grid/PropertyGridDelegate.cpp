@@ -77,6 +77,8 @@ void CPropertyGridDelegate::setEditorData(QWidget* editor, const QModelIndex& in
     const int at = combo->findText(item->FormatProperty());
     if (combo->isEditable()) combo->setEditText(item->FormatProperty());
     if (at >= 0) combo->setCurrentIndex(at);
+    // What the user types replaces the value, as in a line edit.
+    if (combo->isEditable()) combo->lineEdit()->selectAll();
   } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
     edit->setText(item->FormatProperty());
     edit->selectAll();

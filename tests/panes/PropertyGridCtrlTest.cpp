@@ -243,6 +243,27 @@ TEST_F(PropertyGridCtrlTest, ChoiceIsPickedOrTypedAndBoolOnlyPicked) {
   EXPECT_EQ(Shown(3017), QStringLiteral("True"));
 }
 
+// A label typed into a choice just opened by F2 or Enter replaces the shown one; typing on the
+// row opens the editor with that character.
+TEST_F(PropertyGridCtrlTest, TypedChoiceReplacesTheShownOne) {
+  auto* point = static_cast<CMFCPropertyGridEnum*>(Item(3029));
+  for (const Qt::Key opener : {Qt::Key_F2, Qt::Key_Return}) {
+    m_grid.SetCurSel(point);
+    View()->setFocus();
+    Key(opener);
+    ASSERT_NE(View()->findChild<QComboBox*>(), nullptr);
+    Type(QStringLiteral("None"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(point->GetValue().toString(), QStringLiteral("None")) << "opened by " << opener;
+    EXPECT_EQ(point->GetIntValue().toInt(), 0);
+    point->SetValue(1);
+  }
+  Type(QStringLiteral("SolidSquare"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(point->GetValue().toString(), QStringLiteral("SolidSquare"));
+  EXPECT_EQ(point->GetIntValue().toInt(), 2);
+}
+
 TEST_F(PropertyGridCtrlTest, GroupedAndAlphabeticalOrder) {
   const QStringList grouped{
       QStringLiteral("Plot"),       QStringLiteral("Name"),  QStringLiteral("Line Width"),
