@@ -15,8 +15,8 @@ namespace {
 
 using Editor = CMFCPropertyGridProperty::Editor;
 
-QComboBox* MakeChoiceEditor(const CMFCPropertyGridProperty& item, QWidget* parent) {
-  auto* combo = new QComboBox(parent);
+CChoiceEditor* MakeChoiceEditor(const CMFCPropertyGridProperty& item, QWidget* parent) {
+  auto* combo = new CChoiceEditor(parent);
   const bool isBool = item.GetValue().typeId() == QMetaType::Bool;
   combo->setEditable(!isBool && item.IsAllowEdit());
   combo->addItems(isBool ? QStringList{QStringLiteral("True"), QStringLiteral("False")}
@@ -48,8 +48,8 @@ QWidget* CPropertyGridDelegate::createEditor(QWidget* parent, const QStyleOption
       return spin;
     }
     case Editor::kChoice: {
-      QComboBox* combo = MakeChoiceEditor(*item, parent);
-      connect(combo, &QComboBox::activated, this, [this, combo] { CommitAndClose(combo); });
+      CChoiceEditor* combo = MakeChoiceEditor(*item, parent);
+      connect(combo, &CChoiceEditor::Picked, this, [this, combo] { CommitAndClose(combo); });
       return combo;
     }
     case Editor::kColor: {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -262,6 +263,41 @@ TEST_F(PropertyGridCtrlTest, TypedChoiceReplacesTheShownOne) {
   Key(Qt::Key_Return);
   EXPECT_EQ(point->GetValue().toString(), QStringLiteral("SolidSquare"));
   EXPECT_EQ(point->GetIntValue().toInt(), 2);
+}
+
+// The arrow keys step through the choices without ending editing; Enter applies the choice
+// reached, once. A pick from the list ends editing at once.
+TEST_F(PropertyGridCtrlTest, ArrowsStepThroughChoicesUntilEnterAndAListPickEndsEditing) {
+  QSignalSpy changed(&m_grid, &CMFCPropertyGridCtrl::PropertyChanged);
+  auto* point = static_cast<CMFCPropertyGridEnum*>(Item(3029));
+  point->SetValue(0);
+  m_grid.SetCurSel(point);
+  View()->setFocus();
+  Key(Qt::Key_F2);
+  auto* combo = View()->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(View()->findChild<QComboBox*>(), combo) << "the editor is still open";
+  EXPECT_EQ(combo->currentText(), QStringLiteral("SolidSquare"));
+  EXPECT_EQ(changed.count(), 0);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(View()->findChild<QComboBox*>(), nullptr);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(point->GetIntValue().toInt(), 2);
+
+  Key(Qt::Key_F2);
+  combo = View()->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  combo->showPopup();
+  Settle();
+  QAbstractItemView* list = combo->view();
+  const QRect first = list->visualRect(list->model()->index(0, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+  Settle();
+  EXPECT_EQ(View()->findChild<QComboBox*>(), nullptr) << "the pick ended editing";
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(point->GetIntValue().toInt(), 0);
 }
 
 TEST_F(PropertyGridCtrlTest, GroupedAndAlphabeticalOrder) {
