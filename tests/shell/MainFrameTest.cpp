@@ -22,6 +22,7 @@
 #include "GraphPage.h"
 #include "MFCPropertyGridCtrl.h"
 #include "MainFrame.h"
+#include "MeasurementsWnd.h"
 #include "MyTabCtrl.h"
 #include "ProgStatusBar.h"
 #include "PropertiesWnd.h"
