@@ -9,9 +9,11 @@
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "Application.h"
+#include "FocusLog.h"
 #include "GraphPage.h"
 
 #include "Resource.h"
@@ -68,6 +70,10 @@ int main(int argc, char* argv[]) {
   QCommandLineOption readoutLog(QStringLiteral("readout-log"), QString(), QStringLiteral("file"));
   readoutLog.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(readoutLog);
+  // For runs driven by xdotool: where the keyboard focus is after each key, click and focus change.
+  QCommandLineOption focusLog(QStringLiteral("focus-log"), QString(), QStringLiteral("file"));
+  focusLog.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(focusLog);
   ProcessCommandLine(parser);
 
   QFile readouts(parser.value(readoutLog));
@@ -77,6 +83,9 @@ int main(int argc, char* argv[]) {
       readouts.flush();
     });
   }
+
+  std::unique_ptr<vexaplot::CFocusLog> focus;
+  if (parser.isSet(focusLog)) focus = std::make_unique<vexaplot::CFocusLog>(parser.value(focusLog));
 
   vexaplot::CVexaplotApp app;
   app.SetQuitAfterDraw(parser.isSet(quitAfterDraw));

@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <vector>
 
 #include "Application.h"
 #include "ApplicationLook.h"
@@ -142,6 +145,16 @@ CMainFrame::CMainFrame(QWidget* parent)
   SetCommandHandler(res::kIdWindowManager, [this] { ShowWindowsDialog(); });
   SetCommandHandler(res::kIdViewMeasurements,
                     [this] { m_measurementsWnd->setVisible(!m_measurementsWnd->isVisible()); });
+  // Tab stays inside a document window; F6 and Shift+F6 reach the panes from the keyboard.
+  const std::array<std::pair<QKeySequence, bool>, 2> paneKeys{
+      {{QKeySequence(Qt::Key_F6), true}, {QKeySequence(Qt::SHIFT | Qt::Key_F6), false}}};
+  for (const auto& [keys, forward] : paneKeys) {
+    auto* action = new QAction(this);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, this,
+            [this, forward = forward] { FocusNextPane(forward); });
+    addAction(action);
+  }
 
   if (!FindApplicationLook(m_look)) m_look = res::kDefaultApplicationLook;
   SetApplicationLook(m_look);
@@ -384,6 +397,38 @@ void CMainFrame::UpdateCommands() {
     }
     Action(command.id)->setEnabled(enabled);
   }
+}
+
+void CMainFrame::FocusNextPane(bool forward) {
+  std::vector<QWidget*> areas;
+  if (QMdiSubWindow* window = m_mdiArea->currentSubWindow()) areas.push_back(window);
+  for (QDockWidget* pane :
+       std::initializer_list<QDockWidget*>{m_classView, m_propertiesWnd, m_measurementsWnd}) {
+    if (pane != nullptr && pane->isVisible() && !pane->isFloating()) areas.push_back(pane);
+  }
+  if (areas.empty()) return;
+  const QWidget* focus = QApplication::focusWidget();
+  const int count = static_cast<int>(areas.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i) {
+    if (focus != nullptr && (areas[i] == focus || areas[i]->isAncestorOf(focus))) at = i;
+  }
+  const int next = at < 0 ? 0 : (at + (forward ? 1 : count - 1)) % count;
+  QWidget* target = areas[static_cast<std::size_t>(next)];
+  if (auto* window = qobject_cast<QMdiSubWindow*>(target)) {
+    // The document's widget that had the focus last, or else its first one that takes it.
+    QWidget* content = window->widget();
+    target = content->focusWidget();
+    for (QWidget* w = content->nextInFocusChain(); target == nullptr && w != content;
+         w = w->nextInFocusChain()) {
+      if (content->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+          (w->focusPolicy() & Qt::TabFocus)) {
+        target = w;
+      }
+    }
+    if (target == nullptr) target = content;
+  }
+  target->setFocus(Qt::ShortcutFocusReason);
 }
 
 // Menus ------------------------------------------------------------------------------------

@@ -137,6 +137,9 @@ class CMainFrame : public QMainWindow {
   void FillToolbarsMenu(QMenu* menu);
   void ShowCustomizeDialog();
   void ShowWindowsDialog();
+  // Moves the keyboard focus to the next (or previous) of the active document window and the
+  // docked panes that are shown, in this order, going round.
+  void FocusNextPane(bool forward);
   QMessageBox* ShowErrorBox(const QString& text);
   QToolBar* MakeToolbar(int id, const QString& title);
 

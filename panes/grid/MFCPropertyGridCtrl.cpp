@@ -11,6 +11,29 @@
 
 namespace vexaplot {
 
+CPropertyGridView::CPropertyGridView(QWidget* parent) : QTreeView(parent) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  header()->setMinimumSectionSize(16);
+  header()->setDefaultSectionSize(16);  // the value column stretches from there
+  header()->setSectionResizeMode(QHeaderView::Interactive);
+  header()->setStretchLastSection(true);
+  header()->resizeSection(0, m_nameWidth);
+  connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    if (section == 0 && !m_fitting) m_nameWidth = size;
+  });
+}
+
+void CPropertyGridView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  FitNameColumn();
+}
+
+void CPropertyGridView::FitNameColumn() {
+  m_fitting = true;
+  header()->resizeSection(0, qMax(1, qMin(m_nameWidth, viewport()->width() / 2)));
+  m_fitting = false;
+}
+
 bool CPropertyGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   const CMFCPropertyGridProperty* item = CPropertyGridModel::ItemOf(index);
   if (index.column() == 0 && item != nullptr && !item->IsGroup()) {
@@ -52,9 +75,6 @@ CMFCPropertyGridCtrl::CMFCPropertyGridCtrl(QWidget* parent)
   m_view->setAllColumnsShowFocus(true);
   m_view->setUniformRowHeights(true);
   m_view->setRootIsDecorated(true);
-  m_view->header()->setSectionResizeMode(QHeaderView::Interactive);
-  m_view->header()->setStretchLastSection(true);
-  m_view->header()->resizeSection(0, 120);
 
   m_description->setFrameShape(QFrame::StyledPanel);
   QFont bold = m_descriptionName->font();

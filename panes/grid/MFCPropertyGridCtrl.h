@@ -15,16 +15,25 @@ class CPropertyGridModel;
 // The view of a property grid: a tree of rows (name, value) where groups span both columns and
 // expand and collapse. Editing always happens in the value column, whichever cell of the row is
 // current: F2, Enter or typing starts it (typing goes into the editor), Enter commits, Escape
-// cancels, Tab commits and moves on. Enter on a group expands or collapses it.
+// cancels, Tab commits and moves on. Enter on a group expands or collapses it. The two columns
+// always fit the width: the name column takes the width the user gave it, but never more than
+// half, so that a value and the buttons of its editor stay in sight in a narrow pane.
 class CPropertyGridView : public QTreeView {
   Q_OBJECT
 
  public:
-  using QTreeView::QTreeView;
+  explicit CPropertyGridView(QWidget* parent = nullptr);
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FitNameColumn();
+
+  int m_nameWidth = 120;  // as the user left it
+  bool m_fitting = false;
 };
 
 // A property grid: the items (owned by the grid) shown in grouped or alphabetical order, with a

@@ -15,8 +15,8 @@ namespace {
 
 using Editor = CMFCPropertyGridProperty::Editor;
 
-QComboBox* MakeChoiceEditor(const CMFCPropertyGridProperty& item, QWidget* parent) {
-  auto* combo = new QComboBox(parent);
+CChoiceEditor* MakeChoiceEditor(const CMFCPropertyGridProperty& item, QWidget* parent) {
+  auto* combo = new CChoiceEditor(parent);
   const bool isBool = item.GetValue().typeId() == QMetaType::Bool;
   combo->setEditable(!isBool && item.IsAllowEdit());
   combo->addItems(isBool ? QStringList{QStringLiteral("True"), QStringLiteral("False")}
@@ -48,8 +48,8 @@ QWidget* CPropertyGridDelegate::createEditor(QWidget* parent, const QStyleOption
       return spin;
     }
     case Editor::kChoice: {
-      QComboBox* combo = MakeChoiceEditor(*item, parent);
-      connect(combo, &QComboBox::activated, this, [this, combo] { CommitAndClose(combo); });
+      CChoiceEditor* combo = MakeChoiceEditor(*item, parent);
+      connect(combo, &CChoiceEditor::Picked, this, [this, combo] { CommitAndClose(combo); });
       return combo;
     }
     case Editor::kColor: {
@@ -77,6 +77,8 @@ void CPropertyGridDelegate::setEditorData(QWidget* editor, const QModelIndex& in
     const int at = combo->findText(item->FormatProperty());
     if (combo->isEditable()) combo->setEditText(item->FormatProperty());
     if (at >= 0) combo->setCurrentIndex(at);
+    // What the user types replaces the value, as in a line edit.
+    if (combo->isEditable()) combo->lineEdit()->selectAll();
   } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
     edit->setText(item->FormatProperty());
     edit->selectAll();
@@ -117,8 +119,14 @@ bool CPropertyGridDelegate::eventFilter(QObject* object, QEvent* event) {
 
 void CPropertyGridDelegate::CommitAndClose(QWidget* editor) const {
   auto* self = const_cast<CPropertyGridDelegate*>(this);
+  // After a choice made in a dialog (file, colour) the editor's window may not be active again
+  // yet; the view then does not take the focus from the closing editor by itself.
+  const bool giveFocusBack = editor->hasFocus() || !editor->isActiveWindow();
   emit self->commitData(editor);
   emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  if (auto* view = qobject_cast<QWidget*>(parent()); view != nullptr && giveFocusBack) {
+    view->setFocus();
+  }
 }
 
 }  // namespace vexaplot

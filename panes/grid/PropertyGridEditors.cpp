@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "MFCPropertyGridColorProperty.h"
@@ -45,6 +46,24 @@ QIcon ReloadIcon(const QColor& ink) {
 }
 
 }  // namespace
+
+CChoiceEditor::CChoiceEditor(QWidget* parent) : QComboBox(parent) {
+  // A pick from the list sends activated right after the list has been hidden.
+  connect(this, &QComboBox::activated, this, [this] {
+    if (m_listShown) emit Picked();
+  });
+}
+
+void CChoiceEditor::showPopup() {
+  m_listShown = true;
+  QComboBox::showPopup();
+}
+
+void CChoiceEditor::hidePopup() {
+  QComboBox::hidePopup();
+  // Still set while the pick that hid the list is reported.
+  QTimer::singleShot(0, this, [this] { m_listShown = false; });
+}
 
 CColorPopup::CColorPopup(const CMFCPropertyGridColorProperty& item, QWidget* parent)
     : QFrame(parent, Qt::Popup), m_current(item.ToQColor(item.GetColor())) {
@@ -141,6 +160,7 @@ CFileEditor::CFileEditor(CMFCPropertyGridFileProperty& item, QWidget* parent) : 
   });
   if (item.HasReloadButton()) {
     auto* reload = addAction(ReloadIcon(palette().color(QPalette::Text)), TrailingPosition);
+    reload->setToolTip(QStringLiteral("Reload"));
     connect(reload, &QAction::triggered, this, [&item] { item.OnClickReload(); });
     const auto buttons = findChildren<QToolButton*>();
     for (QToolButton* button : buttons) {

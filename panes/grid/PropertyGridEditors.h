@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QToolButton>
@@ -8,6 +9,25 @@ namespace vexaplot {
 
 class CMFCPropertyGridColorProperty;
 class CMFCPropertyGridFileProperty;
+
+// The in-place editor of a choice item. A choice picked from the drop-down list ends editing
+// (Picked); the arrow keys only step through the choices, as in Qt's own item views, and Enter,
+// Tab or Escape end editing.
+class CChoiceEditor : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit CChoiceEditor(QWidget* parent);
+
+  void showPopup() override;
+  void hidePopup() override;
+
+ signals:
+  void Picked();
+
+ private:
+  bool m_listShown = false;
+};
 
 // The pop-up of a colour button: the automatic button (when the item has one), the palette and
 // "Other..." (when the item has it). Choosing closes the pop-up and emits ColorChosen.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -242,6 +244,62 @@ TEST_F(PropertyGridCtrlTest, ChoiceIsPickedOrTypedAndBoolOnlyPicked) {
   EXPECT_EQ(Shown(3017), QStringLiteral("True"));
 }
 
+// A label typed into a choice just opened by F2 or Enter replaces the shown one; typing on the
+// row opens the editor with that character.
+TEST_F(PropertyGridCtrlTest, TypedChoiceReplacesTheShownOne) {
+  auto* point = static_cast<CMFCPropertyGridEnum*>(Item(3029));
+  for (const Qt::Key opener : {Qt::Key_F2, Qt::Key_Return}) {
+    m_grid.SetCurSel(point);
+    View()->setFocus();
+    Key(opener);
+    ASSERT_NE(View()->findChild<QComboBox*>(), nullptr);
+    Type(QStringLiteral("None"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(point->GetValue().toString(), QStringLiteral("None")) << "opened by " << opener;
+    EXPECT_EQ(point->GetIntValue().toInt(), 0);
+    point->SetValue(1);
+  }
+  Type(QStringLiteral("SolidSquare"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(point->GetValue().toString(), QStringLiteral("SolidSquare"));
+  EXPECT_EQ(point->GetIntValue().toInt(), 2);
+}
+
+// The arrow keys step through the choices without ending editing; Enter applies the choice
+// reached, once. A pick from the list ends editing at once.
+TEST_F(PropertyGridCtrlTest, ArrowsStepThroughChoicesUntilEnterAndAListPickEndsEditing) {
+  QSignalSpy changed(&m_grid, &CMFCPropertyGridCtrl::PropertyChanged);
+  auto* point = static_cast<CMFCPropertyGridEnum*>(Item(3029));
+  point->SetValue(0);
+  m_grid.SetCurSel(point);
+  View()->setFocus();
+  Key(Qt::Key_F2);
+  auto* combo = View()->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(View()->findChild<QComboBox*>(), combo) << "the editor is still open";
+  EXPECT_EQ(combo->currentText(), QStringLiteral("SolidSquare"));
+  EXPECT_EQ(changed.count(), 0);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(View()->findChild<QComboBox*>(), nullptr);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(point->GetIntValue().toInt(), 2);
+
+  Key(Qt::Key_F2);
+  combo = View()->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  combo->showPopup();
+  Settle();
+  QAbstractItemView* list = combo->view();
+  const QRect first = list->visualRect(list->model()->index(0, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+  Settle();
+  EXPECT_EQ(View()->findChild<QComboBox*>(), nullptr) << "the pick ended editing";
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(point->GetIntValue().toInt(), 0);
+}
+
 TEST_F(PropertyGridCtrlTest, GroupedAndAlphabeticalOrder) {
   const QStringList grouped{
       QStringLiteral("Plot"),       QStringLiteral("Name"),  QStringLiteral("Line Width"),
@@ -393,6 +451,64 @@ TEST_F(PropertyGridCtrlTest, FileItemReloadButtonNotifiesWithoutDialog) {
   EXPECT_EQ(changed.count(), 0);
   EXPECT_EQ(m_grid.GetModel()->IndexOf(m_file, 1).data(Qt::ToolTipRole).toString(),
             QStringLiteral("a.csv"));
+}
+
+// In a grid as narrow as the pane of the program's first layout, the columns fit the width and
+// the buttons of the file editor are in sight, where a click reaches them.
+TEST_F(PropertyGridCtrlTest, NarrowGridKeepsTheValueAndItsButtonsInSight) {
+  for (const int width : {200, 150}) {
+    m_grid.resize(width, 480);
+    Settle();
+    const QRect viewport = View()->viewport()->rect();
+    EXPECT_LE(View()->header()->length(), viewport.width()) << "width " << width;
+    m_grid.SetCurSel(m_file);
+    View()->setFocus();
+    Key(Qt::Key_F2);
+    auto* editor = View()->findChild<CFileEditor*>();
+    ASSERT_NE(editor, nullptr);
+    for (const QToolButton* button : {editor->GetReloadButton(), editor->GetBrowseButton()}) {
+      const QRect at(button->mapTo(View()->viewport(), QPoint(0, 0)), button->size());
+      EXPECT_TRUE(viewport.contains(at)) << "width " << width << ": button at " << at.x() << ","
+                                         << at.y() << " " << at.width() << "x" << at.height();
+    }
+    Key(Qt::Key_Escape);
+  }
+}
+
+// A file chosen in the browse dialog ends the editor while the grid's window is not active; the
+// grid is then the widget that the window gives the focus back to, not none (which would leave
+// it to the window's first widget).
+TEST_F(PropertyGridCtrlTest, GridHasTheFocusAgainAfterTheBrowseDialog) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString chosen = dir.filePath(QStringLiteral("other.csv"));
+  QFile file(chosen);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+
+  m_grid.SetCurSel(m_file);
+  View()->setFocus();
+  Key(Qt::Key_F2);
+  auto* editor = View()->findChild<CFileEditor*>();
+  ASSERT_NE(editor, nullptr);
+  // The grid's window is not active yet when the dialog has gone (the window manager gives it
+  // the focus back later): another window is active meanwhile.
+  QWidget elsewhere;
+  OnNextDialog([&chosen, &elsewhere](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    files->selectFile(chosen);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    static_cast<QDialog*>(files)->accept();
+  });
+  QTest::mouseClick(editor->GetBrowseButton(), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(m_file->GetValue().toString(), chosen);
+  EXPECT_EQ(View()->findChild<CFileEditor*>(), nullptr) << "the editor has closed";
+  // The focus the window gives back when it is active again.
+  EXPECT_EQ(m_grid.focusWidget(), View());
 }
 
 TEST_F(PropertyGridCtrlTest, FileItemBrowseButtonOpensTheCsvDialog) {

@@ -20,7 +20,9 @@
 #include "ClassView.h"
 #include "DocumentTabs.h"
 #include "GraphPage.h"
+#include "MFCPropertyGridCtrl.h"
 #include "MainFrame.h"
+#include "MeasurementsWnd.h"
 #include "MyTabCtrl.h"
 #include "ProgStatusBar.h"
 #include "PropertiesWnd.h"
@@ -383,6 +385,41 @@ TEST_F(MainFrameTest, DocumentTabsCloseTheActiveOneAndListEveryDocument) {
   EXPECT_EQ(Frame()->Documents(), (std::vector<CChildFrame*>{made[1], made[2]}));
   ASSERT_EQ(tabs->count(), 2);
   EXPECT_EQ(TabsWithCloseButton(tabs), QList<int>{tabs->currentIndex()});
+}
+
+// Tab stays inside a document window; F6 goes round the document and the shown panes, Shift+F6
+// the other way.
+TEST_F(MainFrameTest, F6MovesTheFocusBetweenTheDocumentAndThePanes) {
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  QTest::keyClick(Frame(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  CChildFrame* document = Frame()->Documents().front();
+  QWidget* tree = Frame()->ClassView()->Tree();
+  QWidget* grid = Frame()->PropertiesWnd()->Grid()->GetView();
+  ASSERT_FALSE(Frame()->MeasurementsWnd()->isVisible());
+  document->TabStrip()->tabBar()->setFocus();
+  ASSERT_TRUE(
+      WaitFor([&] { return QApplication::focusWidget() == document->TabStrip()->tabBar(); }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(document->isAncestorOf(QApplication::focusWidget())) << "Tab stays in the document";
+
+  const auto press = [](Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, modifiers);
+    return QApplication::focusWidget();
+  };
+  EXPECT_EQ(press(Qt::NoModifier), tree);
+  EXPECT_EQ(press(Qt::NoModifier), grid);
+  QWidget* back = press(Qt::NoModifier);
+  EXPECT_TRUE(back != nullptr && document->isAncestorOf(back));
+  EXPECT_EQ(press(Qt::ShiftModifier), grid);
+  EXPECT_EQ(press(Qt::ShiftModifier), tree);
+
+  Frame()->MeasurementsWnd()->show();
+  EXPECT_EQ(press(Qt::NoModifier), grid);
+  QWidget* measurements = press(Qt::NoModifier);
+  EXPECT_TRUE(measurements == Frame()->MeasurementsWnd() ||
+              Frame()->MeasurementsWnd()->isAncestorOf(measurements));
 }
 
 TEST_F(MainFrameTest, PanesStartAt200PixelsAndCanBeMadeNarrower) {
