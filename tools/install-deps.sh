@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqcustomplot-dev
   libtinyxml-dev libfast-float-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
-  x11-utils imagemagick locales python3 "$@")
+  x11-utils imagemagick poppler-utils locales python3 "$@")
 
 missing=()
 for p in "${packages[@]}"; do
