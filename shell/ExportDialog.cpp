@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +48,7 @@ CExportDialog::CExportDialog(const QSize& size, const QString& out, QWidget* par
   m_width->setSuffix(tr(" px"));
   m_height->setSuffix(tr(" px"));
   m_output->setObjectName(QStringLiteral("Output"));
+  m_output->setMinimumWidth(m_output->fontMetrics().averageCharWidth() * 40);
 
   auto* browse = new QPushButton(tr("&Browse..."), this);
   auto* where = new QHBoxLayout;
@@ -59,7 +61,9 @@ CExportDialog::CExportDialog(const QSize& size, const QString& out, QWidget* par
   form->addRow(tr("&Width:"), m_width);
   form->addRow(tr("&Height:"), m_height);
   form->addRow(tr("&Resolution (PNG):"), m_dpi);
-  form->addRow(tr("&Output:"), where);
+  auto* outputLabel = new QLabel(tr("&Output:"), this);
+  outputLabel->setBuddy(m_output);  // a row of a layout gets no buddy of its own
+  form->addRow(outputLabel, where);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
