@@ -1,9 +1,11 @@
 // Vexaplot: plots the columns of CSV data files.
 //
 //   vexaplot [FILE.csv ...] [FILE.gph]
+//   vexaplot --export OUT [--format png|svg|pdf] [--size WxH] FILE...
 //
 // Each data file opens as a document of its own, loaded at once, whose first graph shows every
-// numeric column; a workspace file opens as the Open command opens it.
+// numeric column; a workspace file opens as the Open command opens it. With --export no window
+// shows: every graph page is written to OUT and the program ends.
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "Application.h"
+#include "Export.h"
 #include "FocusLog.h"
 #include "GraphPage.h"
 
@@ -50,6 +53,7 @@ void ProcessCommandLine(QCommandLineParser& parser) {
 
 int main(int argc, char* argv[]) {
   SkipWindowSystemForInformation(argc, argv);
+  vexaplot::PrepareExportPlatform(argc, argv);
   vexaplot::CApplication application(argc, argv);
   QApplication::setOrganizationName(QString::fromLatin1(vexaplot::res::kCompany));
   QApplication::setApplicationName(QString::fromLatin1(vexaplot::res::kAppTitle));
@@ -74,7 +78,24 @@ int main(int argc, char* argv[]) {
   QCommandLineOption focusLog(QStringLiteral("focus-log"), QString(), QStringLiteral("file"));
   focusLog.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(focusLog);
+  const QCommandLineOption exportTo(
+      QStringLiteral("export"),
+      QStringLiteral("Write every graph page to OUT (a folder, or one PDF file ending in .pdf) "
+                     "and end, showing no window."),
+      QStringLiteral("OUT"));
+  const QCommandLineOption format(QStringLiteral("format"),
+                                  QStringLiteral("Format of --export: png (default), svg or pdf."),
+                                  QStringLiteral("png|svg|pdf"));
+  const QCommandLineOption size(QStringLiteral("size"),
+                                QStringLiteral("Size of each graph of --export in pixels "
+                                               "(default 800x600)."),
+                                QStringLiteral("WxH"));
+  parser.addOptions({exportTo, format, size});
   ProcessCommandLine(parser);
+  if (parser.isSet(exportTo)) {
+    return vexaplot::RunExport(parser.value(exportTo), parser.value(format), parser.value(size),
+                               parser.positionalArguments());
+  }
 
   QFile readouts(parser.value(readoutLog));
   if (parser.isSet(readoutLog) && readouts.open(QIODevice::WriteOnly | QIODevice::Append)) {

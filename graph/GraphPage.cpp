@@ -5,11 +5,15 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPicture>
 #include <array>
 #include <cmath>
 
 #include "ErrorText.h"
 #include "Errors.h"
+#include "PrintGeometry.h"
 #include "TabStrip.h"
 
 namespace vexaplot {
@@ -243,6 +247,52 @@ void CGraphPage::OnCommand(int command) {
   } else {
     throw CInvalidArgument("command " + std::to_string(command) + " is not on graph pages");
   }
+}
+
+void CGraphPage::PrintPage(QPainter& painter, const QPaintDevice& device) {
+  SheetMeasures sheet;
+  sheet.screenDpiX = logicalDpiX();
+  sheet.screenDpiY = logicalDpiY();
+  sheet.printerDpiX = device.logicalDpiX();
+  sheet.printerDpiY = device.logicalDpiY();
+  sheet.widthMm = device.widthMM();
+  sheet.heightMm = device.heightMM();
+  const SheetGeometry g = PrintGeometry(sheet);
+
+  const QPicture picture = GetPicture(QSize(g.controlWidth, g.controlHeight));
+  CWGraph::DrawPicture(
+      painter, picture,
+      QRectF(QPointF(g.targetLeft, g.targetTop), QPointF(g.targetRight, g.targetBottom)));
+}
+
+QPicture CGraphPage::GetPicture(const QSize& size) {
+  // What the picture changes is put back however the drawing ends.
+  struct Restore {
+    CWGraph* graph;
+    QWidget* page;
+    QRect geometry;
+    bool hadBackground;
+    std::uint32_t background;
+    bool updates;
+    ~Restore() {
+      graph->setGeometry(geometry);
+      if (hadBackground) {
+        graph->SetBackgroundColor(background);
+      } else {
+        graph->ClearBackgroundColor();
+      }
+      page->setUpdatesEnabled(updates);
+    }
+  } restore{m_graph,
+            this,
+            m_graph->geometry(),
+            m_graph->HasBackgroundColor(),
+            m_graph->BackgroundColor(),
+            updatesEnabled()};
+  setUpdatesEnabled(false);  // the screen does not show the control at the picture's size
+  m_graph->resize(size);
+  m_graph->SetBackgroundColor(0xFFFFFF);
+  return m_graph->GetPicture();
 }
 
 void CGraphPage::resizeEvent(QResizeEvent* event) {

@@ -13,6 +13,9 @@
 #include "control/WGraph.h"
 
 class QMenu;
+class QPaintDevice;
+class QPainter;
+class QPicture;
 
 namespace vexaplot {
 
@@ -159,6 +162,15 @@ class CGraphPage : public QWidget {
   // Triples the visible range of "XAxis" and "YAxis-1" around its centre (Y not on a
   // logarithmic axis); a logarithmic X axis is widened by the same factor in decades.
   void ZoomOut();
+
+  // Prints the page on the current sheet of device, with painter active on it: the control
+  // takes, on the screen, the shape of the sheet's printable area less half an inch on every
+  // side (PrintGeometry), and its picture is drawn on a white background into the same area of
+  // the sheet. Afterwards the control has its former position, size and background again.
+  void PrintPage(QPainter& painter, const QPaintDevice& device);
+  // The graph as its control draws it at size (screen pixels) on a white background, as a
+  // picture for CWGraph::DrawPicture. The control keeps its position, size and background.
+  QPicture GetPicture(const QSize& size);
 
   // The context menu, with the current mouse mode checked. The caller owns it.
   QMenu* CreateContextMenu();

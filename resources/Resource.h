@@ -14,10 +14,11 @@ inline constexpr int kIdFileSaveAs = 57604;
 inline constexpr int kIdFilePrintSetup = 57606;
 inline constexpr int kIdFilePrint = 57607;
 inline constexpr int kIdFilePrintPreview = 57609;
+inline constexpr int kIdFileExport = 32800;  // the graphs as PNG, SVG or PDF files
 inline constexpr int kIdAppAbout = 57664;
 inline constexpr int kIdAppExit = 57665;
 
-// Edit commands (listed in the document menu, no handler of the program's own).
+// Edit commands (listed in the document menu; Copy copies the active graph's picture).
 inline constexpr int kIdEditCopy = 57634;
 inline constexpr int kIdEditCut = 57635;
 inline constexpr int kIdEditPaste = 57637;

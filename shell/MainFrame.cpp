@@ -307,9 +307,19 @@ void CMainFrame::OnLoadProgress(const void* document, int value) {
   m_statusBar->ShowLoadProgress(document, value);
 }
 
-void CMainFrame::ReportError(const QString& text) { ShowErrorBox(text); }
+void CMainFrame::ReportError(const QString& text) {
+  if (m_errorSink) {
+    m_errorSink(text);
+    return;
+  }
+  ShowErrorBox(text);
+}
 
 void CMainFrame::ReportLoadFailure(const QString& text) {
+  if (m_errorSink) {
+    m_errorSink(text);
+    return;
+  }
   QMessageBox* box = ShowErrorBox(text);
   // The box counts as a load of its own until it is closed, so that the bar stays where the
   // failed load left it.
@@ -391,8 +401,12 @@ void CMainFrame::UpdateCommands() {
   const bool active = ActiveDocument() != nullptr;
   for (const res::CommandInfo& command : res::Commands()) {
     bool enabled = m_handled.count(command.id) > 0;
-    if (command.id == res::kIdFileSave) enabled = enabled && !m_documents.empty();
-    if (command.id == res::kIdFilePrint || command.id == res::kIdFileClose) {
+    if (command.id == res::kIdFileSave || command.id == res::kIdFileSaveAs) {
+      enabled = enabled && !m_documents.empty();
+    }
+    if (command.id == res::kIdFilePrint || command.id == res::kIdFilePrintPreview ||
+        command.id == res::kIdFileExport || command.id == res::kIdEditCopy ||
+        command.id == res::kIdFileClose) {
       enabled = enabled && active;
     }
     Action(command.id)->setEnabled(enabled);
@@ -497,9 +511,9 @@ void CMainFrame::CreateMenus() {
   m_menusNoDocument = {fileNoDocument, view, help};
 
   auto* file = new QMenu(tr("&File"), this);
-  add(file,
-      {res::kIdFileNew, res::kIdFileOpen, res::kIdFileClose, res::kIdFileSave, res::kIdFileSaveAs,
-       0, res::kIdFilePrint, res::kIdFilePrintPreview, res::kIdFilePrintSetup, 0, res::kIdAppExit});
+  add(file, {res::kIdFileNew, res::kIdFileOpen, res::kIdFileClose, res::kIdFileSave,
+             res::kIdFileSaveAs, res::kIdFileExport, 0, res::kIdFilePrint, res::kIdFilePrintPreview,
+             res::kIdFilePrintSetup, 0, res::kIdAppExit});
   auto* edit = new QMenu(tr("&Edit"), this);
   add(edit, {res::kIdEditUndo, 0, res::kIdEditCut, res::kIdEditCopy, res::kIdEditPaste});
   auto* window = new QMenu(tr("&Window"), this);

@@ -93,6 +93,9 @@ class CMainFrame : public QMainWindow {
   // Makes a user toolbar (ids 59432 to 59441); nullptr when all ten exist.
   QToolBar* CreateUserToolbar(const QString& name);
   void DeleteUserToolbar(QToolBar* toolbar);
+  // Where errors go instead of message boxes, for a run that shows no window; none (the
+  // default): message boxes.
+  void SetErrorSink(std::function<void(const QString&)> sink) { m_errorSink = std::move(sink); }
   // Shows a message box with the program's title and an error icon; does not wait for it.
   void ReportError(const QString& text);
   // Reports a load that failed, as ReportError does; the loading progress stays shown until
@@ -144,6 +147,7 @@ class CMainFrame : public QMainWindow {
   QToolBar* MakeToolbar(int id, const QString& title);
 
   std::vector<CChildFrame*> m_documents;
+  std::function<void(const QString&)> m_errorSink;
   bool m_batch = false;
   std::vector<QPointer<QMdiSubWindow>> m_batchWindows;  // made in the batch, not yet shown
   std::unique_ptr<CWorkspaceFrame> m_workspaceFrame;

@@ -1,6 +1,7 @@
 #include "VexaplotApp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -9,7 +10,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -18,8 +22,11 @@
 #include "AtomicFile.h"
 #include "ChildFrame.h"
 #include "ErrorText.h"
+#include "Export.h"
+#include "ExportDialog.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
+#include "PrintJob.h"
 #include "Resource.h"
 #include "WorkspaceOutput.h"
 #include "WorkspacePath.h"
@@ -50,8 +57,14 @@ void CVexaplotApp::InitInstance(bool show) {
   m_mainFrame->SetCommandHandler(res::kIdFileNew, [this] { OnFileNew(); });
   m_mainFrame->SetCommandHandler(res::kIdFileOpen, [this] { OnFileOpen(); });
   m_mainFrame->SetCommandHandler(res::kIdFileSave, [this] { OnFileSave(); });
+  // Save asks for the name every time: Save As is the same command.
+  m_mainFrame->SetCommandHandler(res::kIdFileSaveAs, [this] { OnFileSave(); });
+  m_mainFrame->SetCommandHandler(res::kIdFileExport, [this] { OnFileExport(); });
+  m_mainFrame->SetCommandHandler(res::kIdEditCopy, [this] { OnEditCopy(); });
   m_mainFrame->SetCommandHandler(res::kIdAppAbout, [this] { OnAppAbout(); });
   m_mainFrame->SetCommandHandler(res::kIdFilePrintSetup, [this] { OnFilePrintSetup(); });
+  m_mainFrame->SetCommandHandler(res::kIdFilePrint, [this] { OnFilePrint(); });
+  m_mainFrame->SetCommandHandler(res::kIdFilePrintPreview, [this] { OnFilePrintPreview(); });
   if (show) m_mainFrame->show();
 }
 
@@ -166,10 +179,89 @@ void CVexaplotApp::OnAppAbout() {
   dialog.exec();
 }
 
+QPrinter& CVexaplotApp::Printer() {
+  if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *m_printer;
+}
+
 void CVexaplotApp::OnFilePrintSetup() {
-  if (!m_printer) m_printer = std::make_unique<QPrinter>();
-  QPageSetupDialog dialog(m_printer.get(), m_mainFrame.get());
+  QPageSetupDialog dialog(&Printer(), m_mainFrame.get());
+  dialog.setObjectName(QStringLiteral("PrintSetupDialog"));
   dialog.exec();
+}
+
+void CVexaplotApp::OnFilePrint() {
+  QPrinter& printer = Printer();
+  QPrintDialog dialog(&printer, m_mainFrame.get());
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  // Every graph is printed: no page range, no selection. Printing to a file stays offered: on
+  // a machine without printers it is the only way to print.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                    QAbstractPrintDialog::PrintCollateCopies);
+  if (dialog.exec() != QDialog::Accepted) return;
+  PrintDocuments(printer);
+}
+
+void CVexaplotApp::OnFilePrintPreview() {
+  QPrintPreviewDialog dialog(&Printer(), m_mainFrame.get());
+  dialog.setObjectName(QStringLiteral("PrintPreviewDialog"));
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [this](QPrinter* printer) { PrintDocuments(*printer); });
+  dialog.exec();
+}
+
+void CVexaplotApp::OnFileExport() {
+  CGraphPage* active = m_mainFrame->ActiveGraphPage();
+  if (!active) return;
+  const QSize shown = active->size().isEmpty() ? QSize(800, 600) : active->size();
+  if (m_exportPath.isEmpty()) {
+    const QString folder = m_workspacePath.empty()
+                               ? QDir::currentPath()
+                               : QFileInfo(QString::fromStdU16String(m_workspacePath)).path();
+    m_exportPath = QDir(folder).filePath(QStringLiteral("graph.png"));
+  }
+  CExportDialog dialog(shown, m_exportPath, m_mainFrame.get());
+  if (dialog.exec() != QDialog::Accepted || dialog.Output().isEmpty()) return;
+  m_exportPath = dialog.Output();
+  const ExportOptions options = dialog.Options();
+  QString error;
+  try {
+    if (dialog.EveryGraph()) {
+      ExportPages(PagesToExport(*m_mainFrame), m_exportPath, options, error);
+    } else if (!WritePageFile({active, active->Name()}, m_exportPath, options)) {
+      error = QObject::tr("%1 could not be written").arg(m_exportPath);
+    }
+  } catch (const std::exception& failure) {
+    error = ErrorText(failure, QStringLiteral("export the graphs"));
+  }
+  if (!error.isEmpty()) m_mainFrame->ReportError(QObject::tr("Export failed: %1.").arg(error));
+}
+
+void CVexaplotApp::OnEditCopy() {
+  CGraphPage* page = m_mainFrame->ActiveGraphPage();
+  if (!page) return;
+  ExportOptions options;
+  if (!page->size().isEmpty()) options.size = page->size();
+  auto* data = new QMimeData;
+  data->setImageData(PageImage(*page, options));
+  data->setData(QStringLiteral("image/svg+xml"), PageSvg(*page, options));
+  QApplication::clipboard()->setMimeData(data);
+}
+
+void CVexaplotApp::PrintDocuments(QPrinter& printer) {
+  printer.setDocName(QString::fromStdU16String(m_workspacePath));
+  int sheets = 0;
+  try {
+    sheets = vexaplot::PrintDocuments(m_mainFrame->WorkspaceFrame(), printer);
+  } catch (const std::exception& error) {
+    m_mainFrame->ReportError(ErrorText(error, QStringLiteral("print the graphs")));
+    return;
+  }
+  if (sheets < 0) {
+    const QString where =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    m_mainFrame->ReportError(QObject::tr("Printing could not start on %1.").arg(where));
+  }
 }
 
 void CVexaplotApp::OpenFiles(const QStringList& files) {

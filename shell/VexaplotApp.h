@@ -24,6 +24,8 @@ class CVexaplotApp : public QObject {
   void InitInstance(bool show = true);
 
   CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+  // The printer and page settings that Print Setup chose and Print and Print Preview use.
+  QPrinter& Printer();
   // Full path of the current workspace file; empty until one is opened or saved.
   const std::u16string& WorkspacePath() const { return m_workspacePath; }
 
@@ -55,6 +57,18 @@ class CVexaplotApp : public QObject {
   void OnAppAbout();
   // Print Setup (57606).
   void OnFilePrintSetup();
+  // Print (57607): asks for the printer and prints every graph page of every document, one
+  // sheet each; the job is named after the workspace path.
+  void OnFilePrint();
+  // Print Preview (57609): the sheets Print would print, in the preview dialog.
+  void OnFilePrintPreview();
+  // Export... (File menu): asks which graphs, the format, size and output, and writes them.
+  void OnFileExport();
+  // Copy (57634): the active graph's picture on the clipboard, as an image and as SVG, at the
+  // size it has on the screen.
+  void OnEditCopy();
+  // Prints every graph page on printer; tells the user when the printer cannot be started.
+  void PrintDocuments(QPrinter& printer);
 
  private:
   // The Open or Save dialog, starting at the workspace path (Save with its extension made
@@ -66,6 +80,7 @@ class CVexaplotApp : public QObject {
   std::unique_ptr<CMainFrame> m_mainFrame;
   std::unique_ptr<QPrinter> m_printer;
   std::u16string m_workspacePath;
+  QString m_exportPath;  // where the last export went
   bool m_quitAfterDraw = false;
 };
 

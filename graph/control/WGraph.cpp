@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPicture>
 #include <array>
+#include <cmath>
 
 #include "Colorref.h"
 #include "Errors.h"
@@ -163,6 +165,42 @@ QPixmap CWGraph::GetImage() {
   return m_canvas->toPixmap(size.width(), size.height());
 }
 
+QPicture CWGraph::GetPicture() {
+  m_canvas->setGeometry(rect());
+  const QSize size = m_canvas->size().isEmpty() ? QSize(640, 480) : m_canvas->size();
+  QPicture picture;
+  {
+    QCPPainter painter(&picture);
+    // Lines as wide as on the screen relative to the graph, also when drawn larger.
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNonCosmetic);
+    m_canvas->toPainter(&painter, size.width(), size.height());
+  }
+  picture.setBoundingRect(QRect(QPoint(0, 0), size));
+  // Drawing for the picture laid the graph out at its size; the plots pick their detail anew
+  // on the next redraw.
+  RequestRedraw();
+  return picture;
+}
+
+void CWGraph::DrawPicture(QPainter& painter, const QPicture& picture, const QRectF& target) {
+  const QRect bounds = picture.boundingRect();
+  if (bounds.isEmpty() || target.isEmpty()) return;
+  // A picture played on a device of other pixels per inch than its own is scaled by their
+  // ratio; the scale here takes that out again.
+  const QPaintDevice* device = painter.device();
+  const double dpiX = device ? device->logicalDpiX() : picture.logicalDpiX();
+  const double dpiY = device ? device->logicalDpiY() : picture.logicalDpiY();
+  const double played = dpiX / picture.logicalDpiX();
+  const double playedY = dpiY / picture.logicalDpiY();
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / (bounds.width() * played),
+                target.height() / (bounds.height() * playedY));
+  painter.drawPicture(0, 0, picture);
+  painter.restore();
+}
+
 void CWGraph::GetPlotArea(int& left, int& top, int& width, int& height) {
   m_canvas->setGeometry(rect());
   m_canvas->LayOut();
@@ -177,6 +215,11 @@ void CWGraph::GetPlotArea(int& left, int& top, int& width, int& height) {
 void CWGraph::SetBackgroundColor(std::uint32_t color) {
   m_backgroundSet = true;
   m_background = color & 0xFFFFFF;
+  ApplyPalette();
+}
+
+void CWGraph::ClearBackgroundColor() {
+  m_backgroundSet = false;
   ApplyPalette();
 }
 
@@ -222,6 +265,13 @@ void CWGraph::MoveAxis(CWAxis& axis) {
 void CWGraph::StyleAxis(QCPAxis& axis) {
   const QPalette pal = palette();
   QColor text = pal.color(QPalette::WindowText);
+  const QColor background =
+      m_backgroundSet ? FromColorref(m_background) : pal.color(QPalette::Base);
+  // Text of the look that would vanish on the background (a dark look's light text on a
+  // white graph, or on paper) is drawn in black or white instead.
+  if (std::abs(text.lightnessF() - background.lightnessF()) < 0.4) {
+    text = background.lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+  }
   QColor line = text;
   line.setAlpha(150);
   QColor grid = text;

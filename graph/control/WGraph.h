@@ -14,6 +14,8 @@
 class QCustomPlot;
 class QCPAxis;
 class QMouseEvent;
+class QPainter;
+class QPicture;
 
 namespace vexaplot {
 
@@ -54,12 +56,24 @@ class CWGraph : public QWidget {
   CWLabel& LabelDefaults() { return m_labelDefaults; }
   // The graph as drawn at the control's size (640 x 480 while it has no size).
   QPixmap GetImage();
+  // The same drawing as a picture of drawing commands, which keeps lines and text sharp when
+  // drawn larger (DrawPicture).
+  QPicture GetPicture();
+  // Draws a picture of GetPicture scaled to fill target, in the painter's coordinates, on any
+  // device (screen, image, printer, SVG) whatever its pixels per inch; text keeps its size
+  // relative to the graph.
+  static void DrawPicture(QPainter& painter, const QPicture& picture, const QRectF& target);
+  // True once a background colour has been set (SetBackgroundColor); until then the
+  // background follows the palette.
+  bool HasBackgroundColor() const { return m_backgroundSet; }
   // The plot area in pixels of the control, laid out for the control's current size.
   void GetPlotArea(int& left, int& top, int& width, int& height);
   // True while the drawing keeps its paint buffers (only while the control is shown).
   bool HoldsPaintBuffers() const;
 
   void SetBackgroundColor(std::uint32_t color);
+  // The background follows the palette again.
+  void ClearBackgroundColor();
   // 2, 3, 6, 7 or 8; throws CInvalidArgument for other values.
   void SetMouseMode(int mode);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QPainter>
+#include <QPicture>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -212,6 +214,65 @@ TEST_F(ControlTest, ColoursHaveRedInTheLowestByte) {
   EXPECT_EQ(image.pixelColor(1, 1), QColor(255, 0, 0));
   EXPECT_EQ(FromColorref(0x00FF00), QColor(0, 255, 0));
   EXPECT_EQ(ToColorref(QColor(1, 2, 3)), 0x030201u);
+}
+
+// A dark look's light axis text on a white background (the background of a printed or
+// exported graph) turns dark; on the look's own dark background it stays light. Going back to
+// the look's background brings the look's text back.
+TEST_F(ControlTest, AxisTextStaysReadableOnItsBackground) {
+  QPalette dark = graph.palette();
+  dark.setColor(QPalette::Base, QColor(0x23, 0x23, 0x23));
+  dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+  graph.setPalette(dark);
+  QCPAxis* x = graph.Canvas()->xAxis;
+  EXPECT_EQ(x->tickLabelColor(), QColor(0xe8, 0xe8, 0xe8));
+  graph.SetBackgroundColor(0xFFFFFF);
+  EXPECT_LT(x->tickLabelColor().lightness(), 60);
+  EXPECT_LT(x->basePen().color().lightness(), 60);
+  EXPECT_TRUE(graph.HasBackgroundColor());
+  graph.ClearBackgroundColor();
+  EXPECT_FALSE(graph.HasBackgroundColor());
+  EXPECT_EQ(graph.BackgroundColor(), 0x232323u);
+  EXPECT_EQ(x->tickLabelColor(), QColor(0xe8, 0xe8, 0xe8));
+}
+
+// The picture fills the rectangle it is drawn into, text and all, whatever the pixels per inch
+// of the device: an image of 300 dpi shows what one of 96 dpi shows, and the picture drawn
+// twice as large shows the graph's image twice as large.
+TEST_F(ControlTest, PictureFillsItsRectangleOnEveryDevice) {
+  graph.SetBackgroundColor(0xFFFFFF);
+  const std::vector<XYELMEM> points{{0, 1}, {5, 9}, {10, 3}};
+  graph.Plots().Item(1).SetPoints(points);
+  const QPicture picture = graph.GetPicture();
+  EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 640, 400));
+  const auto draw = [&picture](int dpi, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    CWGraph::DrawPicture(painter, picture, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+  };
+  const auto differing = [](const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+        n += std::abs(p.lightness() - q.lightness()) > 96 || p == Qt::red || q == Qt::red;
+      }
+    }
+    return n;
+  };
+  const QImage screen = graph.GetImage().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage at96 = draw(96, QSize(640, 400));
+  const QImage at300 = draw(300, QSize(640, 400));
+  const QImage large =
+      draw(96, QSize(1280, 800)).scaled(640, 400, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // A few pixels of text and line edges differ; a wrong scale leaves most of them wrong.
+  EXPECT_LT(differing(screen, at96), 640 * 400 / 100);
+  EXPECT_LT(differing(at96, at300), 640 * 400 / 100);
+  EXPECT_LT(differing(at96, large), 640 * 400 / 50);
 }
 
 TEST_F(ControlTest, LabelsStandWhereTheirTextSays) {

@@ -1,5 +1,6 @@
 // The main window: commands, menus, the list of documents, opening files.
 #include <QAction>
+#include <QDialog>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QMdiArea>
@@ -90,7 +91,7 @@ TEST_F(MainFrameTest, MenusFollowWhetherADocumentIsActive) {
   QApplication::processEvents();
   EXPECT_EQ(MenuTitles(Frame()), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
   EXPECT_EQ(MenuCommands(Frame(), "&File"),
-            (QList<int>{57600, 57601, 57602, 57603, 57604, 57607, 57609, 57606, 57665}));
+            (QList<int>{57600, 57601, 57602, 57603, 57604, 32800, 57607, 57609, 57606, 57665}));
   EXPECT_EQ(MenuCommands(Frame(), "&Edit"), (QList<int>{57643, 57635, 57634, 57637}));
 
   Frame()->MdiArea()->closeAllSubWindows();
@@ -140,12 +141,19 @@ TEST_F(MainFrameTest, EnableRulesFollowTheDocuments) {
   EXPECT_TRUE(Frame()->Action(57607)->isEnabled());
   EXPECT_TRUE(Frame()->Action(57603)->isEnabled());
   EXPECT_TRUE(Frame()->Action(57602)->isEnabled());
+  // The program's own print dialog opens as well; it is cancelled.
+  QTimer::singleShot(0, [] {
+    if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) {
+      qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+    }
+  });
   Frame()->Action(57607)->trigger();
   EXPECT_TRUE(printed);
   EXPECT_FALSE(saved);
-  for (int id : {57643, 57635, 57634, 57637, 57604, 57609, 57648}) {
+  for (int id : {57643, 57635, 57637, 57648}) {
     EXPECT_FALSE(Frame()->Action(id)->isEnabled()) << id;  // no handler
   }
+  for (int id : {57634, 57604, 57609, 32800}) EXPECT_TRUE(Frame()->Action(id)->isEnabled()) << id;
 
   Frame()->Action(57602)->trigger();  // Close closes the active document
   EXPECT_TRUE(WaitFor([&] { return Frame()->Documents().empty(); }));

@@ -1,0 +1,285 @@
+#include "Export.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSvgGenerator>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ChildFrame.h"
+#include "GraphPage.h"
+#include "MainFrame.h"
+#include "VexaplotApp.h"
+
+namespace vexaplot {
+namespace {
+
+constexpr double kScreenDpi = 96.0;
+constexpr int kPdfDpi = 1200;
+
+void Tell(const QString& text) { std::fprintf(stderr, "vexaplot: %s\n", qUtf8Printable(text)); }
+
+QString Suffix(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Svg:
+      return QStringLiteral("svg");
+    case ExportFormat::Pdf:
+      return QStringLiteral("pdf");
+    case ExportFormat::Png:
+      break;
+  }
+  return QStringLiteral("png");
+}
+
+// Letters, digits and ". _ -" stay; everything else becomes "_".
+QString SafeName(const QString& text) {
+  QString name = text;
+  static const QRegularExpression kUnsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+  name.replace(kUnsafe, QStringLiteral("_"));
+  if (name.isEmpty() || name.startsWith(u'.')) name.prepend(u'_');
+  return name;
+}
+
+// A PDF page of the graph's size at 96 pixels per inch, without margins.
+QPageLayout PdfPageLayout(const QSize& size) {
+  const QSizeF points(size.width() * 72.0 / kScreenDpi, size.height() * 72.0 / kScreenDpi);
+  return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+// Draws one page per graph on a PDF writer that is open.
+bool WritePdf(QPdfWriter& writer, const std::vector<ExportPage>& pages,
+              const ExportOptions& options) {
+  writer.setResolution(kPdfDpi);
+  writer.setCreator(QStringLiteral("Vexaplot"));
+  if (!writer.setPageLayout(PdfPageLayout(options.size))) return false;
+  QPainter painter;
+  if (!painter.begin(&writer)) return false;
+  const QRectF target(0, 0, options.size.width() * kPdfDpi / kScreenDpi,
+                      options.size.height() * kPdfDpi / kScreenDpi);
+  bool first = true;
+  for (const ExportPage& page : pages) {
+    if (!first && !writer.newPage()) return false;
+    first = false;
+    CWGraph::DrawPicture(painter, page.page->GetPicture(options.size), target);
+  }
+  return painter.end();
+}
+
+}  // namespace
+
+bool WritePageFile(const ExportPage& page, const QString& path, const ExportOptions& options) {
+  switch (options.format) {
+    case ExportFormat::Png:
+      return PageImage(*page.page, options).save(path, "PNG");
+    case ExportFormat::Svg: {
+      QFile file(path);
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+      const QByteArray svg = PageSvg(*page.page, options);
+      return file.write(svg) == svg.size() && file.flush();
+    }
+    case ExportFormat::Pdf: {
+      QPdfWriter writer(path);
+      writer.setTitle(page.name);
+      return WritePdf(writer, {page}, options) && QFileInfo(path).size() > 0;
+    }
+  }
+  return false;
+}
+
+std::vector<ExportPage> PagesToExport(const CMainFrame& frame) {
+  std::vector<ExportPage> pages;
+  QSet<QString> used;
+  for (CChildFrame* document : frame.Documents()) {
+    const QString base = QFileInfo(QString::fromStdU16String(document->File())).completeBaseName();
+    for (int p = 0; p < document->GraphPageCount(); ++p) {
+      CGraphPage* page = document->GraphPage(p);
+      const QString wanted = SafeName(base + u'-' + page->Name());
+      QString name = wanted;
+      for (int n = 2; used.contains(name.toLower()); ++n) name = wanted + u'-' + QString::number(n);
+      used.insert(name.toLower());
+      pages.push_back({page, name});
+    }
+  }
+  return pages;
+}
+
+QImage PageImage(CGraphPage& page, const ExportOptions& options) {
+  const double scale = options.dpi / kScreenDpi;
+  QImage image(qRound(options.size.width() * scale), qRound(options.size.height() * scale),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(qRound(options.dpi / 0.0254));
+  image.setDotsPerMeterY(qRound(options.dpi / 0.0254));
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  CWGraph::DrawPicture(painter, page.GetPicture(options.size), QRectF(image.rect()));
+  painter.end();
+  return image;
+}
+
+QByteArray PageSvg(CGraphPage& page, const ExportOptions& options) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setResolution(static_cast<int>(kScreenDpi));
+  svg.setSize(options.size);
+  svg.setViewBox(QRect(QPoint(0, 0), options.size));
+  svg.setTitle(page.Name());
+  svg.setDescription(QStringLiteral("Vexaplot graph"));
+  QPainter painter(&svg);
+  CWGraph::DrawPicture(painter, page.GetPicture(options.size),
+                       QRectF(QPointF(0, 0), QSizeF(options.size)));
+  painter.end();
+  return buffer.data();
+}
+
+QStringList ExportPages(const std::vector<ExportPage>& pages, const QString& out,
+                        const ExportOptions& options, QString& error) {
+  QStringList written;
+  if (out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+    if (pages.empty()) return written;
+    QPdfWriter writer(out);
+    writer.setTitle(QFileInfo(out).completeBaseName());
+    if (!WritePdf(writer, pages, options) || QFileInfo(out).size() == 0) {
+      error = QObject::tr("%1 could not be written").arg(out);
+      return written;
+    }
+    written << out;
+    return written;
+  }
+  if (!QDir().mkpath(out)) {
+    error = QObject::tr("the folder %1 could not be made").arg(out);
+    return written;
+  }
+  const QDir folder(out);
+  for (const ExportPage& page : pages) {
+    const QString path = folder.filePath(page.name + u'.' + Suffix(options.format));
+    if (!WritePageFile(page, path, options)) {
+      error = QObject::tr("%1 could not be written").arg(path);
+      return written;
+    }
+    written << path;
+  }
+  return written;
+}
+
+QSize ParseExportSize(const QString& text) {
+  static const QRegularExpression kSize(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+  const QRegularExpressionMatch match = kSize.match(text);
+  if (!match.hasMatch()) return {};
+  const int width = match.captured(1).toInt();
+  const int height = match.captured(2).toInt();
+  if (width < 16 || height < 16 || width > 20000 || height > 20000) return {};
+  return {width, height};
+}
+
+void PrepareExportPlatform(int argc, char** argv) {
+  bool exporting = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) break;
+    if (std::strcmp(argv[i], "--export") == 0 || std::strncmp(argv[i], "--export=", 9) == 0) {
+      exporting = true;
+    }
+  }
+  if (!exporting || qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int RunExport(const QString& out, const QString& format, const QString& size,
+              const QStringList& files) {
+  ExportOptions options;
+  const QString kind = format.isEmpty() ? QStringLiteral("png") : format.toLower();
+  if (kind == QStringLiteral("png")) {
+    options.format = ExportFormat::Png;
+  } else if (kind == QStringLiteral("svg")) {
+    options.format = ExportFormat::Svg;
+  } else if (kind == QStringLiteral("pdf")) {
+    options.format = ExportFormat::Pdf;
+  } else {
+    Tell(QObject::tr("unknown format %1 (png, svg or pdf)").arg(format));
+    return kExportUsage;
+  }
+  if (!size.isEmpty()) {
+    options.size = ParseExportSize(size);
+    if (!options.size.isValid()) {
+      Tell(QObject::tr("bad size %1 (WxH, 16 to 20000 pixels each)").arg(size));
+      return kExportUsage;
+    }
+  }
+  const bool onePdf = out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+  if (onePdf && !format.isEmpty() && options.format != ExportFormat::Pdf) {
+    Tell(QObject::tr("%1 is a PDF file; its format cannot be %2").arg(out, format));
+    return kExportUsage;
+  }
+  if (out.isEmpty() || files.isEmpty()) {
+    Tell(QObject::tr("--export needs an output and at least one file"));
+    return kExportUsage;
+  }
+  for (const QString& file : files) {
+    if (!QFileInfo(file).isFile()) {
+      Tell(QObject::tr("%1: file not found").arg(file));
+      return kExportFileNotFound;
+    }
+  }
+
+  CVexaplotApp app;
+  app.InitInstance(false);
+  CMainFrame* frame = app.MainFrame();
+  QStringList errors;
+  frame->SetErrorSink([&errors](const QString& text) { errors << text; });
+  app.OpenFiles(files);
+  if (!errors.isEmpty()) {
+    for (const QString& text : errors) Tell(text);
+    return kExportWorkspaceError;
+  }
+
+  // Every document loads once; its load ends with its data drawn or with a failure.
+  QEventLoop loop;
+  int running = 0;
+  for (CChildFrame* document : frame->Documents()) {
+    ++running;
+    auto finished = std::make_shared<bool>(false);
+    const auto done = [&running, &loop, finished] {
+      if (*finished) return;
+      *finished = true;
+      if (--running == 0) loop.quit();
+    };
+    QObject::connect(document, &CChildFrame::DataApplied, &loop, done);
+    QObject::connect(document, &CChildFrame::LoadFailed, &loop, done);
+  }
+  if (running > 0) loop.exec();
+  if (!errors.isEmpty()) {
+    for (const QString& text : errors) Tell(text);
+    return kExportLoadError;
+  }
+
+  const std::vector<ExportPage> pages = PagesToExport(*frame);
+  if (pages.empty()) {
+    Tell(QObject::tr("no graph to export"));
+    return kExportOk;
+  }
+  QString error;
+  const QStringList written = ExportPages(pages, out, options, error);
+  if (!error.isEmpty()) {
+    Tell(error);
+    return kExportWriteError;
+  }
+  std::fprintf(stderr, "vexaplot: %lld file(s) written\n", static_cast<long long>(written.size()));
+  return kExportOk;
+}
+
+}  // namespace vexaplot
