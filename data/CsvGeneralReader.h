@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CsvLoader.h"
+
+namespace vexaplot {
+
+// Cuts content into lines and fields by every rule of a document's import settings: line ends
+// (LF, or CR, LF and CR LF), quoted fields and skipped lines. The plain rules stay: a line's
+// text ends at a zero byte and, with LF line ends, at its first CR (outside quotes); a last
+// line without a line end counts when its text is not empty. Fields are copies (quotes taken
+// off, "" made one "), reused from line to line.
+class CLineReader {
+ public:
+  CLineReader(std::string_view content, char separator, const ImportSettings& settings);
+
+  // Whether a line is left.
+  bool HasLine() const;
+  // Passes over one line without reading fields or quotes.
+  void SkipLine();
+  // Reads the next line's fields; the views stay valid until the next call.
+  const std::vector<std::string_view>& ReadLine();
+  std::size_t Offset() const { return static_cast<std::size_t>(m_p - m_begin); }
+
+ private:
+  void EndLineText();
+  void ReadQuoted(std::string& field);
+
+  const char* m_begin;
+  const char* m_p;
+  const char* m_end;
+  char m_separator;
+  bool m_quotes;
+  bool m_crEnds;
+  std::vector<std::string> m_texts;
+  std::vector<std::string_view> m_fields;
+};
+
+// ParseCsv through the general reader: one thread, every import setting.
+bool ParseCsvGeneral(std::string_view content, const ParseOptions& options, LoadResult& result,
+                     const std::atomic<bool>* stop,
+                     const std::function<void(std::uint64_t)>& progress);
+
+}  // namespace vexaplot
