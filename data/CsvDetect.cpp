@@ -517,6 +517,13 @@ std::optional<std::u16string> InferFormat(const std::vector<std::string>& fields
   return std::nullopt;
 }
 
+// A number with two decimals, whatever the locale.
+std::string Hundredths(double value) {
+  const auto hundredths = static_cast<long long>(value * 100 + 0.5);
+  const std::string cents = std::to_string(hundredths % 100);
+  return std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
+}
+
 std::string Join(const std::vector<std::size_t>& values) {
   std::string text;
   for (std::size_t v : values) text += (text.empty() ? "" : ", ") + std::to_string(v);
@@ -641,7 +648,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   notes.push_back("separator " + SeparatorName(best.separator) + ": " +
                   std::to_string(best.columns) + " fields on " +
                   std::to_string(static_cast<int>(best.share * 100 + 0.5)) + "% of the lines, " +
-                  std::to_string(best.typedPerLine).substr(0, 4) + " numbers or dates per line");
+                  Hundredths(best.typedPerLine) + " numbers or dates per line");
 
   // Decimal comma: only when commas were needed to read the numbers.
   if (best.decimalComma) {

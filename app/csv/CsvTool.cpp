@@ -196,10 +196,11 @@ void PrintSummary(const LoadResult& result, const Options& options, double secon
     const bool isDate = result.dateColumns[c];
     auto text = [&](double v) { return FormatValue(v, isDate, options.format); };
     const bool any = column.size() > firstRow;
+    const bool ranged = stats[c].lo <= stats[c].hi;  // not when every value is a gap
     std::printf("%4zu  %-20s %-9s %-20s %-20s %-20s %-20s\n", c, ToUtf8(result.names[c]).c_str(),
                 isDate ? "date-time" : "number", any ? text(column[firstRow].y).c_str() : "-",
-                any ? text(column.back().y).c_str() : "-", any ? text(stats[c].lo).c_str() : "-",
-                any ? text(stats[c].hi).c_str() : "-");
+                any ? text(column.back().y).c_str() : "-", ranged ? text(stats[c].lo).c_str() : "-",
+                ranged ? text(stats[c].hi).c_str() : "-");
   }
   std::printf("lines    %" PRIu64 "\n", result.lineCount);
   std::printf("time     %.3f s, %.1f MB/s\n", seconds,
