@@ -664,8 +664,10 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   // Data start, preamble and header.
   const std::vector<Kind> kinds = ColumnKinds(best);
   const std::size_t firstData = FirstDataLine(best, kinds).value_or(0);
-  const auto header = firstData > 0 ? HeaderLine(best, kinds, firstData) : std::nullopt;
-  const std::size_t tableStart = header ? *header : firstData;
+  const std::optional<std::size_t> headerLine =
+      firstData > 0 ? HeaderLine(best, kinds, firstData) : std::nullopt;
+  const bool header = headerLine.has_value();
+  const std::size_t tableStart = headerLine.value_or(firstData);
   result.import.skipLines = static_cast<std::int32_t>(tableStart);
   if (tableStart > 0)
     notes.push_back(std::to_string(tableStart) + " line(s) before the " +
@@ -673,7 +675,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   const Fields& tableLine = best.head[tableStart];
   const bool letterFirst = !tableLine[0].empty() && IsLetter(tableLine[0][0]);
   if (header) {
-    notes.push_back("header on line " + std::to_string(*header + 1) + ", data from line " +
+    notes.push_back("header on line " + std::to_string(tableStart + 1) + ", data from line " +
                     std::to_string(firstData + 1));
     if (!letterFirst) result.import.header = HeaderMode::kYes;
   } else {
@@ -712,7 +714,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   };
   for (std::size_t i = firstData; i < best.head.size(); ++i) take(best.head[i]);
   for (const auto& f : best.later) take(f);
-  const std::size_t between = header ? firstData - *header - 1 : 0;
+  const std::size_t between = header ? firstData - tableStart - 1 : 0;
   if (blank + shortLines + missing + textInNumbers + between > 0) {
     result.import.missing = MissingMode::kGap;
     std::string why;

@@ -81,34 +81,37 @@ void CLineReader::ReadQuoted(std::string& field) {
 }
 
 const std::vector<std::string_view>& CLineReader::ReadLine() {
-  std::size_t count = 0;
-  auto nextField = [&]() -> std::string& {
-    if (m_texts.size() == count) m_texts.emplace_back();
-    std::string& field = m_texts[count++];
-    field.clear();
-    return field;
-  };
-  std::string* field = &nextField();
-  bool fieldStart = true;
-  while (m_p < m_end) {
-    if (fieldStart && m_quotes && *m_p == '"') ReadQuoted(*field);
-    fieldStart = false;
-    if (m_p == m_end) break;
-    const char c = *m_p;
-    if (c == m_separator) {
-      ++m_p;
-      field = &nextField();
-      fieldStart = true;
-    } else if (c == '\n' || c == '\r' || c == '\0') {
-      EndLineText();
-      break;
+  // A field not written between quotes is a view of the content; a quoted one is put together
+  // in a text of its own, and its view made once the line is read (the texts may move before).
+  auto& pieces = m_pieces;
+  pieces.clear();
+  std::size_t texts = 0;
+  for (;;) {
+    const char* const start = m_p;
+    if (m_quotes && m_p < m_end && *m_p == '"') {
+      if (m_texts.size() == texts) m_texts.emplace_back();
+      std::string& field = m_texts[texts];
+      field.clear();
+      ReadQuoted(field);
+      while (m_p < m_end && *m_p != m_separator && *m_p != '\n' && *m_p != '\r' && *m_p != '\0')
+        field.push_back(*m_p++);
+      pieces.push_back({{}, texts++});
     } else {
-      field->push_back(c);
-      ++m_p;
+      while (m_p < m_end && *m_p != m_separator && *m_p != '\n' && *m_p != '\r' && *m_p != '\0')
+        ++m_p;
+      pieces.push_back(
+          {std::string_view(start, static_cast<std::size_t>(m_p - start)), std::string::npos});
     }
+    if (m_p < m_end && *m_p == m_separator) {
+      ++m_p;
+      continue;
+    }
+    if (m_p < m_end) EndLineText();
+    break;
   }
   m_fields.clear();
-  for (std::size_t i = 0; i < count; ++i) m_fields.emplace_back(m_texts[i]);
+  for (const Piece& piece : pieces)
+    m_fields.push_back(piece.text == std::string::npos ? piece.view : m_texts[piece.text]);
   return m_fields;
 }
 

@@ -14,8 +14,8 @@ namespace vexaplot {
 // Cuts content into lines and fields by every rule of a document's import settings: line ends
 // (LF, or CR, LF and CR LF), quoted fields and skipped lines. The plain rules stay: a line's
 // text ends at a zero byte and, with LF line ends, at its first CR (outside quotes); a last
-// line without a line end counts when its text is not empty. Fields are copies (quotes taken
-// off, "" made one "), reused from line to line.
+// line without a line end counts when its text is not empty. Fields are views of the content,
+// except those written between quotes: copies with the quotes taken off and "" made one ".
 class CLineReader {
  public:
   CLineReader(std::string_view content, char separator, const ImportSettings& settings);
@@ -38,7 +38,12 @@ class CLineReader {
   char m_separator;
   bool m_quotes;
   bool m_crEnds;
-  std::vector<std::string> m_texts;
+  struct Piece {
+    std::string_view view;
+    std::size_t text;  // index into m_texts, or npos for a view of the content
+  };
+  std::vector<Piece> m_pieces;
+  std::vector<std::string> m_texts;  // quoted fields
   std::vector<std::string_view> m_fields;
 };
 
