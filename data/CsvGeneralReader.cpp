@@ -102,7 +102,9 @@ const std::vector<std::string_view>& CLineReader::ReadLine() {
       pieces.push_back(
           {std::string_view(start, static_cast<std::size_t>(m_p - start)), std::string::npos});
     }
-    if (m_p < m_end && *m_p == m_separator) {
+    // A separator that is a line-end or zero byte ends the line's text instead, as in the plain
+    // reader.
+    if (m_p < m_end && *m_p == m_separator && *m_p != '\n' && *m_p != '\r' && *m_p != '\0') {
       ++m_p;
       continue;
     }

@@ -246,7 +246,10 @@ TEST(CsvImport, GeneralReaderMatchesThePlainReaderUnderDefaults) {
                           "\r", "0x1f", "inf", " 4",    "nan", "1.5e", "12/03/2018 10:20:30",
                           ".5", "\t",   "+3",  "\0",    "-",   "1,5"};
   std::mt19937 random(12345);
-  for (int round = 0; round < 300; ++round) {
+  // Separators that are line ends or a zero byte end the text instead, in both readers.
+  const char separators[] = {',', ';', '\0', '\r', '\n'};
+  for (int round = 0; round < 500; ++round) {
+    const char separator = separators[round % std::size(separators)];
     std::string content;
     const int lines = static_cast<int>(random() % 12);
     for (int l = 0; l < lines; ++l) {
@@ -254,12 +257,12 @@ TEST(CsvImport, GeneralReaderMatchesThePlainReaderUnderDefaults) {
       for (int f = 0; f < fields; ++f) {
         const char* piece = pieces[random() % std::size(pieces)];
         content += piece[0] == '\0' && piece == pieces[17] ? std::string(1, '\0') : piece;
-        if (f + 1 < fields) content += ',';
+        if (f + 1 < fields) content += separator;
       }
       if (random() % 8 != 0 || l + 1 < lines) content += '\n';
     }
     SCOPED_TRACE("content: " + content);
-    ParseOptions plain = Options(',', ImportSettings{});
+    ParseOptions plain = Options(separator, ImportSettings{});
     plain.threads = 1;
     ParseOptions general = plain;
     general.generalReader = true;
