@@ -86,6 +86,7 @@ const std::vector<std::string_view>& CLineReader::ReadLine() {
   auto& pieces = m_pieces;
   pieces.clear();
   std::size_t texts = 0;
+  m_firstByte = m_p < m_end && *m_p != '\n' && *m_p != '\r' ? *m_p : '\0';
   for (;;) {
     const char* const start = m_p;
     if (m_quotes && m_p < m_end && *m_p == '"') {
@@ -112,6 +113,10 @@ const std::vector<std::string_view>& CLineReader::ReadLine() {
     break;
   }
   m_fields.clear();
+  if (pieces.front().text != std::string::npos) {
+    const std::string& quoted = m_texts[pieces.front().text];
+    m_firstByte = quoted.empty() ? '\0' : quoted.front();
+  }
   for (const Piece& piece : pieces)
     m_fields.push_back(piece.text == std::string::npos ? piece.view : m_texts[piece.text]);
   return m_fields;
@@ -162,7 +167,7 @@ class CGeneralParser {
   void FixTable(const std::vector<std::string_view>& fields) {
     const std::size_t n = fields.size();
     m_undecided.assign(n, false);
-    const bool startsWithLetter = !fields[0].empty() && IsAsciiLetter(fields[0][0]);
+    const bool startsWithLetter = IsAsciiLetter(m_lines.FirstByte());
     m_result.hasHeader = m_settings.header == HeaderMode::kAuto
                              ? startsWithLetter
                              : m_settings.header == HeaderMode::kYes;

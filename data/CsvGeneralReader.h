@@ -27,6 +27,9 @@ class CLineReader {
   // Reads the next line's fields; the views stay valid until the next call.
   const std::vector<std::string_view>& ReadLine();
   std::size_t Offset() const { return static_cast<std::size_t>(m_p - m_begin); }
+  // The first byte of the text of the line read last (of its first field's text when that is
+  // written between quotes), or 0 when the text is empty.
+  char FirstByte() const { return m_firstByte; }
 
  private:
   void EndLineText();
@@ -44,6 +47,7 @@ class CLineReader {
   };
   std::vector<Piece> m_pieces;
   std::vector<std::string> m_texts;  // quoted fields
+  char m_firstByte = 0;
   std::vector<std::string_view> m_fields;
 };
 

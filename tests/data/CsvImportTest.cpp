@@ -246,8 +246,9 @@ TEST(CsvImport, GeneralReaderMatchesThePlainReaderUnderDefaults) {
                           "\r", "0x1f", "inf", " 4",    "nan", "1.5e", "12/03/2018 10:20:30",
                           ".5", "\t",   "+3",  "\0",    "-",   "1,5"};
   std::mt19937 random(12345);
-  // Separators that are line ends or a zero byte end the text instead, in both readers.
-  const char separators[] = {',', ';', '\0', '\r', '\n'};
+  // Separators that are line ends or a zero byte end the text instead, in both readers; a
+  // letter as separator leaves the header rule to the line's first byte.
+  const char separators[] = {',', ';', '\0', '\r', '\n', 'i', 'e'};
   for (int round = 0; round < 500; ++round) {
     const char separator = separators[round % std::size(separators)];
     std::string content;
