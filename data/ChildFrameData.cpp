@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "CsvDetect.h"
 #include "DateTime.h"
 #include "Errors.h"
 #include "TextConv.h"
@@ -87,6 +88,24 @@ void CChildFrameData::SetDataTimeFormat(std::u16string format) {
   m_dataTimeFormat = std::move(format);
 }
 
+void CChildFrameData::SetImport(const ImportSettings& settings) {
+  if (settings.skipLines < 0 || settings.skipLines > kMaxSkipLines) {
+    throw CInvalidArgument("a number of lines to skip from 0 to " + std::to_string(kMaxSkipLines) +
+                           " was expected, not " + std::to_string(settings.skipLines));
+  }
+  m_import = settings;
+}
+
+bool CChildFrameData::DetectSettings() {
+  const auto sample = ReadCsvSample(ToUtf8(m_file));
+  if (!sample) return false;
+  const DetectedSettings detected = DetectCsvSettings(*sample);
+  if (!detected.dataTimeFormat.empty()) SetDataTimeFormat(detected.dataTimeFormat);
+  m_separator = detected.separator;
+  SetImport(detected.import);
+  return true;
+}
+
 void CChildFrameData::SetLoadListener(CLoadListener* listener) {
   m_listener = listener;
   if (m_relay) m_relay->Retarget(listener);
@@ -99,6 +118,7 @@ bool CChildFrameData::StartLoad() {
   settings.separator = m_separator;
   settings.dataTimeFormat = m_dataTimeFormat;
   settings.datePattern = m_datePattern;
+  settings.import = m_import;
   auto relay = std::make_shared<CLoadRelay>(m_listener);
   const bool started =
       m_worker.StartThread([settings = std::move(settings), relay](const CStopRequest& stop) {

@@ -29,6 +29,8 @@ class CChildFrameData {
   std::int32_t Separator() const { return m_separator; }
   const std::u16string& DataTimeFormat() const { return m_dataTimeFormat; }
   const std::u16string& DatePattern() const { return m_datePattern; }
+  // How the file's lines and fields are read besides the separator and the date-time format.
+  const ImportSettings& Import() const { return m_import; }
 
   // True while the load worker's thread exists and has not ended.
   bool IsLoading() const;
@@ -56,9 +58,16 @@ class CChildFrameData {
 
   void SetFile(std::u16string file) { m_file = std::move(file); }
   void SetSeparator(std::int32_t separator) { m_separator = separator; }
+  // Takes effect at the next load. Throws CInvalidArgument, keeping what it had, for a number
+  // of lines to skip outside 0 to kMaxSkipLines.
+  void SetImport(const ImportSettings& settings);
   // Also re-derives the date pattern. Throws CInvalidArgument, keeping the format it had, for
   // a format that no date needs (DataTimeFormatFault).
   void SetDataTimeFormat(std::u16string format);
+  // Takes the settings under which File reads as a person reads it (separator, date-time
+  // format when a column needs one, import settings), detected from a sample of the file.
+  // Returns false, changing nothing, when the file cannot be read.
+  bool DetectSettings();
   // Where the load notices go, also those of a running load; the listener must stay valid
   // until it is replaced or the load is stopped.
   void SetLoadListener(CLoadListener* listener);
@@ -83,6 +92,7 @@ class CChildFrameData {
   std::int32_t m_separator = 44;
   std::u16string m_dataTimeFormat;
   std::u16string m_datePattern;
+  ImportSettings m_import;
   CLoadListener* m_listener = nullptr;
   std::shared_ptr<CLoadRelay> m_relay;  // of the load started last, until it is stopped
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "CsvGeneralReader.h"
 #include "DateTime.h"
 #include "MapInPages.h"
 #include "NumberParse.h"
@@ -292,6 +293,7 @@ class CCsvParser {
   bool Feed(const char* begin, const char* end, std::uint64_t offset) {
     const char* p = begin;
     if (offset == 0 && end - p >= 3 && std::memcmp(p, kByteOrderMark, 3) == 0) p += 3;
+    for (; m_linesToSkip > 0 && HasLine(p, end); --m_linesToSkip) p = NextLine(p, end);
     if (!m_tableFixed && HasLine(p, end)) p = FixTable(p, end);
     if (!m_tableFixed || p == end) return true;
     if (!m_datesRecognised && HasLine(p, end)) RecogniseDates(p, end);
@@ -310,7 +312,17 @@ class CCsvParser {
     const auto fields = SplitLine(p, end, m_options.separator);
     m_layout.columns = fields.size();
     m_layout.isDate.assign(fields.size(), false);
-    m_result.hasHeader = IsAsciiLetter(*p);
+    switch (m_options.import.header) {
+      case HeaderMode::kAuto:
+        m_result.hasHeader = IsAsciiLetter(*p);
+        break;
+      case HeaderMode::kYes:
+        m_result.hasHeader = true;
+        break;
+      case HeaderMode::kNo:
+        m_result.hasHeader = false;
+        break;
+    }
     for (std::size_t i = 0; i < fields.size(); ++i) {
       m_result.names.push_back(m_result.hasHeader ? DecodeLocalBytes(fields[i])
                                                   : u"col" + WidenBytes(std::to_string(i)));
@@ -419,15 +431,20 @@ class CCsvParser {
   TableLayout m_layout;
   bool m_tableFixed = false;
   bool m_datesRecognised = false;
+  std::int64_t m_linesToSkip = m_options.import.skipLines;
   std::uint64_t m_rows = 0;
   Clock::time_point m_lastReport;
 };
 
 bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult& result,
               const std::atomic<bool>* stop, const std::function<void(std::uint64_t)>& progress) {
-  CCsvParser parser(options, result, stop, progress);
-  if (!parser.Feed(content.data(), content.data() + content.size(), 0)) return false;
-  parser.Finish();
+  if (options.generalReader || options.import.NeedsGeneralReader()) {
+    if (!ParseCsvGeneral(content, options, result, stop, progress)) return false;
+  } else {
+    CCsvParser parser(options, result, stop, progress);
+    if (!parser.Feed(content.data(), content.data() + content.size(), 0)) return false;
+    parser.Finish();
+  }
   result.byteCount = content.size();
   return true;
 }
@@ -530,8 +547,28 @@ ReadOutcome StreamFile(int fd, std::uint64_t length, std::size_t windowBytes, CC
   }
 }
 
+// Reads the whole file for the general reader or for a UTF-16 file; the content is made UTF-8.
+// Returns kShrunk when the file ended before length bytes (content then holds what was read).
+ReadOutcome ReadWhole(int fd, std::uint64_t length, std::string& content) {
+  content.resize(static_cast<std::size_t>(length));
+  const std::int64_t n = ReadFully(fd, content.data(), content.size());
+  if (n < 0) return ReadOutcome::kReadError;
+  const bool shrunk = static_cast<std::uint64_t>(n) < length;
+  content.resize(static_cast<std::size_t>(n));
+  if (auto utf8 = TranscodeUtf16(content)) content = std::move(*utf8);
+  return shrunk ? ReadOutcome::kShrunk : ReadOutcome::kDone;
+}
+
+// Whether the file starts with a UTF-16 byte-order mark (the file offset is left as it was).
+bool StartsWithUtf16Mark(int fd) {
+  unsigned char mark[2] = {};
+  if (::pread(fd, mark, 2, 0) != 2) return false;
+  return (mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF);
+}
+
 ParseOptions OptionsOf(const LoadSettings& settings, std::uint64_t length) {
   ParseOptions options;
+  options.import = settings.import;
   options.separator = static_cast<char>(settings.separator & 0xFF);
   options.dataTimeFormat = settings.dataTimeFormat;
   options.datePattern = settings.datePattern;
@@ -566,9 +603,19 @@ int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings,
   LoadResult result;
   ReadOutcome outcome = ReadOutcome::kReadError;
   try {
-    CCsvParser parser(options, result, &stop.Flag(), progress);
-    outcome = StreamFile(fd, length, settings.readWindowBytes, parser, stop);
-    if (outcome == ReadOutcome::kDone || outcome == ReadOutcome::kShrunk) parser.Finish();
+    if (settings.import.NeedsGeneralReader() || StartsWithUtf16Mark(fd)) {
+      std::string content;
+      outcome = ReadWhole(fd, length, content);
+      if (outcome != ReadOutcome::kReadError && stop.IsSet()) outcome = ReadOutcome::kStopped;
+      if (outcome != ReadOutcome::kReadError && outcome != ReadOutcome::kStopped &&
+          !ParseCsv(content, options, result, &stop.Flag(), progress)) {
+        outcome = ReadOutcome::kStopped;
+      }
+    } else {
+      CCsvParser parser(options, result, &stop.Flag(), progress);
+      outcome = StreamFile(fd, length, settings.readWindowBytes, parser, stop);
+      if (outcome == ReadOutcome::kDone || outcome == ReadOutcome::kShrunk) parser.Finish();
+    }
     if (outcome == ReadOutcome::kReadError) failure = u" could not be read";
     if (outcome == ReadOutcome::kShrunk) failure = ChangedWhileRead(result.lineCount);
   } catch (const std::bad_alloc&) {

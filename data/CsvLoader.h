@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ImportSettings.h"
 #include "XyElem.h"
 
 namespace vexaplot {
@@ -23,6 +24,7 @@ struct LoadSettings {
   std::int32_t separator = 44;
   std::u16string dataTimeFormat;
   std::u16string datePattern;
+  ImportSettings import;
   int progressIntervalMs = 500;  // least time between two progress notices
   std::size_t readWindowBytes = kDefaultReadWindow;
 };
@@ -84,18 +86,26 @@ struct ParseOptions {
   unsigned threads = 0;             // 0: one per core for large content; else exactly this many
   int progressIntervalMs = 500;     // least time between two progress reports
   std::uint64_t expectedBytes = 0;  // size of the whole input, when known: sizes the columns
+  ImportSettings import;
+  // Reads through the general reader even where the settings do not need it (it gives the
+  // same result as the plain reader under the default settings).
+  bool generalReader = false;
 };
 
 // Parses a whole file's content into columns. progress receives bytes consumed so far (from
 // time to time; it may be empty). Returns false, leaving result unspecified, when stop became
-// true before the end.
+// true before the end. Settings that need the general reader (ImportSettings::
+// NeedsGeneralReader) are read by it, on one thread; every other load keeps the plain reader,
+// on as many threads as the content is worth.
 bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult& result,
               const std::atomic<bool>* stop = nullptr,
               const std::function<void(std::uint64_t)>& progress = {});
 
 // The whole load: opens settings.file (a regular file only), reads as many bytes as it held
-// when opened, parses them and sends the notices in order to listener. Returns 0. Checks stop
-// while reading and between lines; a stopped load sends no data.
+// when opened, parses them and sends the notices in order to listener. A file that starts with
+// a UTF-16 byte-order mark is read whole and turned into UTF-8 before it is parsed, as is every
+// file whose settings need the general reader; the others stream through a window of lines. Returns
+// 0. Checks stop while reading and between lines; a stopped load sends no data.
 int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings, CLoadListener& listener);
 
 }  // namespace vexaplot

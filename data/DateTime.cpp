@@ -37,6 +37,7 @@ struct Fields {
   std::int64_t minute = 0;
   std::int64_t second = 0;
   bool yearRead = false;
+  char meridiem = 0;  // 'A' or 'P' when %p read AM or PM
 };
 
 struct Conversion {
@@ -47,7 +48,7 @@ struct Conversion {
   bool isYear;
 };
 
-constexpr std::array<Conversion, 7> kConversions{{
+constexpr std::array<Conversion, 8> kConversions{{
     {u'd', &Fields::day, 1, 31, false},
     {u'm', &Fields::month, 1, 12, false},
     {u'Y', &Fields::year, 0, 9999, true},
@@ -55,9 +56,12 @@ constexpr std::array<Conversion, 7> kConversions{{
     {u'H', &Fields::hour, 0, 23, false},
     {u'M', &Fields::minute, 0, 59, false},
     {u'S', &Fields::second, 0, 60, false},
+    {u'I', &Fields::hour, 1, 12, false},
 }};
 
-enum ConversionIndex { kDay, kMonth, kYear, kTwoDigitYear, kHour, kMinute, kSecond };
+constexpr std::array<std::u16string_view, 12> kMonthNames{
+    u"january", u"february", u"march",     u"april",   u"may",      u"june",
+    u"july",    u"august",   u"september", u"october", u"november", u"december"};
 
 const Conversion* FindConversion(char16_t letter) {
   for (const Conversion& conversion : kConversions) {
@@ -110,6 +114,42 @@ void ReadConversion(const Conversion& conversion, const Char*& p, const Char* en
   if (p != digits) Store(conversion, negative ? -value : value, fields);
 }
 
+constexpr char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
+
+// Whether the text at p starts with word (lower case), in any letter case.
+template <typename Char>
+bool StartsWithWord(const Char* p, const Char* end, std::u16string_view word) {
+  if (static_cast<std::size_t>(end - p) < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (Lower(Unit(p[i])) != word[i]) return false;
+  }
+  return true;
+}
+
+// %b: an English month name, its first three letters or the whole name, in any case.
+template <typename Char>
+void ReadMonthName(const Char*& p, const Char* end, Fields& fields) {
+  for (std::size_t m = 0; m < kMonthNames.size(); ++m) {
+    const std::u16string_view name = kMonthNames[m];
+    if (!StartsWithWord(p, end, name.substr(0, 3))) continue;
+    p += StartsWithWord(p, end, name) ? name.size() : 3;
+    fields.month = static_cast<std::int64_t>(m + 1);
+    return;
+  }
+}
+
+// %p: AM or PM, in any case.
+template <typename Char>
+void ReadMeridiem(const Char*& p, const Char* end, Fields& fields) {
+  for (const char16_t* word : {u"am", u"pm"}) {
+    if (StartsWithWord(p, end, word)) {
+      fields.meridiem = word[0] == u'a' ? 'A' : 'P';
+      p += 2;
+      return;
+    }
+  }
+}
+
 // Applies format to the text from p to end. Stops at the first literal that does not match and
 // at any conversion letter it does not know.
 template <typename Char>
@@ -121,9 +161,15 @@ Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
     if (expected == u'%' && i + 1 < format.size()) {
       const char16_t letter = format[++i];
       if (letter != u'%') {
-        const Conversion* conversion = FindConversion(letter);
-        if (conversion == nullptr) break;
-        ReadConversion(*conversion, p, end, fields);
+        if (const Conversion* conversion = FindConversion(letter)) {
+          ReadConversion(*conversion, p, end, fields);
+        } else if (letter == u'b') {
+          ReadMonthName(p, end, fields);
+        } else if (letter == u'p') {
+          ReadMeridiem(p, end, fields);
+        } else {
+          break;
+        }
         continue;
       }
     } else if (IsSpace(expected)) {
@@ -143,8 +189,11 @@ std::optional<std::int64_t> ToInstant(const Fields& fields) {
   if (!fields.yearRead) return std::nullopt;
   const std::int64_t month = fields.month == 0 ? 1 : fields.month;
   const std::int64_t days = DaysFromCivil(fields.year, month, fields.day);
+  std::int64_t hour = fields.hour;
+  if (fields.meridiem == 'A' && hour == 12) hour = 0;
+  if (fields.meridiem == 'P' && hour >= 1 && hour < 12) hour += 12;
   const std::int64_t instant =
-      days * kSecondsPerDay + fields.hour * 3600 + fields.minute * 60 + fields.second;
+      days * kSecondsPerDay + hour * 3600 + fields.minute * 60 + fields.second;
   if (!InRange(instant)) return std::nullopt;
   return instant;
 }
@@ -234,13 +283,20 @@ RegexRisk FindRegexRisk(std::string_view pattern) {
 std::u16string MakeDatePattern(std::u16string_view format) {
   // Each "%" with one of these letters becomes the digits; replacing every token in turn gives
   // the same, as no token can overlap another and the digits hold no "%".
-  static constexpr std::u16string_view kLetters = u"dmYHMSy";
+  static constexpr std::u16string_view kLetters = u"dmYHMSyI";
   static constexpr std::u16string_view kDigits = u"[0-9]+";
   std::u16string pattern;
   pattern.reserve(format.size());
   for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == u'%' && i + 1 < format.size() &&
-        kLetters.find(format[i + 1]) != std::u16string_view::npos) {
+    const char16_t letter = i + 1 < format.size() ? format[i + 1] : u'\0';
+    if (format[i] == u'%' && letter == u'b') {
+      pattern += u"[A-Za-z]+";
+      ++i;
+    } else if (format[i] == u'%' && letter == u'p') {
+      pattern += u"[AaPp][Mm]";
+      ++i;
+    } else if (format[i] == u'%' && letter != u'\0' &&
+               kLetters.find(letter) != std::u16string_view::npos) {
       pattern += kDigits;
       ++i;
     } else {
@@ -303,6 +359,7 @@ CDateReader::CDateReader(std::u16string_view format) : m_format(format) {
     if (expected == u'%' && i + 1 < format.size()) {
       const char16_t letter = format[++i];
       if (letter != u'%') {
+        if (letter == u'b' || letter == u'p' || letter == u'I') return;  // names, 12-hour clock
         const Conversion* conversion = FindConversion(letter);
         if (conversion == nullptr) break;  // parsing stops here
         if (afterDigits || m_digitCount == kMaxItems) return;

@@ -11,7 +11,9 @@ namespace vexaplot {
 //
 // Format language of a document's DataTimeFormat (used to read fields and to write readouts):
 //   %d day 1-31, %m month 1-12, %Y year 0-9999 (0-68 -> 2000-2068, 69-99 -> 1969-1999),
-//   %y two-digit year 0-99 (same mapping), %H hour 0-23, %M minute 0-59, %S second 0-60.
+//   %y two-digit year 0-99 (same mapping), %H hour 0-23, %M minute 0-59, %S second 0-60,
+//   %I hour 1-12 of the 12-hour clock, %b an English month name (its first three letters or all
+//   of it, any case), %p AM or PM (any case: 12 AM is hour 0, 1 PM to 11 PM are 13 to 23).
 // Reading: leading white space of the field is skipped; each conversion reads an optional sign
 // and all following digits and leaves its part unset when there is no digit or the number is
 // out of range, parsing going on from where it stopped; a white-space character in the format
@@ -41,10 +43,10 @@ inline constexpr std::size_t kMaxDataTimeFormat = 256;
 std::u16string DataTimeFormatFault(std::u16string_view format);
 
 // The regular expression that recognises fields written in format: every "%d", "%m", "%Y",
-// "%H", "%M", "%S" and "%y" (in that order, each scanned left to right) becomes "[0-9]+",
-// everything else is copied as regular-expression syntax. An empty format gives an empty pattern,
-// which recognises no column (callers skip detection for it; compiled, it would match anything).
-// Linear in the length of format.
+// "%H", "%M", "%S", "%y" and "%I" becomes "[0-9]+", "%b" becomes "[A-Za-z]+" and "%p"
+// "[AaPp][Mm]"; everything else is copied as regular-expression syntax. An empty format gives an
+// empty pattern, which recognises no column (callers skip detection for it; compiled, it would
+// match anything). Linear in the length of format.
 std::u16string MakeDatePattern(std::u16string_view format);
 
 // The local zone's standard-time offset east of UTC in seconds, whatever the season, as the

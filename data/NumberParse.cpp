@@ -101,6 +101,19 @@ const char* ParsePlainNumber(const char* first, const char* last, double& value)
   return result.ptr;
 }
 
+bool HasNumberPrefix(const char* first, const char* last) noexcept {
+  const char* p = first;
+  while (p != last && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+  if (p != last && (*p == '+' || *p == '-')) ++p;
+  if (p == last) return false;
+  if (IsDigit(*p)) return true;
+  if (*p == '.') return last - p > 1 && IsDigit(p[1]);
+  if (last - p < 3) return false;
+  const auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+  const char word[] = {lower(p[0]), lower(p[1]), lower(p[2])};
+  return std::memcmp(word, "inf", 3) == 0 || std::memcmp(word, "nan", 3) == 0;
+}
+
 double ParseNumber(const char* first, const char* last) noexcept {
   if (first == last) return 0.0;
   double value = 0.0;

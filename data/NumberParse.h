@@ -14,4 +14,8 @@ double ParseNumber(const char* first, const char* last) noexcept;
 // or after that point, or nullptr for every other form (ParseNumber then needs the C library).
 const char* ParsePlainNumber(const char* first, const char* last, double& value) noexcept;
 
+// Whether ParseNumber finds a number at the start of [first, last): after leading white space
+// and one optional sign, a digit, a point followed by a digit, or "inf" or "nan" in any case.
+bool HasNumberPrefix(const char* first, const char* last) noexcept;
+
 }  // namespace vexaplot

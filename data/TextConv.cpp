@@ -124,4 +124,25 @@ std::string ToUtf8(std::u16string_view text) {
   return out;
 }
 
+std::optional<std::string> TranscodeUtf16(std::string_view bytes) {
+  if (bytes.size() < 2) return std::nullopt;
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  const auto b1 = static_cast<unsigned char>(bytes[1]);
+  bool bigEndian = false;
+  if (b0 == 0xFE && b1 == 0xFF) {
+    bigEndian = true;
+  } else if (!(b0 == 0xFF && b1 == 0xFE)) {
+    return std::nullopt;
+  }
+  const std::size_t units = (bytes.size() - 2) / 2;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
+  std::u16string text(units, u'\0');
+  for (std::size_t i = 0; i < units; ++i) {
+    const unsigned hi = bigEndian ? p[2 * i] : p[2 * i + 1];
+    const unsigned lo = bigEndian ? p[2 * i + 1] : p[2 * i];
+    text[i] = static_cast<char16_t>((hi << 8) | lo);
+  }
+  return ToUtf8(text);
+}
+
 }  // namespace vexaplot

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,10 @@ std::u16string DecodeLocalBytes(std::string_view bytes);
 // UTF-8 <-> UTF-16 for file names and messages. Invalid sequences become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view bytes);
+
+// The UTF-8 form of text that starts with a UTF-16 byte-order mark (FF FE little-endian, FE FF
+// big-endian), the mark left out; nothing for any other bytes. Unpaired surrogates become
+// U+FFFD; an odd last byte is dropped.
+std::optional<std::string> TranscodeUtf16(std::string_view bytes);
 
 }  // namespace vexaplot

@@ -265,6 +265,7 @@ CChildFrame* CMainFrame::OpenDataFile(const QString& path) {
   CChildFrame* document = NewDocumentFrame();
   if (!document) return nullptr;
   document->SetFile(QFileInfo(path).absoluteFilePath().toStdU16String());
+  document->DetectSettings();  // a file that cannot be read keeps the defaults; its load says why
   document->SetShowDataOnLoad(true);
   AddDocument(document);
   m_classView->AddDocumentNode(*document);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -149,7 +150,28 @@ struct DocumentTarget {
   const std::u16string& folder;
 };
 
-const std::array<AttributeAction<DocumentTarget>, 3> kDocumentAttributes{{
+// An import setting's name: one that the settings know (any letter case).
+template <class Mode, std::optional<Mode> (*kFromName)(std::string_view)>
+std::u16string CheckImportName(const CWorkspaceReader& reader, const char* value) {
+  if (kFromName(value)) return {};
+  return Shown(reader.Decode(value)) + u" is not a setting of its kind";
+}
+
+std::u16string CheckSkipLines(const CWorkspaceReader&, const char* value) {
+  const std::int32_t lines = ReadLong(value);
+  if (lines >= 0 && lines <= kMaxSkipLines) return {};
+  return Number(lines) + u" is not a number of lines from 0 to " + Number(kMaxSkipLines);
+}
+
+// Sets one import setting of the document, the others kept.
+template <class Apply>
+void ChangeImport(DocumentTarget& t, Apply apply) {
+  ImportSettings settings = t.data.Import();
+  apply(settings);
+  t.data.SetImport(settings);
+}
+
+const std::array<AttributeAction<DocumentTarget>, 9> kDocumentAttributes{{
     {"File",
      [](const CWorkspaceReader& r, DocumentTarget& t, const char* v) {
        t.data.SetFile(JoinWorkspacePath(t.folder, r.Decode(v)));
@@ -166,6 +188,35 @@ const std::array<AttributeAction<DocumentTarget>, 3> kDocumentAttributes{{
        t.data.SetDataTimeFormat(r.Decode(v));
      },
      &CheckDataTimeFormat},
+    {"SkipLines",
+     [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
+       ChangeImport(t, [&](ImportSettings& s) { s.skipLines = ReadLong(v); });
+     },
+     &CheckSkipLines},
+    {"Header",
+     [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
+       ChangeImport(t, [&](ImportSettings& s) { s.header = *HeaderFromName(v); });
+     },
+     &CheckImportName<HeaderMode, &HeaderFromName>},
+    {"Quote",
+     [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
+       ChangeImport(t, [&](ImportSettings& s) { s.quote = *QuoteFromName(v); });
+     },
+     &CheckImportName<QuoteMode, &QuoteFromName>},
+    {"DecimalComma",
+     [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
+       ChangeImport(t, [&](ImportSettings& s) { s.decimalComma = ReadLong(v) != 0; });
+     }},
+    {"Missing",
+     [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
+       ChangeImport(t, [&](ImportSettings& s) { s.missing = *MissingFromName(v); });
+     },
+     &CheckImportName<MissingMode, &MissingFromName>},
+    {"LineEnd",
+     [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
+       ChangeImport(t, [&](ImportSettings& s) { s.lineEnd = *LineEndFromName(v); });
+     },
+     &CheckImportName<LineEndMode, &LineEndFromName>},
 }};
 
 const std::array<AttributeAction<CGraphPage>, 2> kGraphAttributes{{

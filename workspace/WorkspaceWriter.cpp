@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "ChildFrameData.h"
 #include "GraphPage.h"
@@ -35,7 +37,7 @@ void Line(CWorkspaceOutput& file, int tabs, std::u16string_view text) {
 
 // <Tag Name="value" ... followed by the closing text (">\n" or "/>\n").
 void Element(CWorkspaceOutput& file, int tabs, std::u16string_view tag,
-             std::initializer_list<Attribute> attributes, std::u16string_view close) {
+             std::span<const Attribute> attributes, std::u16string_view close) {
   file.Write(std::u16string(static_cast<std::size_t>(tabs), u'\t'));
   file.Write(u"<");
   file.Write(tag);
@@ -47,6 +49,31 @@ void Element(CWorkspaceOutput& file, int tabs, std::u16string_view tag,
     file.Write(u"\"");
   }
   file.Write(close);
+}
+
+void Element(CWorkspaceOutput& file, int tabs, std::u16string_view tag,
+             std::initializer_list<Attribute> attributes, std::u16string_view close) {
+  Element(file, tabs, tag, std::span<const Attribute>(attributes.begin(), attributes.size()),
+          close);
+}
+
+// The import settings that differ from the default, each as an attribute after the date-time
+// format; a document read with the defaults gets none, and its element stays as it always was.
+void AddImportAttributes(const ImportSettings& import, std::vector<Attribute>& attributes) {
+  const ImportSettings defaults;
+  const auto name = [](std::string_view text) { return Ascii(text); };
+  if (import.skipLines != defaults.skipLines)
+    attributes.push_back({u"SkipLines", Decimal(import.skipLines)});
+  if (import.header != defaults.header)
+    attributes.push_back({u"Header", name(HeaderName(import.header))});
+  if (import.quote != defaults.quote)
+    attributes.push_back({u"Quote", name(QuoteName(import.quote))});
+  if (import.decimalComma != defaults.decimalComma)
+    attributes.push_back({u"DecimalComma", Flag(import.decimalComma)});
+  if (import.missing != defaults.missing)
+    attributes.push_back({u"Missing", name(MissingName(import.missing))});
+  if (import.lineEnd != defaults.lineEnd)
+    attributes.push_back({u"LineEnd", name(LineEndName(import.lineEnd))});
 }
 
 // A separator of code 0 has no character that could stand in an attribute: it is written as
@@ -115,11 +142,11 @@ int WriteXml(CWorkspaceFrame& frame, CWorkspaceOutput& file) {
 
 int WriteXml(CWorkspaceDocument& document, CWorkspaceOutput& file) {
   const CChildFrameData& data = document.DocumentData();
-  Element(file, 1, u"Document",
-          {{u"File", RelativeFilePath(file.Folder(), data.File())},
-           {u"Separator", SeparatorText(data.Separator())},
-           {u"DataTimeFormat", data.DataTimeFormat()}},
-          u">\n");
+  std::vector<Attribute> attributes{{u"File", RelativeFilePath(file.Folder(), data.File())},
+                                    {u"Separator", SeparatorText(data.Separator())},
+                                    {u"DataTimeFormat", data.DataTimeFormat()}};
+  AddImportAttributes(data.Import(), attributes);
+  Element(file, 1, u"Document", attributes, u">\n");
   Line(file, 2, u"<Graphs>");
   for (int i = 0; i < document.GraphPageCount(); ++i) {
     if (WriteXml(*document.GraphPage(i), file) == 0) return 0;

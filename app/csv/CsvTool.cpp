@@ -2,13 +2,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "CsvDetect.h"
 #include "CsvLoader.h"
 #include "DateTime.h"
 #include "TextConv.h"
@@ -18,18 +21,31 @@ namespace vexaplot {
 namespace {
 
 constexpr char kUsageLine[] =
-    "usage: vexaplot-csv FILE [--separator CODE] [--date-format FORMAT] [--dump]\n";
+    "usage: vexaplot-csv FILE [--detect [--explain]] [--auto] [settings] [--dump]\n";
 
 constexpr char kHelp[] =
     "Shows how Vexaplot reads a CSV file: one line per column, the lines read, the load time.\n"
-    "  --separator CODE      field separator: 44, 59, 9, 32, one character, tab, space, comma or "
-    "semicolon\n"
-    "  --date-format FORMAT  how date-times are written (default \"%d/%m/%Y %H:%M:%S\"; empty: "
-    "no dates)\n"
-    "  --dump                print the column names, then every element as \"column row x y\"\n"
+    "  --detect              print the settings under which FILE reads as a person reads it,\n"
+    "                        as one line of the flags below (defaults left out); --explain\n"
+    "                        also says why, on the error output\n"
+    "  --auto                load with the detected settings (flags given by hand win)\n"
+    "  --separator CODE      field separator: a character code (44, 59, 9, 32), one character,\n"
+    "                        or tab / space / comma / semicolon / pipe (default 44, the comma)\n"
+    "  --skip-lines N        lines before the header or the data (default 0)\n"
+    "  --header auto|yes|no  the first line read is the header: when it starts with a letter\n"
+    "                        (auto, the default), always, or never\n"
+    "  --quote none|dq       fields written between double quotes (RFC 4180) or no quoting\n"
+    "  --decimal-comma       a comma in a number is its decimal point\n"
+    "  --missing zero|gap    what reads no number is 0 (default) or a gap (nan)\n"
+    "  --line-end lf|cr      lines end at LF (default) or also at CR alone\n"
+    "  --date-format FORMAT  how date-time fields are written (default \"%d/%m/%Y %H:%M:%S\";\n"
+    "                        %d day, %m month, %Y year, %y two-digit year, %H hour, %M minute,\n"
+    "                        %S second, %I hour 1-12, %p AM/PM, %b month name); an empty format\n"
+    "                        reads every column as numbers\n"
+    "  --dump                print the column names, one per line, then every element as\n"
+    "                        \"column row x y\" (gaps as nan) instead of the summary\n"
     "  -h, --help            print this help and exit\n"
-    "  -v, --version         print the version and exit\n"
-    "Date formats: %d day, %m month, %Y year, %y two-digit year, %H hour, %M minute, %S second.\n";
+    "  -v, --version         print the version and exit\n";
 
 // What the command line asks for.
 enum class Request { kRead, kShowHelp, kShowVersion };
@@ -39,7 +55,12 @@ struct Options {
   std::string file;
   std::int32_t separator = 44;
   std::u16string format = kDefaultDataTimeFormat;
+  ImportSettings import;
   bool dump = false;
+  bool detect = false;
+  bool explain = false;
+  bool autoSettings = false;
+  std::vector<std::string> given;  // flags set by hand
 };
 
 std::optional<std::int32_t> ParseSeparator(const std::string& text) {
@@ -47,6 +68,7 @@ std::optional<std::int32_t> ParseSeparator(const std::string& text) {
   if (text == "space") return 32;
   if (text == "comma") return 44;
   if (text == "semicolon") return 59;
+  if (text == "pipe") return 124;
   if (text.size() == 1 && (text[0] < '0' || text[0] > '9'))
     return static_cast<unsigned char>(text[0]);
   char* end = nullptr;
@@ -62,11 +84,62 @@ std::nullopt_t Wrong(const std::string& message) {
   return std::nullopt;
 }
 
-// Returns the options, or nothing after telling what is wrong.
+// Applies a flag with a value; false with a message when the value is not one it takes.
+bool ApplyValue(const std::string& flag, const std::string& value, Options& options) {
+  const auto bad = [&] {
+    Wrong(flag + " does not take " + value);
+    return false;
+  };
+  if (flag == "--date-format") {
+    options.format = FromUtf8(value);
+    if (const auto fault = DataTimeFormatFault(options.format); !fault.empty()) {
+      Wrong(ToUtf8(fault));
+      return false;
+    }
+  } else if (flag == "--separator") {
+    const auto code = ParseSeparator(value);
+    if (!code) {
+      Wrong("not a separator: " + value);
+      return false;
+    }
+    options.separator = *code;
+  } else if (flag == "--skip-lines") {
+    char* end = nullptr;
+    const long lines = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || lines < 0 || lines > kMaxSkipLines) return bad();
+    options.import.skipLines = static_cast<std::int32_t>(lines);
+  } else if (flag == "--header") {
+    const auto mode = HeaderFromName(value);
+    if (!mode) return bad();
+    options.import.header = *mode;
+  } else if (flag == "--quote") {
+    const auto mode = QuoteFromName(value);
+    if (!mode) return bad();
+    options.import.quote = *mode;
+  } else if (flag == "--missing") {
+    const auto mode = MissingFromName(value);
+    if (!mode) return bad();
+    options.import.missing = *mode;
+  } else if (flag == "--line-end") {
+    const auto mode = LineEndFromName(value);
+    if (!mode) return bad();
+    options.import.lineEnd = *mode;
+  }
+  options.given.push_back(flag);
+  return true;
+}
+
+bool Given(const Options& options, const char* flag) {
+  return std::find(options.given.begin(), options.given.end(), flag) != options.given.end();
+}
+
 std::optional<Options> ParseArguments(int argc, char** argv) {
+  static const std::string kValued[] = {"--separator", "--date-format", "--skip-lines", "--header",
+                                        "--quote",     "--missing",     "--line-end"};
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    const bool valued = std::find(std::begin(kValued), std::end(kValued), arg) != std::end(kValued);
     if (arg == "-h" || arg == "--help") {
       options.request = Request::kShowHelp;
       return options;
@@ -77,18 +150,18 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     }
     if (arg == "--dump") {
       options.dump = true;
-    } else if (arg == "--separator" || arg == "--date-format") {
+    } else if (arg == "--detect") {
+      options.detect = true;
+    } else if (arg == "--explain") {
+      options.explain = true;
+    } else if (arg == "--auto") {
+      options.autoSettings = true;
+    } else if (arg == "--decimal-comma") {
+      options.import.decimalComma = true;
+      options.given.push_back(arg);
+    } else if (valued) {
       if (i + 1 >= argc) return Wrong("missing value after " + arg);
-      const std::string value = argv[++i];
-      if (arg == "--date-format") {
-        options.format = FromUtf8(value);
-        if (const auto fault = DataTimeFormatFault(options.format); !fault.empty())
-          return Wrong(ToUtf8(fault));
-      } else if (auto code = ParseSeparator(value)) {
-        options.separator = *code;
-      } else {
-        return Wrong("not a separator: " + value);
-      }
+      if (!ApplyValue(arg, argv[++i], options)) return std::nullopt;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Wrong("unknown option " + arg);
     } else if (!options.file.empty()) {
@@ -97,8 +170,23 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       options.file = arg;
     }
   }
-  if (options.file.empty()) return Wrong("no file given");
+  if (options.request == Request::kRead && options.file.empty()) return Wrong("no file given");
   return options;
+}
+
+// Fills every setting not given by hand from the detected ones.
+void TakeDetected(const DetectedSettings& detected, Options& options) {
+  ImportSettings& s = options.import;
+  const ImportSettings& d = detected.import;
+  if (!Given(options, "--separator")) options.separator = detected.separator;
+  if (!Given(options, "--date-format") && !detected.dataTimeFormat.empty())
+    options.format = detected.dataTimeFormat;
+  if (!Given(options, "--skip-lines")) s.skipLines = d.skipLines;
+  if (!Given(options, "--header")) s.header = d.header;
+  if (!Given(options, "--quote")) s.quote = d.quote;
+  if (!Given(options, "--decimal-comma")) s.decimalComma = d.decimalComma;
+  if (!Given(options, "--missing")) s.missing = d.missing;
+  if (!Given(options, "--line-end")) s.lineEnd = d.lineEnd;
 }
 
 // Keeps what the load sends; the tool runs the load on its own thread, so nothing is queued.
@@ -137,10 +225,11 @@ void PrintSummary(const LoadResult& result, const Options& options, double secon
     const bool isDate = result.dateColumns[c];
     auto text = [&](double v) { return FormatValue(v, isDate, options.format); };
     const bool any = column.size() > firstRow;
+    const bool ranged = stats[c].lo <= stats[c].hi;  // not when every value is a gap
     std::printf("%4zu  %-20s %-9s %-20s %-20s %-20s %-20s\n", c, ToUtf8(result.names[c]).c_str(),
                 isDate ? "date-time" : "number", any ? text(column[firstRow].y).c_str() : "-",
-                any ? text(column.back().y).c_str() : "-", any ? text(stats[c].lo).c_str() : "-",
-                any ? text(stats[c].hi).c_str() : "-");
+                any ? text(column.back().y).c_str() : "-", ranged ? text(stats[c].lo).c_str() : "-",
+                ranged ? text(stats[c].hi).c_str() : "-");
   }
   std::printf("lines    %" PRIu64 "\n", result.lineCount);
   std::printf("time     %.3f s, %.1f MB/s\n", seconds,
@@ -151,8 +240,13 @@ void PrintDump(const LoadResult& result) {
   for (const auto& name : result.names) std::printf("%s\n", ToUtf8(name).c_str());
   for (std::size_t c = 0; c < result.columns.size(); ++c) {
     const auto& column = result.columns[c];
-    for (std::size_t r = 0; r < column.size(); ++r)
-      std::printf("%zu %zu %.17g %.17g\n", c, r, column[r].x, column[r].y);
+    for (std::size_t r = 0; r < column.size(); ++r) {
+      if (std::isnan(column[r].y)) {
+        std::printf("%zu %zu %.17g nan\n", c, r, column[r].x);
+      } else {
+        std::printf("%zu %zu %.17g %.17g\n", c, r, column[r].x, column[r].y);
+      }
+    }
   }
 }
 
@@ -161,7 +255,7 @@ void PrintDump(const LoadResult& result) {
 
 int main(int argc, char** argv) {
   using namespace vexaplot;
-  const auto options = ParseArguments(argc, argv);
+  auto options = ParseArguments(argc, argv);
   if (!options) return 2;
   if (options->request == Request::kShowHelp) {
     std::fputs(kUsageLine, stdout);
@@ -172,7 +266,24 @@ int main(int argc, char** argv) {
     std::printf("vexaplot-csv %s\n", VEXAPLOT_VERSION);
     return 0;
   }
+  if (options->detect || options->autoSettings) {
+    const auto sample = ReadCsvSample(options->file);
+    if (!sample) {
+      std::fprintf(stderr, "vexaplot-csv: %s cannot be read\n", options->file.c_str());
+      return 1;
+    }
+    const DetectedSettings detected = DetectCsvSettings(*sample);
+    if (options->explain) {
+      for (const auto& note : detected.notes) std::fprintf(stderr, "%s\n", note.c_str());
+    }
+    if (options->detect) {
+      std::printf("%s\n", DetectedFlags(detected).c_str());
+      return 0;
+    }
+    TakeDetected(detected, *options);
+  }
   LoadSettings settings;
+  settings.import = options->import;
   settings.file = FromUtf8(options->file);
   settings.separator = options->separator;
   settings.dataTimeFormat = options->format;

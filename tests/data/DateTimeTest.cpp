@@ -125,7 +125,8 @@ const ParseCase kParseCases[] = {
     {u"%Y%%%m%%%d", u"2018%03%12", 43171.0},
     {u"%Y%%%m%%%d", u"2018%03x12", Ole(43159, 0)},  // stops before the day
     {u"%Y-%m-%d %T", u"2018-03-12 10:20:30", 43171.0},
-    {u"%Y-%m-%d %p %H", u"2018-03-12 PM 10", 43171.0},
+    {u"%Y-%m-%d %p %H", u"2018-03-12 PM 10", Ole(43171, 22 * 3600)},
+    {u"%Y-%m-%d %j %H", u"2018-03-12 100 10", 43171.0},  // parsing stops at %j
     {u"%Y-%m-%d%", u"2018-03-12", 43171.0},
     {u"%d\u00e9%m\u00e9%Y", u"12\u00e903\u00e92018", 43171.0},
     {kDefault, u"\u00a012/03/2018 10:20:30", std::nullopt},  // no-break space is text
@@ -191,7 +192,9 @@ TEST(DateTime, ColumnReaderReadsAsTheFormatDoes) {
       {u"%H:%M:%S %d/%m/%Y", true},
       {u" %d/%m/%Y\t%H:%M:%S ", true},
       {u"%Y%%%m%%%d%", true},
-      {u"%d/%m/%Y %p %H", true},  // parsing stops at %p
+      {u"%d/%m/%Y %j %H", true},  // parsing stops at %j
+      {u"%d/%m/%Y %I:%M %p", false},
+      {u"%d-%b-%y %H:%M", false},
       {u"%d%m%Y", false},
       {u"%Y0%m", false},
       {u"%d/%m/%Y  %H:%M", false},
@@ -393,7 +396,7 @@ TEST(DateTime, FormattedTextLongerThan127UnitsIsEmpty) {
   }
 }
 
-TEST(DatePattern, ReplacesTheSevenConversions) {
+TEST(DatePattern, ReplacesTheConversions) {
   const struct {
     std::u16string_view format;
     std::u16string_view pattern;
@@ -401,7 +404,8 @@ TEST(DatePattern, ReplacesTheSevenConversions) {
       {kDefault, u"[0-9]+/[0-9]+/[0-9]+ [0-9]+:[0-9]+:[0-9]+"},
       {u"%Y-%m-%d", u"[0-9]+-[0-9]+-[0-9]+"},
       {u"%d%m%Y", u"[0-9]+[0-9]+[0-9]+"},
-      {u"%y%%%b %p(%S)", u"[0-9]+%%%b %p([0-9]+)"},
+      {u"%y%%%b %p(%S)", u"[0-9]+%%[A-Za-z]+ [AaPp][Mm]([0-9]+)"},
+      {u"%d-%b-%y %I:%M:%S %p", u"[0-9]+-[A-Za-z]+-[0-9]+ [0-9]+:[0-9]+:[0-9]+ [AaPp][Mm]"},
       {u"%%d", u"%[0-9]+"},
       {u"%%%d%", u"%%[0-9]+%"},
       {u"%q%d%", u"%q[0-9]+%"},
@@ -412,6 +416,42 @@ TEST(DatePattern, ReplacesTheSevenConversions) {
     SCOPED_TRACE(ToUtf8(row.format));
     EXPECT_EQ(MakeDatePattern(row.format), row.pattern);
   }
+}
+
+// Month names, the 12-hour clock and AM/PM, against the same instants written with numbers.
+TEST(DateTime, ReadsMonthNamesAndTwelveHourClock) {
+  const struct {
+    const char* field;
+    std::u16string_view format;
+    const char* same;  // the same instant as "%d/%m/%Y %H:%M:%S" reads it, or nullptr for none
+  } rows[] = {
+      {"25-Sep-20 12:00:00 am", u"%d-%b-%y %I:%M:%S %p", "25/09/2020 00:00:00"},
+      {"25-SEP-20 12:30:00 PM", u"%d-%b-%y %I:%M:%S %p", "25/09/2020 12:30:00"},
+      {"01-oct-20 1:05:09 pm", u"%d-%b-%y %I:%M:%S %p", "01/10/2020 13:05:09"},
+      {"06/02/2021 11:55 PM", u"%d/%m/%Y %I:%M %p", "06/02/2021 23:55:00"},
+      {"06/02/2021 11:55 AM", u"%d/%m/%Y %I:%M %p", "06/02/2021 11:55:00"},
+      {"00:30:00 21/Nov/2025", u"%H:%M:%S %d/%b/%Y", "21/11/2025 00:30:00"},
+      {"September 3, 2021", u"%b %d, %Y", "03/09/2021 00:00:00"},
+      {"May 3 2021", u"%b %d %Y", "03/05/2021 00:00:00"},
+      {"13:00 PM 1/1/2020", u"%H:%M %p %d/%m/%Y", "01/01/2020 13:00:00"},  // %H stays
+      {"Foo 3 2021", u"%b %d %Y", nullptr},  // no month: parsing stops at the literal
+      {"13:00 PM 1/1/2020", u"%I:%M %p %d/%m/%Y", "01/01/2020 00:00:00"},  // 13 is no %I hour
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.field);
+    const auto got = ParseDateTime(std::string_view(row.field), row.format);
+    const auto expected = row.same ? ParseDateTime(std::string_view(row.same), kDefault)
+                                   : std::optional<std::int64_t>{};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(CDateReader(row.format).Read(row.field), got);
+    CRegex pattern(NarrowLowBytes(MakeDatePattern(row.format)));
+    if (row.same) {
+      EXPECT_TRUE(pattern.Match(row.field));
+    }
+  }
+  // Readouts write the names back in English.
+  const auto instant = ParseDateTime(std::string_view("25/09/2020 15:04:05"), kDefault);
+  EXPECT_EQ(FormatDateTime(*instant, u"%d-%b-%y %I:%M:%S %p"), u"25-Sep-20 03:04:05 PM");
 }
 
 // Formats that no date needs are refused: too long, or a pattern whose cost can explode.
@@ -463,7 +503,9 @@ TEST(DatePattern, RecognisesFieldsAnywhereInTheText) {
       {kDefault, "12/03/2018", false},
       {u"%d%m%Y", "12032018", true},
       {u"%d.%m.%Y", "12/03/2018", true},  // the point matches any character
-      {u"%d %b %Y", "12 Mar 2018", false},
+      {u"%d %b %Y", "12 Mar 2018", true},
+      {u"%d %b %Y", "12 03 2018", false},
+      {u"%j %d", "%j 7", true},  // other letters stay literal text
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(ToUtf8(row.format) + " | " + row.field);

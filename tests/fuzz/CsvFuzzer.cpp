@@ -139,6 +139,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vexaplot::LoadResult three;
   vexaplot::ParseCsv(content, options, three);
   if (one.columns.size() != three.columns.size() || one.names != three.names) std::abort();
+  // The general reader, under the same default settings, reads exactly as the plain one.
+  options.generalReader = true;
+  vexaplot::LoadResult general;
+  vexaplot::ParseCsv(content, options, general);
+  if (general.columns.size() != one.columns.size() || general.names != one.names ||
+      general.dateColumns != one.dateColumns || general.lineCount != one.lineCount)
+    std::abort();
+  for (std::size_t i = 0; i < one.columns.size(); ++i) {
+    for (std::size_t r = 0; r < one.columns[i].size(); ++r) {
+      if (!SameBits(one.columns[i][r].x, general.columns[i][r].x) ||
+          !SameBits(one.columns[i][r].y, general.columns[i][r].y))
+        std::abort();
+    }
+  }
+  // Every other setting reads without fault, its columns all of one length.
+  vexaplot::ImportSettings import;
+  import.skipLines = data[0] % 4;
+  import.header = static_cast<vexaplot::HeaderMode>(data[1] % 3);
+  import.quote = vexaplot::QuoteMode::kDoubleQuote;
+  import.decimalComma = (data[1] & 8) != 0;
+  import.missing = vexaplot::MissingMode::kGap;
+  import.lineEnd = (data[1] & 16) != 0 ? vexaplot::LineEndMode::kCr : vexaplot::LineEndMode::kLf;
+  options.import = import;
+  vexaplot::LoadResult other;
+  vexaplot::ParseCsv(content, options, other);
+  for (const auto& column : other.columns)
+    if (column.size() != other.lineCount) std::abort();
   for (std::size_t i = 0; i < one.columns.size(); ++i) {
     const auto& a = one.columns[i];
     const auto& b = three.columns[i];

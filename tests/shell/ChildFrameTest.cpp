@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <cmath>
 
 #include "ChildFrame.h"
 #include "GraphPage.h"
@@ -147,6 +148,31 @@ TEST_F(ChildFrameTest, MissingFileIsReportedAndTheDocumentStays) {
   EXPECT_EQ(document->ColumnCount(), 0u);
   EXPECT_TRUE(WaitFor([&] { return !bar->ProgressBar()->isVisible(); }));
   EXPECT_TRUE(WaitFor([&] { return bar->MessageText() == "Ready"; }));
+}
+
+// A file opened as a data file loads with the settings detected from it: here a preamble,
+// semicolons, decimal commas, quotes and an empty field.
+TEST_F(ChildFrameTest, OpenedFileLoadsWithTheDetectedSettings) {
+  const QString path = WriteFile("logger.csv",
+                                 "Logger 7\r\nSerial 4711\r\n\"t\";\"T\"\r\n"
+                                 "\"01.02.2020 10:00\";\"21,5\"\r\n"
+                                 "\"01.02.2020 10:05\";\"\"\r\n"
+                                 "\"01.02.2020 10:10\";\"22,25\"\r\n");
+  CChildFrame* document = Frame()->OpenDataFile(path);
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->Separator(), ';');
+  EXPECT_EQ(document->DataTimeFormat(), u"%d.%m.%Y %H:%M");
+  const ImportSettings& import = document->Import();
+  EXPECT_EQ(import.skipLines, 2);
+  EXPECT_EQ(import.quote, QuoteMode::kDoubleQuote);
+  EXPECT_TRUE(import.decimalComma);
+  EXPECT_EQ(import.missing, MissingMode::kGap);
+  ASSERT_EQ(document->ColumnCount(), 2u);
+  EXPECT_EQ(document->ColumnName(1), u"T");
+  EXPECT_TRUE(document->IsDateColumn(0));
+  EXPECT_EQ(document->Column(1)[1].y, 21.5);
+  EXPECT_TRUE(std::isnan(document->Column(1)[2].y));
+  EXPECT_EQ(document->Column(1)[3].y, 22.25);
 }
 
 TEST_F(ChildFrameTest, FailedReloadKeepsTheEarlierData) {

@@ -156,6 +156,59 @@ std::string Graph(const std::string& axes, const std::string& plots,
   return "<Graph " + attributes + "><Axes>" + axes + "</Axes><Plots>" + plots + "</Plots></Graph>";
 }
 
+// Import settings that differ from the default are written after the date-time format and read
+// back; a document with the defaults gets none of them.
+TEST_F(WorkspaceReader, ImportSettingsRoundTrip) {
+  CTestFrame source;
+  CChildFrameData& changed = source.AddDocument().DocumentData();
+  changed.SetFile(Folder() + u"/a.csv");
+  changed.SetSeparator(';');
+  ImportSettings import;
+  import.skipLines = 12;
+  import.header = HeaderMode::kYes;
+  import.quote = QuoteMode::kDoubleQuote;
+  import.decimalComma = true;
+  import.missing = MissingMode::kGap;
+  import.lineEnd = LineEndMode::kCr;
+  changed.SetImport(import);
+  CChildFrameData& some = source.AddDocument().DocumentData();
+  some.SetFile(Folder() + u"/b.csv");
+  ImportSettings only;
+  only.header = HeaderMode::kNo;
+  some.SetImport(only);
+  source.AddDocument().DocumentData().SetFile(Folder() + u"/c.csv");
+
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  EXPECT_NE(bytes.find("<Document File=\"./a.csv\" Separator=\";\" DataTimeFormat=\"%d/%m/%Y "
+                       "%H:%M:%S\" SkipLines=\"12\" Header=\"yes\" Quote=\"dq\" DecimalComma=\"1\" "
+                       "Missing=\"gap\" LineEnd=\"cr\">\n"),
+            std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("File=\"./b.csv\" Separator=\",\" DataTimeFormat=\"%d/%m/%Y %H:%M:%S\" "
+                       "Header=\"no\">\n"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("File=\"./c.csv\" Separator=\",\" DataTimeFormat=\"%d/%m/%Y %H:%M:%S\">\n"),
+            std::string::npos);
+  const WorkspaceLoad result = Load(bytes);
+  ASSERT_EQ(result.error, 0);
+  ASSERT_EQ(frame.DocumentCount(), 3);
+  EXPECT_EQ(frame.Doc(0).DocumentData().Import(), import);
+  EXPECT_EQ(frame.Doc(1).DocumentData().Import(), only);
+  EXPECT_TRUE(frame.Doc(2).DocumentData().Import().IsDefault());
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+  // Names in any letter case; the quote also by its character.
+  CTestFrame upper;
+  LoadWorkspace(upper, Put(std::string(kHead) + "<Documents>" +
+                           Doc("",
+                               "File=\"a.csv\" header=\"YES\" MISSING=\"Gap\" "
+                               "Quote=\"&quot;\"") +
+                           "</Documents>"));
+  ASSERT_EQ(upper.DocumentCount(), 1);
+  EXPECT_EQ(upper.Doc(0).DocumentData().Import().header, HeaderMode::kYes);
+  EXPECT_EQ(upper.Doc(0).DocumentData().Import().missing, MissingMode::kGap);
+  EXPECT_EQ(upper.Doc(0).DocumentData().Import().quote, QuoteMode::kDoubleQuote);
+}
+
 TEST_F(WorkspaceReader, FirstGraphAxisAndPlotReuseWhatTheControlHas) {
   const std::string twoGraphs = Graph("", "") + Graph("", "");
   const std::string threeAxes = "<Axis Name=\"A\"/><Axis Name=\"B\"/><Axis Name=\"C\"/>";
@@ -449,6 +502,15 @@ TEST_F(WorkspaceReader, ValuesBeyondWhatAWorkspaceMayAskFor) {
        "DataTimeFormat ", keepsDefaultFormat},
       {"repeated date group", kHead, Doc("", "File=\"a.csv\" DataTimeFormat=\"(%d/)+%Y\""),
        "DataTimeFormat ", keepsDefaultFormat},
+      {"negative lines to skip", kHead, Doc("", "File=\"a.csv\" SkipLines=\"-3\" Missing=\"gap\""),
+       "Document on line 3: SkipLines -3 is not a number of lines from 0 to 1000000",
+       [](CTestFrame& f) {
+         const ImportSettings& s = f.Doc(0).DocumentData().Import();
+         return s.skipLines == 0 && s.missing == MissingMode::kGap;
+       }},
+      {"unknown header setting", kHead, Doc("", "File=\"a.csv\" Header=\"maybe\""),
+       "Document on line 3: Header \"maybe\" is not a setting of its kind",
+       [](CTestFrame& f) { return f.Doc(0).DocumentData().Import().IsDefault(); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

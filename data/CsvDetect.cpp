@@ -1,0 +1,799 @@
+#include "CsvDetect.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+
+#include "CsvGeneralReader.h"
+#include "DateTime.h"
+#include "Regex.h"
+#include "TextConv.h"
+
+namespace vexaplot {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+constexpr std::array<char, 5> kSeparators{',', ';', '\t', '|', ' '};
+constexpr std::size_t kDataRun = 5;  // data lines in a row that mark where the data start
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string LowerText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::string SeparatorName(char separator) {
+  switch (separator) {
+    case '\t':
+      return "tab";
+    case ' ':
+      return "space";
+    default:
+      return std::string("'") + separator + "'";
+  }
+}
+
+// ---- lines of the sample ----
+
+struct SampleLines {
+  std::vector<std::string> head;                // the head's lines, in order
+  std::vector<std::vector<std::string>> later;  // each later block's lines
+};
+
+// Cuts text into lines at LF (a CR before it dropped) or, with CR line ends, at CR, LF and
+// CR LF. A last piece without a line end is dropped unless keepLast.
+std::vector<std::string> CutLines(std::string_view text, bool crEnds, bool keepLast) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || (crEnds && c == '\r')) {
+      std::size_t end = i;
+      if (!crEnds && end > start && text[end - 1] == '\r') --end;
+      lines.emplace_back(text.substr(start, end - start));
+      if (crEnds && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (keepLast && start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+// ---- fields ----
+
+enum class Kind { kEmpty, kMissing, kNumber, kNumberWithUnit, kDate, kText };
+
+bool IsTyped(Kind kind) {
+  return kind == Kind::kNumber || kind == Kind::kNumberWithUnit || kind == Kind::kDate;
+}
+bool IsNumeric(Kind kind) { return kind == Kind::kNumber || kind == Kind::kNumberWithUnit; }
+
+bool IsMissingMarker(std::string_view text) {
+  static const char* const kMarkers[] = {"null", "nan", "na", "n/a", "#n/a",    "none",
+                                         "nil",  "-",   "--", "?",   "#value!", "missing"};
+  const std::string lower = LowerText(text);
+  for (const char* marker : kMarkers) {
+    if (lower == marker) return true;
+  }
+  return false;
+}
+
+// The length of a decimal number at the start of text (sign, digits, one decimal mark, digits,
+// exponent), or 0. decimalMark is '.' or ','.
+std::size_t NumberLength(std::string_view text, char decimalMark) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == decimalMark) {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (text[j] == '-' || text[j] == '+') ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
+// ---- date-time shapes ----
+
+struct Token {
+  enum Type { kDigits, kWord, kSpace, kPunct } type;
+  std::string text;
+};
+
+std::vector<Token> Tokenize(std::string_view text) {
+  std::vector<Token> tokens;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    std::size_t j = i + 1;
+    Token::Type type = Token::kPunct;
+    if (IsDigit(c)) {
+      type = Token::kDigits;
+      while (j < text.size() && IsDigit(text[j])) ++j;
+    } else if (IsLetter(c)) {
+      type = Token::kWord;
+      while (j < text.size() && IsLetter(text[j])) ++j;
+    } else if (c == ' ' || c == '\t') {
+      type = Token::kSpace;
+      while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+    }
+    tokens.push_back({type, std::string(text.substr(i, j - i))});
+    i = j;
+  }
+  return tokens;
+}
+
+int MonthOf(std::string_view word) {
+  static const char* const kNames[] = {"january",   "february", "march",    "april",
+                                       "may",       "june",     "july",     "august",
+                                       "september", "october",  "november", "december"};
+  const std::string lower = LowerText(word);
+  if (lower.size() < 3) return 0;
+  for (int m = 0; m < 12; ++m) {
+    const std::string_view name = kNames[m];
+    if (lower == name.substr(0, 3) || lower == name) return m + 1;
+  }
+  return 0;
+}
+
+bool IsMeridiem(std::string_view word) {
+  const std::string lower = LowerText(word);
+  return lower == "am" || lower == "pm";
+}
+
+// The role of each token of a date-time field: a conversion letter, or 0 for a literal.
+struct Shape {
+  std::vector<Token> tokens;
+  std::vector<char> roles;             // 'd' 'm' 'Y' 'y' 'b' 'H' 'I' 'M' 'S' 'p', or 0
+  std::vector<std::size_t> dateItems;  // token indexes of the three date items, in order
+  std::size_t end = 0;                 // tokens taken into the format
+};
+
+// Finds the time run (digits joined by ':') and the three date items (digit groups or a month
+// name) of a field. Nothing when the field has no date.
+std::optional<Shape> ShapeOf(std::string_view field) {
+  Shape shape;
+  shape.tokens = Tokenize(Trim(field));
+  const auto& t = shape.tokens;
+  shape.roles.assign(t.size(), 0);
+  bool meridiem = false;
+  // The time: the first run of two or three digit groups joined by ':'.
+  for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+    if (t[i].type != Token::kDigits || t[i + 1].text != ":" || t[i + 2].type != Token::kDigits)
+      continue;
+    shape.roles[i] = 'H';
+    shape.roles[i + 2] = 'M';
+    if (i + 4 < t.size() && t[i + 3].text == ":" && t[i + 4].type == Token::kDigits)
+      shape.roles[i + 4] = 'S';
+    break;
+  }
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i].type == Token::kWord && IsMeridiem(t[i].text)) {
+      shape.roles[i] = 'p';
+      meridiem = true;
+      break;
+    }
+  }
+  if (meridiem) {
+    for (char& role : shape.roles) {
+      if (role == 'H') role = 'I';
+    }
+  }
+  // The date: the first three digit groups or month names outside the time, joined by one
+  // kind of mark (or blanks and commas around a month name).
+  for (std::size_t i = 0; i < t.size() && shape.dateItems.size() < 3; ++i) {
+    if (shape.roles[i] != 0) {
+      if (!shape.dateItems.empty()) break;  // the time splits the date
+      continue;
+    }
+    const bool item =
+        t[i].type == Token::kDigits || (t[i].type == Token::kWord && MonthOf(t[i].text));
+    if (item)
+      shape.dateItems.push_back(i);
+    else if (t[i].type == Token::kWord && t[i].text != "T" && !shape.dateItems.empty())
+      break;
+  }
+  if (shape.dateItems.size() != 3) return std::nullopt;
+  // Items must stand close together: at most two tokens between them.
+  for (std::size_t k = 1; k < 3; ++k) {
+    if (shape.dateItems[k] - shape.dateItems[k - 1] > 3) return std::nullopt;
+  }
+  return shape;
+}
+
+// Whether the tokens after a date-time are what may follow one: a fraction of a second, a 'Z'
+// or a zone offset such as +02:00.
+bool IsDateTail(const std::vector<Token>& t, std::size_t i) {
+  if (i + 1 < t.size() && (t[i].text == "." || t[i].text == ",") && t[i + 1].type == Token::kDigits)
+    i += 2;
+  if (i < t.size() && t[i].text == "Z") ++i;
+  if (i + 1 < t.size() && (t[i].text == "+" || t[i].text == "-") &&
+      t[i + 1].type == Token::kDigits) {
+    i += 2;
+    if (i + 1 < t.size() && t[i].text == ":" && t[i + 1].type == Token::kDigits) i += 2;
+  }
+  return i == t.size();
+}
+
+// A field that holds a date (and perhaps a time) and nothing else: between its first and last
+// number only month names, AM/PM, a 'T', blanks and marks.
+bool HasDateShape(std::string_view field) {
+  const auto shape = ShapeOf(field);
+  if (!shape) return false;
+  const auto& t = shape->tokens;
+  std::size_t first = t.size();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool item =
+        shape->roles[i] != 0 ||
+        std::find(shape->dateItems.begin(), shape->dateItems.end(), i) != shape->dateItems.end();
+    if (!item) continue;
+    first = std::min(first, i);
+    last = i;
+  }
+  if (first != 0) return false;
+  for (std::size_t i = first; i <= last; ++i) {
+    if (t[i].type == Token::kWord && !MonthOf(t[i].text) && !IsMeridiem(t[i].text) &&
+        t[i].text != "T")
+      return false;
+    if (t[i].type == Token::kPunct &&
+        std::string_view("-/.:, ").find(t[i].text[0]) == std::string_view::npos)
+      return false;
+  }
+  return IsDateTail(t, last + 1);
+}
+
+Kind Classify(std::string_view raw, bool decimalComma) {
+  const std::string_view text = Trim(raw);
+  if (text.empty()) return Kind::kEmpty;
+  if (IsMissingMarker(text)) return Kind::kMissing;
+  std::size_t length = NumberLength(text, '.');
+  if (decimalComma) length = std::max(length, NumberLength(text, ','));
+  if (length == text.size()) return Kind::kNumber;
+  if (HasDateShape(text)) return Kind::kDate;
+  // A number and a unit after it ("26.1 °C", "38 %RH"), not one of a date's or time's numbers.
+  if (length > 0 && std::string_view(".,/:-").find(text[length]) == std::string_view::npos)
+    return Kind::kNumberWithUnit;
+  return Kind::kText;
+}
+
+// ---- one reading of the sample under a separator ----
+
+struct Reading {
+  char separator = ',';
+  bool quotes = false;
+  bool decimalComma = false;
+  std::vector<Fields> head;
+  std::vector<Fields> later;
+  std::size_t columns = 0;  // the field count of most data lines
+  double share = 0;         // of the body lines that have it
+  double typedPerLine = 0;
+  double score = 0;
+};
+
+Fields SplitFields(const std::string& line, char separator, bool quotes) {
+  ImportSettings settings;
+  settings.quote = quotes ? QuoteMode::kDoubleQuote : QuoteMode::kNone;
+  CLineReader reader(line, separator, settings);
+  Fields fields;
+  if (line.empty()) return {""};
+  for (std::string_view f : reader.ReadLine()) fields.emplace_back(f);
+  return fields;
+}
+
+bool IsBlank(const Fields& fields) { return fields.size() == 1 && Trim(fields[0]).empty(); }
+
+// Lines that show what the data look like: the second half of the head and the later blocks.
+template <class Visit>
+void ForBody(const Reading& r, Visit visit) {
+  for (std::size_t i = r.head.size() / 2; i < r.head.size(); ++i) visit(r.head[i]);
+  for (const auto& fields : r.later) visit(fields);
+}
+
+Reading Read(const SampleLines& lines, char separator, bool quotes, bool decimalComma) {
+  Reading r;
+  r.separator = separator;
+  r.quotes = quotes;
+  r.decimalComma = decimalComma;
+  for (const auto& line : lines.head) r.head.push_back(SplitFields(line, separator, quotes));
+  for (const auto& block : lines.later) {
+    for (const auto& line : block) r.later.push_back(SplitFields(line, separator, quotes));
+  }
+  std::map<std::size_t, std::size_t> counts;
+  std::size_t body = 0;
+  ForBody(r, [&](const Fields& f) {
+    if (IsBlank(f)) return;
+    ++counts[f.size()];
+    ++body;
+  });
+  if (body == 0) return r;
+  const auto mode = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+    return a.second < b.second || (a.second == b.second && a.first < b.first);
+  });
+  r.columns = mode->first;
+  r.share = static_cast<double>(mode->second) / static_cast<double>(body);
+  std::size_t typed = 0;
+  ForBody(r, [&](const Fields& f) {
+    if (f.size() != r.columns) return;
+    for (const auto& field : f) typed += IsTyped(Classify(field, decimalComma)) ? 1 : 0;
+  });
+  r.typedPerLine = static_cast<double>(typed) / static_cast<double>(mode->second);
+  r.score = r.columns >= 2 && r.share >= 0.7 ? r.share * r.typedPerLine : 0.0;
+  return r;
+}
+
+// ---- where the data start, and the header ----
+
+// The kind that most fields of each column have in the body's lines of the usual length.
+std::vector<Kind> ColumnKinds(const Reading& r) {
+  std::vector<std::map<Kind, std::size_t>> counts(r.columns);
+  ForBody(r, [&](const Fields& f) {
+    if (f.size() != r.columns) return;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      Kind kind = Classify(f[i], r.decimalComma);
+      if (kind == Kind::kNumberWithUnit) kind = Kind::kNumber;
+      if (kind != Kind::kEmpty && kind != Kind::kMissing) ++counts[i][kind];
+    }
+  });
+  std::vector<Kind> kinds;
+  for (const auto& c : counts) {
+    Kind best = Kind::kEmpty;
+    std::size_t most = 0;
+    for (const auto& [kind, n] : c) {
+      if (n > most) best = kind, most = n;
+    }
+    kinds.push_back(best);
+  }
+  return kinds;
+}
+
+bool IsDataLine(const Fields& f, const std::vector<Kind>& kinds, bool decimalComma) {
+  if (f.size() != kinds.size()) return false;
+  bool anyTyped = false;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const Kind kind = Classify(f[i], decimalComma);
+    if (kind == Kind::kEmpty || kind == Kind::kMissing) continue;
+    if (kinds[i] == Kind::kNumber && !IsNumeric(kind)) return false;
+    if (kinds[i] == Kind::kDate && kind != Kind::kDate) return false;
+    anyTyped = anyTyped || IsTyped(kind);
+  }
+  return anyTyped;
+}
+
+// The first head line from which the data run: it and the next lines (blank ones passed
+// over) are data lines.
+std::optional<std::size_t> FirstDataLine(const Reading& r, const std::vector<Kind>& kinds) {
+  const auto& head = r.head;
+  for (std::size_t start = 0; start < head.size(); ++start) {
+    if (!IsDataLine(head[start], kinds, r.decimalComma)) continue;
+    std::size_t seen = 1;
+    bool run = true;
+    for (std::size_t j = start + 1; j < head.size() && seen < kDataRun; ++j) {
+      if (IsBlank(head[j])) continue;
+      if (!IsDataLine(head[j], kinds, r.decimalComma)) {
+        run = false;
+        break;
+      }
+      ++seen;
+    }
+    if (run) return start;
+  }
+  return std::nullopt;
+}
+
+// The header: of the lines right before the data that have as many fields (or one less, when
+// the data lines end with a separator), the one with the fewest empty fields, the nearest on a
+// tie.
+std::optional<std::size_t> HeaderLine(const Reading& r, const std::vector<Kind>& kinds,
+                                      std::size_t firstData) {
+  const bool trailingSeparator = !kinds.empty() && kinds.back() == Kind::kEmpty;
+  std::optional<std::size_t> best;
+  std::size_t fewest = r.columns + 1;
+  for (std::size_t i = firstData; i-- > 0;) {
+    const Fields& f = r.head[i];
+    if (f.size() != r.columns && !(trailingSeparator && f.size() + 1 == r.columns)) break;
+    const auto empty = static_cast<std::size_t>(
+        std::count_if(f.begin(), f.end(), [](const std::string& s) { return Trim(s).empty(); }));
+    if (empty == f.size()) continue;
+    if (empty < fewest) best = i, fewest = empty;
+  }
+  return best;
+}
+
+// ---- date-time formats ----
+
+// The format of a field's shape with the date items given their roles; "" when a literal
+// cannot stand in a format (it would be regular-expression syntax).
+std::u16string FormatOf(Shape shape, const std::array<char, 3>& dateRoles) {
+  for (std::size_t k = 0; k < 3; ++k) shape.roles[shape.dateItems[k]] = dateRoles[k];
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < shape.roles.size(); ++i) {
+    if (shape.roles[i] != 0) last = i;
+  }
+  std::string format;
+  for (std::size_t i = 0; i <= last; ++i) {
+    const Token& token = shape.tokens[i];
+    if (shape.roles[i] != 0) {
+      format += '%';
+      format += shape.roles[i];
+    } else if (token.type == Token::kSpace) {
+      format += ' ';
+    } else if (token.type == Token::kPunct) {
+      const char c = token.text[0];
+      if (std::string_view("()[]{}*+?|^$\\").find(c) != std::string_view::npos) return {};
+      format += c == '%' ? std::string("%%") : token.text;
+    } else {
+      format += token.text;
+    }
+  }
+  return WidenBytes(format);
+}
+
+// Whether format reads every field and its date pattern recognises each.
+bool ReadsAll(const std::u16string& format, const std::vector<std::string>& fields) {
+  if (format.empty() || !DataTimeFormatFault(format).empty()) return false;
+  CRegex pattern(NarrowLowBytes(MakeDatePattern(format)));
+  const CDateReader reader(format);
+  for (const auto& field : fields) {
+    if (!pattern.Match(field) || !reader.Read(field)) return false;
+  }
+  return true;
+}
+
+// One format that reads every sampled field of a column, or nothing. Day and month are told
+// apart by the values: a first number above 12 is a day, a second one above 12 too; when no
+// value tells, the day comes first (as in the program's default format).
+std::optional<std::u16string> InferFormat(const std::vector<std::string>& fields,
+                                          std::vector<std::string>& notes, std::size_t column) {
+  if (fields.empty()) return std::nullopt;
+  const auto shape = ShapeOf(fields.front());
+  if (!shape) return std::nullopt;
+  const auto& items = shape->dateItems;
+  const auto& t = shape->tokens;
+  std::array<std::size_t, 3> width{};
+  std::array<bool, 3> name{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    width[k] = t[items[k]].text.size();
+    name[k] = t[items[k]].type == Token::kWord;
+  }
+  std::vector<std::array<char, 3>> orders;
+  const auto yearOf = [&](std::size_t k) { return width[k] == 4 ? 'Y' : 'y'; };
+  if (name[1]) {
+    orders.push_back({'d', 'b', yearOf(2)});
+    if (width[0] == 4) orders.insert(orders.begin(), {'Y', 'b', 'd'});
+  } else if (name[0]) {
+    orders.push_back({'b', 'd', yearOf(2)});
+  } else if (width[0] == 4) {
+    orders.push_back({'Y', 'm', 'd'});
+    orders.push_back({'Y', 'd', 'm'});
+  } else {
+    // Day and month by the values of the first two numbers through the sample.
+    long first = 0, second = 0;
+    for (const auto& field : fields) {
+      const auto s = ShapeOf(field);
+      if (!s) return std::nullopt;
+      first = std::max(first, std::atol(s->tokens[s->dateItems[0]].text.c_str()));
+      second = std::max(second, std::atol(s->tokens[s->dateItems[1]].text.c_str()));
+    }
+    if (second > 12 && first <= 12) {
+      orders.push_back({'m', 'd', yearOf(2)});
+      notes.push_back("column " + std::to_string(column) + ": month/day, a second number reaches " +
+                      std::to_string(second));
+    } else {
+      orders.push_back({'d', 'm', yearOf(2)});
+      orders.push_back({'m', 'd', yearOf(2)});
+      notes.push_back("column " + std::to_string(column) +
+                      (first > 12 ? ": day/month, a first number reaches " + std::to_string(first)
+                                  : ": day/month assumed, no day above 12 in the sample"));
+    }
+  }
+  for (const auto& order : orders) {
+    const std::u16string format = FormatOf(*shape, order);
+    if (ReadsAll(format, fields)) return format;
+  }
+  return std::nullopt;
+}
+
+// A number with two decimals, whatever the locale.
+std::string Hundredths(double value) {
+  const auto hundredths = static_cast<long long>(value * 100 + 0.5);
+  const std::string cents = std::to_string(hundredths % 100);
+  return std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
+}
+
+std::string Join(const std::vector<std::size_t>& values) {
+  std::string text;
+  for (std::size_t v : values) text += (text.empty() ? "" : ", ") + std::to_string(v);
+  return text;
+}
+
+}  // namespace
+
+CsvSample SampleOf(std::string_view content) {
+  CsvSample sample;
+  std::string text(content);
+  if (auto utf8 = TranscodeUtf16(content)) {
+    sample.encoding = content[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
+    text = std::move(*utf8);
+  }
+  sample.head = text.substr(0, kSampleHeadBytes);
+  sample.headIsWhole = text.size() <= kSampleHeadBytes;
+  return sample;
+}
+
+std::optional<CsvSample> ReadCsvSample(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  auto readAt = [&](std::uint64_t offset, std::size_t bytes) {
+    std::string block(bytes, '\0');
+    const ssize_t n = ::pread(fd, block.data(), bytes, static_cast<off_t>(offset));
+    block.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return block;
+  };
+  CsvSample sample;
+  std::string mark = readAt(0, 2);
+  const bool utf16 = mark == "\xFF\xFE" || mark == "\xFE\xFF";
+  const std::size_t unit = utf16 ? 2 : 1;  // UTF-16 blocks start at even offsets
+  const std::string raw = readAt(0, kSampleHeadBytes * unit);
+  sample.headIsWhole = raw.size() >= size;
+  if (utf16) {
+    sample.encoding = mark == "\xFF\xFE" ? "UTF-16LE" : "UTF-16BE";
+    sample.head = TranscodeUtf16(raw).value_or("");
+  } else {
+    sample.head = raw;
+  }
+  if (!sample.headIsWhole) {
+    const std::uint64_t rest = size - raw.size();
+    const std::size_t blockBytes = kSampleBlockBytes * unit;
+    for (std::size_t k = 1; k <= kSampleBlocks && rest > blockBytes; ++k) {
+      std::uint64_t offset = raw.size() + (rest - blockBytes) * k / kSampleBlocks;
+      offset -= offset % unit;
+      const std::string block = readAt(offset, blockBytes);
+      sample.later.push_back(utf16 ? TranscodeUtf16(mark + block).value_or("") : block);
+    }
+  }
+  ::close(fd);
+  if (!utf16) {
+    if (sample.head.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      sample.encoding = "UTF-8 with BOM";
+    } else {
+      const bool ascii = std::all_of(sample.head.begin(), sample.head.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      std::u16string decoded = DecodeLocalBytes(sample.head);
+      sample.encoding = ascii ? "ASCII" : (ToUtf8(decoded) == sample.head ? "UTF-8" : "8-bit");
+    }
+  }
+  return sample;
+}
+
+DetectedSettings DetectCsvSettings(const CsvSample& sample) {
+  DetectedSettings result;
+  auto& notes = result.notes;
+  notes.push_back("encoding " + sample.encoding);
+  std::string_view head = sample.head;
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+
+  // Line ends: CR alone where LF is missing.
+  std::size_t lf = 0, cr = 0;
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == '\n') ++lf;
+    if (head[i] == '\r' && (i + 1 == head.size() || head[i + 1] != '\n')) ++cr;
+  }
+  const bool crEnds = cr > lf;
+  if (crEnds) {
+    result.import.lineEnd = LineEndMode::kCr;
+    notes.push_back("line ends: CR alone (" + std::to_string(cr) + " of them, " +
+                    std::to_string(lf) + " LF)");
+  }
+  SampleLines lines;
+  lines.head = CutLines(head, crEnds, sample.headIsWhole);
+  for (const auto& block : sample.later) {
+    auto blockLines = CutLines(block, crEnds, false);
+    if (!blockLines.empty()) blockLines.erase(blockLines.begin());  // cut at its start
+    lines.later.push_back(std::move(blockLines));
+  }
+  if (lines.head.empty()) return result;
+
+  // Separator: the one whose lines most often have one field count, with the most numbers
+  // and dates per line; an Excel "sep=" line decides alone.
+  const bool anyQuote = head.find('"') != std::string_view::npos;
+  std::optional<char> declared;
+  if (lines.head[0].size() == 5 && lines.head[0].compare(0, 4, "sep=") == 0) {
+    declared = lines.head[0][4];
+    notes.push_back("separator declared by the line \"" + lines.head[0] + "\"");
+  }
+  Reading best;
+  for (const char separator : kSeparators) {
+    if (declared && separator != *declared) continue;
+    for (const bool decimalComma : {false, true}) {
+      if (decimalComma && separator == ',') continue;
+      const Reading r = Read(lines, separator, anyQuote, decimalComma);
+      if (r.score > best.score + 1e-9) best = r;
+    }
+  }
+  if (best.score == 0) {
+    notes.push_back("no separator gives the lines one shape: one column, read as it is");
+    return result;
+  }
+  result.separator = static_cast<unsigned char>(best.separator);
+  notes.push_back("separator " + SeparatorName(best.separator) + ": " +
+                  std::to_string(best.columns) + " fields on " +
+                  std::to_string(static_cast<int>(best.share * 100 + 0.5)) + "% of the lines, " +
+                  Hundredths(best.typedPerLine) + " numbers or dates per line");
+
+  // Decimal comma: only when commas were needed to read the numbers.
+  if (best.decimalComma) {
+    const Reading withPoints = Read(lines, best.separator, anyQuote, false);
+    if (withPoints.score + 1e-9 < best.score) {
+      result.import.decimalComma = true;
+      notes.push_back("decimal comma: numbers such as 1,5 in the data");
+    } else {
+      best = withPoints;
+    }
+  }
+
+  // Data start, preamble and header.
+  const std::vector<Kind> kinds = ColumnKinds(best);
+  const std::size_t firstData = FirstDataLine(best, kinds).value_or(0);
+  const std::optional<std::size_t> headerLine =
+      firstData > 0 ? HeaderLine(best, kinds, firstData) : std::nullopt;
+  const bool header = headerLine.has_value();
+  const std::size_t tableStart = headerLine.value_or(firstData);
+  result.import.skipLines = static_cast<std::int32_t>(tableStart);
+  if (tableStart > 0)
+    notes.push_back(std::to_string(tableStart) + " line(s) before the " +
+                    (header ? "header" : "data") + " skipped");
+  const Fields& tableLine = best.head[tableStart];
+  const bool letterFirst = !tableLine[0].empty() && IsLetter(tableLine[0][0]);
+  if (header) {
+    notes.push_back("header on line " + std::to_string(tableStart + 1) + ", data from line " +
+                    std::to_string(firstData + 1));
+    if (!letterFirst) result.import.header = HeaderMode::kYes;
+  } else {
+    notes.push_back("no header line; data from line " + std::to_string(firstData + 1));
+    if (letterFirst) result.import.header = HeaderMode::kNo;
+  }
+
+  // Quotes: only when a field of the table is written between them.
+  if (anyQuote) {
+    bool quoted = false;
+    for (std::size_t i = tableStart; i < lines.head.size() && !quoted; ++i) {
+      const Fields plain = SplitFields(lines.head[i], best.separator, false);
+      for (const auto& f : plain) quoted = quoted || (!f.empty() && f.front() == '"');
+    }
+    if (quoted) {
+      result.import.quote = QuoteMode::kDoubleQuote;
+      notes.push_back("fields written between double quotes");
+    }
+  }
+
+  // The data lines: the head's from the first data line on, and the later blocks'.
+  std::vector<const Fields*> data;
+  std::size_t blank = 0, shortLines = 0, missing = 0, textInNumbers = 0;
+  const auto take = [&](const Fields& f) {
+    if (IsBlank(f)) {
+      ++blank;
+      return;
+    }
+    if (f.size() < best.columns) ++shortLines;
+    for (std::size_t i = 0; i < f.size() && i < kinds.size(); ++i) {
+      const Kind kind = Classify(f[i], best.decimalComma);
+      if (kind == Kind::kEmpty || kind == Kind::kMissing) ++missing;
+      if (kinds[i] == Kind::kNumber && kind == Kind::kText) ++textInNumbers;
+    }
+    data.push_back(&f);
+  };
+  for (std::size_t i = firstData; i < best.head.size(); ++i) take(best.head[i]);
+  for (const auto& f : best.later) take(f);
+  const std::size_t between = header ? firstData - tableStart - 1 : 0;
+  if (blank + shortLines + missing + textInNumbers + between > 0) {
+    result.import.missing = MissingMode::kGap;
+    std::string why;
+    if (missing) why += std::to_string(missing) + " empty or null fields, ";
+    if (shortLines) why += std::to_string(shortLines) + " short lines, ";
+    if (blank) why += std::to_string(blank) + " blank lines, ";
+    if (textInNumbers) why += std::to_string(textInNumbers) + " words among numbers, ";
+    if (between) why += std::to_string(between) + " lines between header and data, ";
+    notes.push_back("missing values as gaps: " + why.substr(0, why.size() - 2));
+  }
+
+  // Date-time columns: one format that reads every sampled field of the first of them, and of
+  // every other column it reads too.
+  std::optional<std::u16string> format;
+  for (std::size_t c = 0; c < kinds.size(); ++c) {
+    if (kinds[c] != Kind::kDate) continue;
+    std::vector<std::string> fields;
+    for (const Fields* f : data) {
+      if (c < f->size() && Classify((*f)[c], best.decimalComma) == Kind::kDate)
+        fields.emplace_back(Trim((*f)[c]));
+    }
+    if (!format) {
+      format = InferFormat(fields, notes, c);
+      if (format) {
+        result.dateColumns.push_back(c);
+      } else {
+        notes.push_back("column " + std::to_string(c) +
+                        " looks like dates but no one format reads it");
+      }
+    } else if (ReadsAll(*format, fields)) {
+      result.dateColumns.push_back(c);
+    } else {
+      notes.push_back("column " + std::to_string(c) +
+                      " holds dates of another format: read as numbers");
+    }
+  }
+  if (format) {
+    result.dataTimeFormat = *format;
+    notes.push_back("date-time columns " + Join(result.dateColumns) + ": " + ToUtf8(*format));
+    // The loader recognises date columns on the first data line by the date pattern.
+    CRegex pattern(NarrowLowBytes(MakeDatePattern(*format)));
+    const Fields& first = best.head[firstData];
+    for (std::size_t c = 0; c < first.size(); ++c) {
+      const bool isDate = std::find(result.dateColumns.begin(), result.dateColumns.end(), c) !=
+                          result.dateColumns.end();
+      const bool matches = pattern.Match(std::string(Trim(first[c])));
+      if (isDate && !matches)
+        notes.push_back("column " + std::to_string(c) +
+                        " has no date on the first data line: it reads as numbers");
+      if (!isDate && matches)
+        notes.push_back("column " + std::to_string(c) +
+                        " also looks like the format: it reads as dates");
+    }
+  } else {
+    notes.push_back("no date-time column");
+  }
+  return result;
+}
+
+std::string DetectedFlags(const DetectedSettings& settings) {
+  std::string flags;
+  const auto add = [&](const std::string& flag) { flags += (flags.empty() ? "" : " ") + flag; };
+  const ImportSettings defaults;
+  const ImportSettings& s = settings.import;
+  if (settings.separator != 44) add("--separator " + std::to_string(settings.separator));
+  if (s.skipLines != defaults.skipLines) add("--skip-lines " + std::to_string(s.skipLines));
+  if (s.header != defaults.header) add("--header " + std::string(HeaderName(s.header)));
+  if (s.quote != defaults.quote) add("--quote " + std::string(QuoteName(s.quote)));
+  if (s.decimalComma) add("--decimal-comma");
+  if (s.missing != defaults.missing) add("--missing " + std::string(MissingName(s.missing)));
+  if (s.lineEnd != defaults.lineEnd) add("--line-end " + std::string(LineEndName(s.lineEnd)));
+  if (!settings.dataTimeFormat.empty() && settings.dataTimeFormat != kDefaultDataTimeFormat) {
+    std::string quoted = "'";
+    for (const char c : ToUtf8(settings.dataTimeFormat)) {
+      quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    add("--date-format " + quoted + "'");
+  }
+  return flags;
+}
+
+}  // namespace vexaplot

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ImportSettings.h"
+
+namespace vexaplot {
+
+// What detection looks at: the first bytes of a file and blocks taken evenly through the rest
+// (so that a day above 12 late in the file still tells day/month from month/day), all as UTF-8
+// text (a UTF-16 file is transcoded).
+struct CsvSample {
+  std::string head;                // the file's first bytes (a UTF-8 byte-order mark kept)
+  bool headIsWhole = true;         // the head holds the whole file
+  std::vector<std::string> later;  // blocks after the head, each cut to whole lines
+  std::string encoding = "8-bit";  // "UTF-16LE", "UTF-16BE", "UTF-8 with BOM", "UTF-8", "ASCII"
+};
+
+// Bytes of the head and of each later block, and the number of later blocks.
+inline constexpr std::size_t kSampleHeadBytes = 64 * 1024;
+inline constexpr std::size_t kSampleBlockBytes = 4 * 1024;
+inline constexpr std::size_t kSampleBlocks = 16;
+
+// Reads a sample of the file at path (UTF-8 path). Nothing when it cannot be read.
+std::optional<CsvSample> ReadCsvSample(const std::string& path);
+// The sample of content already in memory (tests).
+CsvSample SampleOf(std::string_view content);
+
+// The settings under which a file reads as a person reads it, and why.
+struct DetectedSettings {
+  std::int32_t separator = 44;
+  std::u16string dataTimeFormat;  // empty when no column holds dates that one format reads
+  ImportSettings import;
+  std::vector<std::size_t> dateColumns;  // columns read with dataTimeFormat
+  std::vector<std::string> notes;        // one line per decision, for people
+};
+
+// Detects separator (, ; tab space |), line ends, skipped lines, header, quotes, decimal
+// comma, date-time columns with one format that reads every sampled field of them, and
+// whether missing values must be gaps. Never throws; a sample without structure gives the
+// defaults.
+DetectedSettings DetectCsvSettings(const CsvSample& sample);
+
+// The settings as command-line flags of vexaplot-csv, defaults left out; the date-time format
+// quoted for a POSIX shell.
+std::string DetectedFlags(const DetectedSettings& settings);
+
+}  // namespace vexaplot

@@ -1,0 +1,293 @@
+#include "CsvGeneralReader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "DateTime.h"
+#include "NumberParse.h"
+#include "Regex.h"
+#include "TextConv.h"
+
+namespace vexaplot {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t kLinesPerCheck = 16384;  // stop and progress checks
+constexpr std::size_t kDateProbeBytes = 256;     // of a field, where a date must show
+constexpr std::uint64_t kRowsToDecide = 1000;    // rows in which a column of gaps may still
+                                                 // show that it holds dates
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+CLineReader::CLineReader(std::string_view content, char separator, const ImportSettings& settings)
+    : m_begin(content.data()),
+      m_p(content.data()),
+      m_end(content.data() + content.size()),
+      m_separator(separator),
+      m_quotes(settings.quote == QuoteMode::kDoubleQuote),
+      m_crEnds(settings.lineEnd == LineEndMode::kCr) {
+  if (content.substr(0, 3) == kByteOrderMark) m_p += 3;
+}
+
+bool CLineReader::HasLine() const {
+  if (m_p >= m_end) return false;
+  const auto rest = static_cast<std::size_t>(m_end - m_p);
+  if (m_crEnds) return *m_p != '\0' || std::memchr(m_p, '\n', rest) || std::memchr(m_p, '\r', rest);
+  return (*m_p != '\n' && *m_p != '\r' && *m_p != '\0') || std::memchr(m_p, '\n', rest);
+}
+
+// Passes the rest of the line's text (cut by a zero byte or, with LF line ends, a CR) and the
+// line end.
+void CLineReader::EndLineText() {
+  if (!m_crEnds) {
+    const void* lf = std::memchr(m_p, '\n', static_cast<std::size_t>(m_end - m_p));
+    m_p = lf ? static_cast<const char*>(lf) + 1 : m_end;
+    return;
+  }
+  while (m_p < m_end && *m_p != '\r' && *m_p != '\n') ++m_p;
+  if (m_p < m_end && *m_p++ == '\r' && m_p < m_end && *m_p == '\n') ++m_p;
+}
+
+void CLineReader::SkipLine() { EndLineText(); }
+
+// Reads a field written between quotes, from its opening quote at m_p: "" is one quote; the
+// field may hold separators and line ends; one that is never closed runs to the end.
+void CLineReader::ReadQuoted(std::string& field) {
+  ++m_p;
+  while (m_p < m_end) {
+    const char* quote =
+        static_cast<const char*>(std::memchr(m_p, '"', static_cast<std::size_t>(m_end - m_p)));
+    if (!quote) quote = m_end;
+    field.append(m_p, quote);
+    m_p = quote;
+    if (m_p == m_end) return;
+    if (m_p + 1 < m_end && m_p[1] == '"') {
+      field.push_back('"');
+      m_p += 2;
+      continue;
+    }
+    ++m_p;  // the closing quote
+    return;
+  }
+}
+
+const std::vector<std::string_view>& CLineReader::ReadLine() {
+  // A field not written between quotes is a view of the content; a quoted one is put together
+  // in a text of its own, and its view made once the line is read (the texts may move before).
+  auto& pieces = m_pieces;
+  pieces.clear();
+  std::size_t texts = 0;
+  m_firstByte = m_p < m_end && *m_p != '\n' && *m_p != '\r' ? *m_p : '\0';
+  for (;;) {
+    const char* const start = m_p;
+    if (m_quotes && m_p < m_end && *m_p == '"') {
+      if (m_texts.size() == texts) m_texts.emplace_back();
+      std::string& field = m_texts[texts];
+      field.clear();
+      ReadQuoted(field);
+      while (m_p < m_end && *m_p != m_separator && *m_p != '\n' && *m_p != '\r' && *m_p != '\0')
+        field.push_back(*m_p++);
+      pieces.push_back({{}, texts++});
+    } else {
+      while (m_p < m_end && *m_p != m_separator && *m_p != '\n' && *m_p != '\r' && *m_p != '\0')
+        ++m_p;
+      pieces.push_back(
+          {std::string_view(start, static_cast<std::size_t>(m_p - start)), std::string::npos});
+    }
+    // A separator that is a line-end or zero byte ends the line's text instead, as in the plain
+    // reader.
+    if (m_p < m_end && *m_p == m_separator && *m_p != '\n' && *m_p != '\r' && *m_p != '\0') {
+      ++m_p;
+      continue;
+    }
+    if (m_p < m_end) EndLineText();
+    break;
+  }
+  m_fields.clear();
+  if (pieces.front().text != std::string::npos) {
+    const std::string& quoted = m_texts[pieces.front().text];
+    m_firstByte = quoted.empty() ? '\0' : quoted.front();
+  }
+  for (const Piece& piece : pieces)
+    m_fields.push_back(piece.text == std::string::npos ? piece.view : m_texts[piece.text]);
+  return m_fields;
+}
+
+namespace {
+
+// Reads the lines after the skipped ones into the columns of a result.
+class CGeneralParser {
+ public:
+  CGeneralParser(std::string_view content, const ParseOptions& options, LoadResult& result,
+                 const std::atomic<bool>* stop, const std::function<void(std::uint64_t)>& progress)
+      : m_options(options),
+        m_settings(options.import),
+        m_lines(content, options.separator, options.import),
+        m_result(result),
+        m_stop(stop),
+        m_progress(progress),
+        m_dates(options.dataTimeFormat),
+        m_failedDate(ToOleDate(std::nullopt, options.utcOffset)),
+        m_gaps(options.import.missing == MissingMode::kGap) {}
+
+  bool Run() {
+    m_result = LoadResult{};
+    for (std::int32_t i = 0; i < m_settings.skipLines && m_lines.HasLine(); ++i) m_lines.SkipLine();
+    if (!m_lines.HasLine()) return true;
+    FixTable(m_lines.ReadLine());
+    auto lastReport = Clock::now();
+    while (m_lines.HasLine()) {
+      const auto& fields = m_lines.ReadLine();
+      if (!m_datesRecognised) RecogniseDates(fields);
+      AddRow(fields);
+      if (m_rows % kLinesPerCheck != 0) continue;
+      if (m_stop && m_stop->load(std::memory_order_relaxed)) return false;
+      const auto now = Clock::now();
+      if (m_progress &&
+          now - lastReport > std::chrono::milliseconds(m_options.progressIntervalMs)) {
+        m_progress(m_lines.Offset());
+        lastReport = now;
+      }
+    }
+    m_result.lineCount = m_rows;
+    m_result.dateColumns = m_isDate;
+    return true;
+  }
+
+ private:
+  void FixTable(const std::vector<std::string_view>& fields) {
+    const std::size_t n = fields.size();
+    m_undecided.assign(n, false);
+    const bool startsWithLetter = IsAsciiLetter(m_lines.FirstByte());
+    m_result.hasHeader = m_settings.header == HeaderMode::kAuto
+                             ? startsWithLetter
+                             : m_settings.header == HeaderMode::kYes;
+    for (std::size_t i = 0; i < n; ++i) {
+      m_result.names.push_back(m_result.hasHeader ? DecodeLocalBytes(fields[i])
+                                                  : u"col" + WidenBytes(std::to_string(i)));
+    }
+    m_result.columns.resize(n);
+    m_result.ranges.resize(n);
+    m_isDate.assign(n, false);
+    m_number.reserve(64);
+    if (m_result.hasHeader) {
+      for (auto& column : m_result.columns) column.push_back(XYELMEM{0.0, 0.0});
+      m_rows = 1;
+      m_firstDataRow = 1;
+      return;
+    }
+    RecogniseDates(fields);
+    AddRow(fields);
+  }
+
+  // The date pattern on the first kDateProbeBytes of each field of the first data line. With
+  // gaps, a field that is neither a date nor a number (empty, "null", a units line's word) is a
+  // gap whatever its column holds, so it leaves its column to the next line's field.
+  void RecogniseDates(const std::vector<std::string_view>& fields) {
+    m_datesRecognised = true;
+    m_undecided.assign(m_isDate.size(), m_gaps);
+    if (m_options.datePattern.empty() || !DataTimeFormatFault(m_options.dataTimeFormat).empty()) {
+      m_undecided.assign(m_isDate.size(), false);
+      return;
+    }
+    m_matcher.emplace(NarrowLowBytes(m_options.datePattern));
+    for (std::size_t i = 0; i < m_isDate.size(); ++i) {
+      if (i < fields.size()) Decide(i, fields[i]);
+    }
+    if (!m_gaps) m_undecided.assign(m_isDate.size(), false);
+  }
+
+  bool MatchesDate(std::string_view field) {
+    return field.size() > kDateProbeBytes ? m_matcher->MatchPrefix(field.substr(0, kDateProbeBytes))
+                                          : m_matcher->Match(field);
+  }
+
+  void Decide(std::size_t i, std::string_view field) {
+    m_isDate[i] = MatchesDate(field);
+    if (m_isDate[i] || !m_gaps) {
+      m_undecided[i] = false;
+      return;
+    }
+    const std::string_view number = DecimalPoints(field);
+    m_undecided[i] = !HasNumberPrefix(number.data(), number.data() + number.size());
+  }
+
+  // The field with its commas made points when they are decimal commas.
+  std::string_view DecimalPoints(std::string_view field) {
+    if (!m_settings.decimalComma || field.find(',') == std::string_view::npos) return field;
+    m_number.assign(field);
+    std::replace(m_number.begin(), m_number.end(), ',', '.');
+    return m_number;
+  }
+
+  double ReadNumber(std::string_view field) {
+    field = DecimalPoints(field);
+    const char* first = field.data();
+    const char* last = first + field.size();
+    if (m_gaps && !HasNumberPrefix(first, last)) return kGap;
+    return ParseNumber(first, last);
+  }
+
+  double ReadDate(std::string_view field) const {
+    const auto instant = m_dates.Read(field);
+    if (instant) return ToOleDate(instant, 0);
+    return m_gaps ? kGap : m_failedDate;
+  }
+
+  void AddRow(const std::vector<std::string_view>& fields) {
+    const double x = static_cast<double>(m_rows);
+    const std::size_t n = m_result.columns.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      XYELMEM element{0.0, 0.0};
+      if (i < fields.size()) {
+        if (m_undecided[i] && m_rows - m_firstDataRow < kRowsToDecide) Decide(i, fields[i]);
+        if (m_undecided[i] && m_rows - m_firstDataRow < kRowsToDecide) {
+          element = {x, kGap};
+        } else {
+          element = {x, m_isDate[i] ? ReadDate(fields[i]) : ReadNumber(fields[i])};
+        }
+      } else if (m_gaps) {
+        element = {x, kGap};
+      }
+      m_result.columns[i].push_back(element);
+      m_result.ranges[i].Add(element.y);
+    }
+    ++m_rows;
+  }
+
+  const ParseOptions& m_options;
+  const ImportSettings& m_settings;
+  CLineReader m_lines;
+  LoadResult& m_result;
+  const std::atomic<bool>* m_stop;
+  const std::function<void(std::uint64_t)>& m_progress;
+  CDateReader m_dates;
+  double m_failedDate;
+  bool m_gaps;
+  bool m_datesRecognised = false;
+  std::vector<bool> m_isDate;
+  std::vector<bool> m_undecided;  // with gaps: no field of the column was a date or a number yet
+  std::optional<CRegex> m_matcher;
+  std::uint64_t m_firstDataRow = 0;
+  std::string m_number;
+  std::uint64_t m_rows = 0;
+};
+
+}  // namespace
+
+bool ParseCsvGeneral(std::string_view content, const ParseOptions& options, LoadResult& result,
+                     const std::atomic<bool>* stop,
+                     const std::function<void(std::uint64_t)>& progress) {
+  return CGeneralParser(content, options, result, stop, progress).Run();
+}
+
+}  // namespace vexaplot

@@ -1,0 +1,295 @@
+// Detection of the settings under which a file reads as a person reads it: small fixtures for
+// each decision, and the real exports of other people's loggers and programs.
+#include "CsvDetect.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "CsvLoader.h"
+#include "DateTime.h"
+#include "TextConv.h"
+#include "WorkerThread.h"
+
+namespace vexaplot {
+namespace {
+
+std::string Flags(const std::string& content) {
+  return DetectedFlags(DetectCsvSettings(SampleOf(content)));
+}
+
+TEST(CsvDetect, SmallFilesEachShowingOneDecision) {
+  const struct {
+    const char* name;
+    std::string content;
+    std::string flags;
+  } rows[] = {
+      {"plain comma file", "t,v\n1,2\n3,4\n", ""},
+      {"one column", "1\n2\n3\n", ""},
+      {"decimal comma with semicolons",
+       "Zeit;Wert\n01.02.2020 10:00;1,5\n02.02.2020 10:00;2,25\n03.02.2020 10:00;-3,75\n",
+       "--separator 59 --decimal-comma --date-format '%d.%m.%Y %H:%M'"},
+      {"semicolons with points stay points", "a;b\n1.5;2\n2.5;3\n", "--separator 59"},
+      {"tab", "x\ty\n1\t2\n3\t4\n", "--separator 9"},
+      {"pipe", "x|y|z\n1|2|3\n4|5|6\n", "--separator 124"},
+      {"CR line ends", "a,b\r1,2\r3,4\r5,6\r", "--line-end cr"},
+      {"preamble then header",
+       "Logger XY-7\nSerial: 445\n\ntime,value\n2020-01-01 10:00:00,1\n2020-01-01 10:01:00,2\n",
+       "--skip-lines 3 --date-format '%Y-%m-%d %H:%M:%S'"},
+      {"preamble without header", "# run 4\n1 2\n3 4\n5 6\n", "--separator 32 --skip-lines 1"},
+      {"header that does not start with a letter", "[s],[V]\n1,2\n3,4\n", "--header yes"},
+      {"data that start with a letter", "Jan 5 2020,1\nJan 6 2020,2\nFeb 7 2020,3\n",
+       "--header no --date-format '%b %d %Y'"},
+      {"quoted fields with separators inside",
+       "\"name\",\"v\"\n\"a, b\",\"1\"\n\"c\",\"2\"\n\"d\",\"3\"\n", "--quote dq"},
+      {"null and empty as gaps", "d,v\n2020-01-01,1\n2020-01-02,null\n2020-01-03,\n",
+       "--missing gap --date-format '%Y-%m-%d'"},
+      {"trailing blank line is a gap", "a,b\r\n1,2\r\n3,4\r\n\r\n", "--missing gap"},
+      {"day above 12 first", "d,v\n05/03/2020,1\n25/03/2020,2\n", "--date-format '%d/%m/%Y'"},
+      {"day above 12 second", "d,v\n03/05/2020 1:00 PM,1\n03/25/2020 1:00 AM,2\n",
+       "--date-format '%m/%d/%Y %I:%M %p'"},
+      {"no value tells: day first", "d,v\n03/05/2020,1\n04/05/2020,2\n",
+       "--date-format '%d/%m/%Y'"},
+      {"two-digit years with dots and seconds", "d;v\n01.02.20 10:11:12;1\n02.02.20 10:11:13;2\n",
+       "--separator 59 --date-format '%d.%m.%y %H:%M:%S'"},
+      {"ISO with T", "t,v\n2020-01-01T10:00:00Z,1\n2020-01-01T10:00:01Z,2\n",
+       "--date-format '%Y-%m-%dT%H:%M:%S'"},
+      {"the default format is left out", "t,v\n01/02/2020 10:00:00,1\n02/02/2020 10:00:00,2\n", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Flags(row.content), row.flags);
+  }
+}
+
+TEST(CsvDetect, Utf16FilesAreTranscodedFirst) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : std::string("a;b\r\n1;2\r\n3;4\r\n")) bytes += std::string{c, '\0'};
+  EXPECT_EQ(Flags(bytes), "--separator 59");
+}
+
+std::filesystem::path TempFile(const std::string& name, const std::string& bytes) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("vexaplot-" + std::to_string(::getpid()) + "-" + name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// Blocks taken through the file tell month/day from a value far beyond the head.
+TEST(CsvDetect, LateValuesTellMonthFromDay) {
+  std::string content = "date,value\n";
+  while (content.size() < 3 * kSampleHeadBytes) {
+    for (int day = 1; day <= 12; ++day) {
+      content += "0" + std::to_string(day % 9 + 1) + "/" + (day < 10 ? "0" : "") +
+                 std::to_string(day) + "/2021 10:00,1.5\n";
+    }
+  }
+  for (int i = 0; i < 2000; ++i) content += "05/28/2021 10:00,2.5\n";
+  for (int i = 0; i < 4000; ++i) content += "06/01/2021 10:00,2.5\n";
+  const auto path = TempFile("late.csv", content);
+  const auto sample = ReadCsvSample(path.string());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(sample);
+  EXPECT_FALSE(sample->headIsWhole);
+  EXPECT_EQ(sample->later.size(), kSampleBlocks);
+  EXPECT_EQ(DetectedFlags(DetectCsvSettings(*sample)), "--date-format '%m/%d/%Y %H:%M'");
+  // The head alone cannot tell, and takes the day first.
+  EXPECT_EQ(Flags(content.substr(0, content.rfind('\n', kSampleHeadBytes) + 1)),
+            "--date-format '%d/%m/%Y %H:%M'");
+}
+
+// ---- the real exports ----
+
+class CCollector final : public CLoadListener {
+ public:
+  void OnLoadProgress(int) override {}
+  void OnLoadFailed(const std::u16string& message) override { failures.push_back(message); }
+  void OnDataLoaded(LoadResult&& r) override { result = std::move(r); }
+  std::vector<std::u16string> failures;
+  LoadResult result;
+};
+
+LoadResult LoadWith(const std::filesystem::path& path, const DetectedSettings& detected) {
+  LoadSettings settings;
+  settings.file = FromUtf8(path.string());
+  settings.separator = detected.separator;
+  settings.dataTimeFormat =
+      detected.dataTimeFormat.empty() ? kDefaultDataTimeFormat : detected.dataTimeFormat;
+  settings.datePattern = MakeDatePattern(settings.dataTimeFormat);
+  settings.import = detected.import;
+  CStopRequest stop;
+  CCollector collector;
+  LoadThreadProc(stop, settings, collector);
+  EXPECT_TRUE(collector.failures.empty());
+  return std::move(collector.result);
+}
+
+// OLE day number of a wall-clock date and time.
+double Ole(const char* text) {
+  return ToOleDate(ParseDateTime(std::string_view(text), kDefaultDataTimeFormat), 0);
+}
+
+// Counts of data rows whose value in a column is a gap.
+std::size_t Gaps(const XyColumn& column, std::size_t from) {
+  std::size_t gaps = 0;
+  for (std::size_t r = from; r < column.size(); ++r) gaps += std::isnan(column[r].y) ? 1 : 0;
+  return gaps;
+}
+
+struct RealFile {
+  const char* file;
+  std::string flags;
+  std::vector<std::size_t> dateColumns;
+  // What a person reads in the file, checked on what the load gives.
+  std::function<void(const LoadResult&)> check;
+};
+
+TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
+  const RealFile files[] = {
+      {"bom_solar_exposure.csv",
+       "--missing gap",
+       {},
+       [](const LoadResult& r) {
+         ASSERT_EQ(r.names.size(), 6u);
+         EXPECT_EQ(r.names[5], u"Daily global solar exposure (MJ/m*m)");
+         EXPECT_EQ(r.columns[5][1].y, 32.7);
+         EXPECT_TRUE(std::isnan(r.columns[5][3].y));  // 1990-01-03 has no value
+         EXPECT_EQ(r.columns[2][1].y, 1990);
+       }},
+      {"hanwell_1.csv",
+       "--skip-lines 12 --missing gap --date-format '%H:%M:%S %d/%b/%Y'",
+       {0},
+       [](const LoadResult& r) {
+         ASSERT_EQ(r.names.size(), 4u);
+         EXPECT_EQ(r.names[1], u" Temperature (C)");
+         EXPECT_EQ(r.lineCount, 11u);
+         EXPECT_DOUBLE_EQ(r.columns[0][1].y, Ole("21/11/2025 00:00:00"));
+         EXPECT_DOUBLE_EQ(r.columns[0][10].y, Ole("21/11/2025 04:30:00"));
+         EXPECT_EQ(r.columns[2][10].y, 40.6);
+         EXPECT_EQ(Gaps(r.columns[3], 1), 10u);  // the empty column after the trailing comma
+       }},
+      {"miniclima_1.csv",
+       "--separator 59 --missing gap --date-format '%d.%m.%y,%H:%M:%S'",
+       {0},
+       [](const LoadResult& r) {
+         ASSERT_EQ(r.names.size(), 7u);  // the empty field after the last ';' has no name
+         EXPECT_EQ(r.names[0], u"date,time");
+         EXPECT_EQ(r.names[1], u"T/\u00b0C");
+         EXPECT_DOUBLE_EQ(r.columns[0][2].y, Ole("07/08/2025 00:20:00"));
+         EXPECT_EQ(r.columns[6][2].y, 1200);
+         EXPECT_TRUE(std::isnan(r.columns[0].back().y));  // the blank last line
+         EXPECT_TRUE(std::isnan(r.columns[1].back().y));
+       }},
+      {"rotronic_A18040256.csv",
+       "--skip-lines 20 --missing gap --date-format '%d/%m/%Y'",
+       {0},
+       [](const LoadResult& r) {
+         ASSERT_EQ(r.names.size(), 4u);
+         EXPECT_EQ(r.names[3], u"Temperature");
+         EXPECT_EQ(Gaps(r.columns[2], 1), 2u);  // ",,," and "[#D],,," before the data
+         EXPECT_DOUBLE_EQ(r.columns[0][3].y, Ole("24/01/2020 00:00:00"));
+         EXPECT_EQ(r.columns[2][3].y, 41.8);
+         EXPECT_DOUBLE_EQ(r.columns[0].back().y, Ole("16/12/2020 00:00:00"));
+       }},
+      {"scope_trc01.csv",
+       "--header yes",
+       {},
+       [](const LoadResult& r) {
+         EXPECT_EQ(r.names, (std::vector<std::u16string>{u"[s]", u"CH1[V]"}));
+         EXPECT_EQ(r.columns[0][1].y, -5.18e-4);
+         EXPECT_EQ(r.columns[1][2].y, 0.2);
+       }},
+      {"sma_sunnyexplorer_utf16.csv",
+       "--separator 59 --skip-lines 8 --date-format '%d/%m/%Y %I:%M %p'",
+       {0},
+       [](const LoadResult& r) {
+         ASSERT_EQ(r.names.size(), 3u);
+         EXPECT_EQ(r.names[1], u"kWh");
+         EXPECT_DOUBLE_EQ(r.columns[0][1].y, Ole("06/02/2021 00:00:00"));
+         EXPECT_DOUBLE_EQ(r.columns[0].back().y, Ole("06/02/2021 23:55:00"));
+         EXPECT_EQ(r.columns[1][1].y, 30755.972);
+       }},
+      {"tandd_mezzanine_ne.csv",
+       "--skip-lines 1 --quote dq --missing gap --date-format '%Y-%m-%d %H:%M:%S'",
+       {0},
+       [](const LoadResult& r) {
+         ASSERT_EQ(r.names.size(), 8u);
+         EXPECT_EQ(r.names[2], u"ch1");
+         EXPECT_EQ(r.names[7], u"Cumulative Amount of UV Light");
+         EXPECT_DOUBLE_EQ(r.columns[0][2].y, Ole("21/08/2021 08:06:00"));
+         EXPECT_EQ(r.columns[1][2].y, 44429.3375);
+         EXPECT_EQ(r.columns[2][2].y, 21.53);
+         EXPECT_TRUE(std::isnan(r.columns[6][2].y));
+         EXPECT_EQ(r.columns[6].back().y, 117536);
+       }},
+      {"tinytag_gh.csv",
+       "--skip-lines 4 --date-format '%Y-%m-%d %H:%M:%S'",
+       {1},
+       [](const LoadResult& r) {
+         EXPECT_EQ(r.names, (std::vector<std::u16string>{u"Property", u"", u"Temperature",
+                                                         u"Humidity", u"Dew Point"}));
+         EXPECT_EQ(r.lineCount, 2059u);
+         EXPECT_DOUBLE_EQ(r.columns[1][1].y, Ole("21/07/2020 11:00:00"));
+         EXPECT_EQ(r.columns[2][1].y, 26.1);  // the unit after the number is left aside
+         EXPECT_LT(r.ranges[0].hi, 2100);     // no serial number among the values
+       }},
+      {"trend_bms_p0025.csv",
+       "--date-format '%d-%b-%y %I:%M:%S %p'",
+       {0},
+       [](const LoadResult& r) {
+         ASSERT_EQ(r.names.size(), 2u);
+         EXPECT_EQ(r.names[0], u"Timestamp");
+         EXPECT_DOUBLE_EQ(r.columns[0][1].y, Ole("25/09/2020 00:00:00"));
+         EXPECT_DOUBLE_EQ(r.columns[0].back().y, Ole("16/03/2021 00:00:00"));
+         EXPECT_EQ(r.columns[1].back().y, 13.0);
+       }},
+      {"voltcraft_dl191v.dsv",
+       "--separator 32 --skip-lines 1 --missing gap",
+       {},
+       [](const LoadResult& r) {
+         ASSERT_EQ(r.names.size(), 3u);
+         EXPECT_EQ(r.lineCount, 61u);
+         EXPECT_EQ(r.columns[0][60].y, 120);
+         EXPECT_EQ(r.columns[2][2].y, 1282);
+         EXPECT_EQ(Gaps(r.columns[1], 0), 61u);  // the double blank between the numbers
+       }},
+      {"yahoo_gdaxi.csv",
+       "--missing gap --date-format '%Y-%m-%d'",
+       {0},
+       [](const LoadResult& r) {
+         ASSERT_EQ(r.names.size(), 7u);
+         EXPECT_DOUBLE_EQ(r.columns[0][1].y, Ole("30/12/1987 00:00:00"));
+         EXPECT_TRUE(std::isnan(r.columns[4][2].y));  // "null"
+         EXPECT_EQ(r.columns[4][1].y, 1005.190002);
+         EXPECT_GT(r.ranges[4].lo, 900);  // no drop to 0
+       }},
+  };
+  const std::filesystem::path folder = std::filesystem::path(VEXAPLOT_TEST_DATA_DIR) / "real-csv";
+  std::size_t seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() != "SOURCES.md") ++seen;
+  }
+  EXPECT_EQ(seen, std::size(files)) << "every file of the folder has its row";
+  for (const RealFile& f : files) {
+    SCOPED_TRACE(f.file);
+    const auto path = folder / f.file;
+    const auto sample = ReadCsvSample(path.string());
+    ASSERT_TRUE(sample);
+    const DetectedSettings detected = DetectCsvSettings(*sample);
+    EXPECT_EQ(DetectedFlags(detected), f.flags);
+    EXPECT_EQ(detected.dateColumns, f.dateColumns);
+    const LoadResult result = LoadWith(path, detected);
+    std::vector<bool> dates(result.columns.size(), false);
+    for (std::size_t c : f.dateColumns) dates.at(c) = true;
+    EXPECT_EQ(result.dateColumns, dates);
+    f.check(result);
+  }
+}
+
+}  // namespace
+}  // namespace vexaplot

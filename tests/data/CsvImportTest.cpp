@@ -1,0 +1,378 @@
+// Reading rules of the import settings: skipped lines, header choice, quotes, decimal commas,
+// gaps, CR line ends and UTF-16 files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CsvGeneralReader.h"
+#include "CsvLoader.h"
+#include "DateTime.h"
+#include "TextConv.h"
+#include "WorkerThread.h"
+
+namespace vexaplot {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+ParseOptions Options(char separator, const ImportSettings& import,
+                     std::u16string format = kDefaultDataTimeFormat) {
+  ParseOptions options;
+  options.separator = separator;
+  options.datePattern = MakeDatePattern(format);
+  options.dataTimeFormat = std::move(format);
+  options.import = import;
+  return options;
+}
+
+LoadResult Parse(const std::string& content, const ParseOptions& options) {
+  LoadResult result;
+  EXPECT_TRUE(ParseCsv(content, options, result));
+  return result;
+}
+
+// A column's values; NaN compares equal to NaN here.
+std::vector<double> Values(const XyColumn& column) {
+  std::vector<double> values;
+  for (const auto& e : column) values.push_back(e.y);
+  return values;
+}
+
+bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::isnan(a[i]) != std::isnan(b[i])) return false;
+    if (!std::isnan(a[i]) && a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+std::string Show(const std::vector<double>& values) {
+  std::string text;
+  for (double v : values) text += std::to_string(v) + " ";
+  return text;
+}
+
+ImportSettings Gaps() {
+  ImportSettings s;
+  s.missing = MissingMode::kGap;
+  return s;
+}
+ImportSettings Quotes(MissingMode missing = MissingMode::kZero) {
+  ImportSettings s;
+  s.quote = QuoteMode::kDoubleQuote;
+  s.missing = missing;
+  return s;
+}
+ImportSettings Skip(int lines, HeaderMode header = HeaderMode::kAuto) {
+  ImportSettings s;
+  s.skipLines = lines;
+  s.header = header;
+  return s;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string content;
+  char separator;
+  ImportSettings import;
+  std::vector<std::u16string> names;
+  std::vector<std::vector<double>> columns;  // y per row, the header row included
+};
+
+TEST(CsvImport, ReadsEachSettingAsAPersonReadsTheFile) {
+  ImportSettings comma;
+  comma.decimalComma = true;
+  ImportSettings commaGaps = comma;
+  commaGaps.missing = MissingMode::kGap;
+  ImportSettings cr;
+  cr.lineEnd = LineEndMode::kCr;
+  const ReadCase cases[] = {
+      {"quoted separator and line end stay in the field",
+       "\"name, with comma\",v\n\"a\r\nb\",1\n\"x\"\"y\",2\n",
+       ',',
+       Quotes(),
+       {u"name, with comma", u"v"},
+       {{0, 0, 0}, {0, 1, 2}}},
+      {"quoted numbers are numbers",
+       "\"1.5\",\"2\"\n\"3\",4\n",
+       ',',
+       Quotes(),
+       {u"col0", u"col1"},
+       {{1.5, 3}, {2, 4}}},
+      {"a quoted header starting with a letter is a header",
+       "\"t\",\"v\"\n1,2\n",
+       ',',
+       Quotes(),
+       {u"t", u"v"},
+       {{0, 1}, {0, 2}}},
+      {"without quote rules a quoted number reads 0",
+       "\"1\",2\n",
+       ',',
+       ImportSettings{},
+       {u"col0", u"col1"},
+       {{0}, {2}}},
+      {"decimal comma with semicolons",
+       "a;b\n1,5;-2,25\n3;1e2\n",
+       ';',
+       comma,
+       {u"a", u"b"},
+       {{0, 1.5, 3}, {0, -2.25, 100}}},
+      {"decimal comma inside quotes with commas between fields",
+       "\"1,5\",\"2,5\"\n",
+       ',',
+       [] {
+         ImportSettings s = Quotes();
+         s.decimalComma = true;
+         return s;
+       }(),
+       {u"col0", u"col1"},
+       {{1.5}, {2.5}}},
+      {"preamble then header",
+       "Logger 7\nSerial 12345\nt,v\n1,2\n",
+       ',',
+       Skip(2),
+       {u"t", u"v"},
+       {{0, 1}, {0, 2}}},
+      {"preamble lines count no rows",
+       "x\n5,6\n7,8\n",
+       ',',
+       Skip(1),
+       {u"col0", u"col1"},
+       {{5, 7}, {6, 8}}},
+      {"header yes for a first line that starts with a bracket",
+       "[s],CH1[V]\n1,2\n",
+       ',',
+       Skip(0, HeaderMode::kYes),
+       {u"[s]", u"CH1[V]"},
+       {{0, 1}, {0, 2}}},
+      {"header no for a first line that starts with a letter",
+       "nan,1\n2,3\n",
+       ',',
+       Skip(0, HeaderMode::kNo),
+       {u"col0", u"col1"},
+       {{kNaN, 2}, {1, 3}}},
+      {"more lines skipped than the file has", "a\n1\n", ',', Skip(5), {}, {}},
+      {"null, empty, NaN and text as gaps",
+       "a,b\nnull,1\n,2\nNaN,3\nlx,4\n 7 kg,5\n",
+       ',',
+       Gaps(),
+       {u"a", u"b"},
+       {{0, kNaN, kNaN, kNaN, kNaN, 7}, {0, 1, 2, 3, 4, 5}}},
+      {"short line and blank line as gaps",
+       "a,b\n1\n\n2,3\n",
+       ',',
+       Gaps(),
+       {u"a", u"b"},
+       {{0, 1, kNaN, 2}, {0, kNaN, kNaN, 3}}},
+      {"the same lines read as zeros by default",
+       "a,b\n1\n\n2,3\n",
+       ',',
+       ImportSettings{},
+       {u"a", u"b"},
+       {{0, 1, 0, 2}, {0, 0, 0, 3}}},
+      {"trailing blank line of CR LF is a gap",
+       "a\r\n1\r\n\r\n",
+       ',',
+       Gaps(),
+       {u"a"},
+       {{0, 1, kNaN}}},
+      {"quoted empty fields as gaps",
+       "\"t\",\"v\"\n\"1\",\"\"\n",
+       ',',
+       Quotes(MissingMode::kGap),
+       {u"t", u"v"},
+       {{0, 1}, {0, kNaN}}},
+      {"decimal comma and gaps",
+       "1,5;;x\n",
+       ';',
+       commaGaps,
+       {u"col0", u"col1", u"col2"},
+       {{1.5}, {kNaN}, {kNaN}}},
+      {"CR alone ends lines", "a,b\r1,2\r3,4\r", ',', cr, {u"a", u"b"}, {{0, 1, 3}, {0, 2, 4}}},
+      {"CR LF and LF also end lines with CR line ends",
+       "a\r\n1\n2\r3",
+       ',',
+       cr,
+       {u"a"},
+       {{0, 1, 2, 3}}},
+      {"with LF line ends a CR cuts the line",
+       "a,b\r1,2\r3,4\r",
+       ',',
+       ImportSettings{},
+       {u"a", u"b"},
+       {{0}, {0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LoadResult result = Parse(c.content, Options(c.separator, c.import));
+    EXPECT_EQ(result.names, c.names);
+    ASSERT_EQ(result.columns.size(), c.columns.size());
+    for (std::size_t i = 0; i < c.columns.size(); ++i) {
+      const auto got = Values(result.columns[i]);
+      EXPECT_TRUE(SameValues(got, c.columns[i]))
+          << "column " << i << ": " << Show(got) << "expected " << Show(c.columns[i]);
+    }
+  }
+}
+
+TEST(CsvImport, DatesOfQuotedFieldsAndFailedDatesAsGaps) {
+  const std::string content =
+      "\"Date/Time\",\"v\"\n\"2021-08-21 08:06:00\",\"1\"\n\"\",\"2\"\n\"junk\",\"3\"\n";
+  const LoadResult gaps =
+      Parse(content, Options(',', Quotes(MissingMode::kGap), u"%Y-%m-%d %H:%M:%S"));
+  ASSERT_EQ(gaps.dateColumns, (std::vector<bool>{true, false}));
+  EXPECT_DOUBLE_EQ(gaps.columns[0][1].y, 44429.0 + (8 * 60 + 6) / 1440.0);
+  EXPECT_TRUE(std::isnan(gaps.columns[0][2].y));
+  EXPECT_TRUE(std::isnan(gaps.columns[0][3].y));
+  EXPECT_EQ(gaps.ranges[0].lo, gaps.ranges[0].hi);  // gaps never count
+  auto options = Options(',', Quotes(), u"%Y-%m-%d %H:%M:%S");
+  options.utcOffset = 3600;
+  const LoadResult zeros = Parse(content, options);
+  EXPECT_EQ(zeros.columns[0][2].y, ToOleDate(std::nullopt, 3600));
+}
+
+// Under the default settings the general reader must read exactly as the plain one: lines with
+// CR, zero bytes, quotes, short and long lines, dates and odd numbers, at random.
+TEST(CsvImport, GeneralReaderMatchesThePlainReaderUnderDefaults) {
+  const char* pieces[] = {"1",  "-2.5", "3e4", "\"7\"", "",    "abc",  "x1",
+                          "\r", "0x1f", "inf", " 4",    "nan", "1.5e", "12/03/2018 10:20:30",
+                          ".5", "\t",   "+3",  "\0",    "-",   "1,5"};
+  std::mt19937 random(12345);
+  // Separators that are line ends or a zero byte end the text instead, in both readers; a
+  // letter as separator leaves the header rule to the line's first byte.
+  const char separators[] = {',', ';', '\0', '\r', '\n', 'i', 'e'};
+  for (int round = 0; round < 500; ++round) {
+    const char separator = separators[round % std::size(separators)];
+    std::string content;
+    const int lines = static_cast<int>(random() % 12);
+    for (int l = 0; l < lines; ++l) {
+      const int fields = static_cast<int>(random() % 5);
+      for (int f = 0; f < fields; ++f) {
+        const char* piece = pieces[random() % std::size(pieces)];
+        content += piece[0] == '\0' && piece == pieces[17] ? std::string(1, '\0') : piece;
+        if (f + 1 < fields) content += separator;
+      }
+      if (random() % 8 != 0 || l + 1 < lines) content += '\n';
+    }
+    SCOPED_TRACE("content: " + content);
+    ParseOptions plain = Options(separator, ImportSettings{});
+    plain.threads = 1;
+    ParseOptions general = plain;
+    general.generalReader = true;
+    const LoadResult a = Parse(content, plain);
+    const LoadResult b = Parse(content, general);
+    ASSERT_EQ(a.names, b.names);
+    ASSERT_EQ(a.lineCount, b.lineCount);
+    ASSERT_EQ(a.dateColumns, b.dateColumns);
+    ASSERT_EQ(a.columns.size(), b.columns.size());
+    for (std::size_t i = 0; i < a.columns.size(); ++i) {
+      ASSERT_EQ(a.columns[i].size(), b.columns[i].size());
+      for (std::size_t r = 0; r < a.columns[i].size(); ++r) {
+        EXPECT_EQ(a.columns[i][r].x, b.columns[i][r].x) << "column " << i << " row " << r;
+        EXPECT_TRUE(SameValues({a.columns[i][r].y}, {b.columns[i][r].y}))
+            << "column " << i << " row " << r;
+      }
+      EXPECT_TRUE(SameValues({a.ranges[i].lo, a.ranges[i].hi}, {b.ranges[i].lo, b.ranges[i].hi}));
+    }
+  }
+}
+
+// Keeps what a load sends.
+class CCollector final : public CLoadListener {
+ public:
+  void OnLoadProgress(int) override {}
+  void OnLoadFailed(const std::u16string& message) override { failures.push_back(message); }
+  void OnDataLoaded(LoadResult&& r) override { result = std::move(r); }
+  std::vector<std::u16string> failures;
+  LoadResult result;
+};
+
+LoadResult LoadFile(const std::string& bytes, const ImportSettings& import, char separator) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("vexaplot-import-" + std::to_string(::getpid()) + ".csv");
+  std::ofstream(path, std::ios::binary) << bytes;
+  LoadSettings settings;
+  settings.file = FromUtf8(path.string());
+  settings.separator = separator;
+  settings.dataTimeFormat = kDefaultDataTimeFormat;
+  settings.datePattern = MakeDatePattern(kDefaultDataTimeFormat);
+  settings.import = import;
+  CStopRequest stop;
+  CCollector collector;
+  LoadThreadProc(stop, settings, collector);
+  std::filesystem::remove(path);
+  EXPECT_TRUE(collector.failures.empty());
+  return std::move(collector.result);
+}
+
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t c : text) {
+    const char hi = static_cast<char>(c >> 8);
+    const char lo = static_cast<char>(c & 0xFF);
+    bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return bytes;
+}
+
+// UTF-16 files with a byte-order mark read as their text, whatever the settings.
+TEST(CsvImport, ReadsUtf16FilesInBothByteOrders) {
+  const std::u16string text = u"T/\u00b0C;P\r\n21,5;3\r\n22;4\r\n";
+  for (bool bigEndian : {false, true}) {
+    for (bool decimalComma : {false, true}) {
+      SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + " endian, decimal comma " +
+                   (decimalComma ? "on" : "off"));
+      ImportSettings import;
+      import.decimalComma = decimalComma;
+      const LoadResult result = LoadFile(Utf16(text, bigEndian), import, ';');
+      EXPECT_EQ(result.names, (std::vector<std::u16string>{u"T/\u00b0C", u"P"}));
+      ASSERT_EQ(result.columns.size(), 2u);
+      EXPECT_TRUE(SameValues(Values(result.columns[0]), {0, decimalComma ? 21.5 : 21, 22}));
+      EXPECT_TRUE(SameValues(Values(result.columns[1]), {0, 3, 4}));
+    }
+  }
+}
+
+TEST(CsvImport, TranscodesUtf16) {
+  EXPECT_EQ(TranscodeUtf16(std::string("\xFF\xFE"
+                                       "a\0\xAC\x20\x3D\xD8\x00\xDE",
+                                       10)),
+            "a\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(TranscodeUtf16(std::string("\xFE\xFF\x00z\xD8\x00", 6)), "z\xEF\xBF\xBD");
+  EXPECT_EQ(TranscodeUtf16("\xEF\xBB\xBFx"), std::nullopt);
+  EXPECT_EQ(TranscodeUtf16("ab"), std::nullopt);
+}
+
+// A file read with skipped lines and header choice by the plain reader, streamed through a
+// window smaller than the preamble.
+TEST(CsvImport, SkippedLinesAcrossReadWindows) {
+  std::string bytes;
+  for (int i = 0; i < 50; ++i) bytes += "preamble line " + std::to_string(i) + "\n";
+  bytes += "[t],v\n1,2\n3,4\n";
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("vexaplot-skip-" + std::to_string(::getpid()) + ".csv");
+  std::ofstream(path, std::ios::binary) << bytes;
+  LoadSettings settings;
+  settings.file = FromUtf8(path.string());
+  settings.import.skipLines = 50;
+  settings.import.header = HeaderMode::kYes;
+  settings.readWindowBytes = 64;
+  CStopRequest stop;
+  CCollector collector;
+  LoadThreadProc(stop, settings, collector);
+  std::filesystem::remove(path);
+  EXPECT_EQ(collector.result.names, (std::vector<std::u16string>{u"[t]", u"v"}));
+  EXPECT_TRUE(SameValues(Values(collector.result.columns[0]), {0, 1, 3}));
+  EXPECT_EQ(collector.result.lineCount, 3u);
+}
+
+}  // namespace
+}  // namespace vexaplot
