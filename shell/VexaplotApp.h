@@ -10,6 +10,7 @@ class QPrinter;
 namespace vexaplot {
 
 class CMainFrame;
+class CRecentFileList;
 
 // The application object: makes the main window, handles the application commands (New, Open,
 // Save, About, Print Setup) and opens the files given to the program.
@@ -24,6 +25,8 @@ class CVexaplotApp : public QObject {
   void InitInstance(bool show = true);
 
   CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+  // The workspaces and data files opened or saved last; made by InitInstance.
+  CRecentFileList* RecentFiles() const { return m_recentFiles.get(); }
   // Full path of the current workspace file; empty until one is opened or saved.
   const std::u16string& WorkspacePath() const { return m_workspacePath; }
 
@@ -45,6 +48,12 @@ class CVexaplotApp : public QObject {
   // leaves the workspace path and the title as they were.
   void SaveWorkspace(const QString& path);
 
+  // Opens a file of the recent list as a workspace when it holds XML, else as a data file. A
+  // file that no longer exists leaves the list, and the user is told.
+  void OpenRecentFile(const QString& path);
+  // Asks for a data file and opens it as a document of its own.
+  void OnFileOpenData();
+
   // New (57600): an empty document titled "empty", appended to the list of documents.
   void OnFileNew();
   // Open (57601): asks for a workspace file and opens it.
@@ -60,11 +69,14 @@ class CVexaplotApp : public QObject {
   // The Open or Save dialog, starting at the workspace path (Save with its extension made
   // ".gph"); empty when cancelled.
   QString AskWorkspaceFile(bool save);
+  // Shows the recent files in the File menus and on the start page.
+  void ShowRecentFiles();
   // "Vexplot - " and the file name of the workspace path.
   void UpdateWorkspaceTitle();
 
   std::unique_ptr<CMainFrame> m_mainFrame;
   std::unique_ptr<QPrinter> m_printer;
+  std::unique_ptr<CRecentFileList> m_recentFiles;
   std::u16string m_workspacePath;
   bool m_quitAfterDraw = false;
 };
