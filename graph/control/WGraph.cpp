@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <algorithm>
 #include <array>
 
 #include "Colorref.h"
@@ -186,6 +187,12 @@ void CWGraph::SetMouseMode(int mode) {
   }
   m_mouseMode = mode;
   ApplyMouseMode();
+}
+
+void CWGraph::SetTopMargin(int pixels) {
+  m_topMargin = std::max(pixels, 0);
+  m_canvas->axisRect()->setMinimumMargins(QMargins(0, m_topMargin, 0, 0));
+  RequestRedraw();
 }
 
 QCustomPlot* CWGraph::Canvas() const { return m_canvas; }
