@@ -34,25 +34,44 @@ bool RisesThroughout(const XyColumn& column, std::size_t start) {
   return 3 * rises >= column.size() - start - 1;
 }
 
+// The finite values of a column from its start row on.
 struct ColumnScale {
-  double span = 0;       // of the finite values
-  double magnitude = 0;  // the largest absolute finite value
+  double lo = INFINITY;
+  double hi = -INFINITY;
+  bool Empty() const { return lo > hi; }
+  double Span() const { return hi - lo; }
 };
 
 ColumnScale Scale(const XyColumn& column, std::size_t start) {
-  double lo = INFINITY;
-  double hi = -INFINITY;
+  ColumnScale scale;
   for (std::size_t k = start; k < column.size(); ++k) {
     const double v = column[k].y;
     if (!std::isfinite(v)) continue;
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
+    scale.lo = std::min(scale.lo, v);
+    scale.hi = std::max(scale.hi, v);
   }
-  if (lo > hi) return {};
-  return {hi - lo, std::max(std::abs(lo), std::abs(hi))};
+  return scale;
 }
 
-bool SameScale(double a, double b) { return std::max(a, b) <= kAxisScaleFactor * std::min(a, b); }
+// A Y axis being planned: the range of its columns and the smallest span among them (for an
+// axis of constant columns only, their magnitude stands in).
+struct AxisPlan {
+  ColumnScale range;
+  double smallestSpan = 0;
+
+  // True when the column's variation and that of every column already here would each still
+  // fill at least 1/kAxisScaleFactor of the axis fitted to them all.
+  bool Fits(const ColumnScale& c) const {
+    const double span = std::max(range.hi, c.hi) - std::min(range.lo, c.lo);
+    const double smallest = c.Span() > 0 ? std::min(smallestSpan, c.Span()) : smallestSpan;
+    return span <= kAxisScaleFactor * smallest;
+  }
+  void Take(const ColumnScale& c) {
+    range.lo = std::min(range.lo, c.lo);
+    range.hi = std::max(range.hi, c.hi);
+    if (c.Span() > 0) smallestSpan = std::min(smallestSpan, c.Span());
+  }
+};
 
 int ChooseX(const CChildFrameData& doc, std::size_t start) {
   const std::size_t count = doc.ColumnCount();
@@ -66,31 +85,31 @@ int ChooseX(const CChildFrameData& doc, std::size_t start) {
   return -1;
 }
 
-// Gives each plotted column its axis, from the scales of the columns. The first column that
-// varies sets the scale of the left axis; a constant column does not set a scale, it only
-// joins the axis its magnitude fits (or the left one when it is 0).
+// Gives each plotted column its axis, from the ranges of the columns. The varying columns go
+// first, in order: the first of them makes the left axis; each later one joins the first axis
+// it fits, else makes a right axis. The constant columns then join the first axis they fit,
+// else make a right axis of their own. Columns without values stay on the left.
 std::vector<int> ChooseAxes(const std::vector<ColumnScale>& scales) {
   std::vector<int> axes(scales.size(), 0);
-  auto first =
-      std::find_if(scales.begin(), scales.end(), [](const ColumnScale& s) { return s.span > 0; });
-  if (first == scales.end()) return axes;
-  const double left = first->span;
-  std::vector<double> right;  // the first span of each right axis
-  const auto place = [&](std::size_t i, double s, bool opens) {
-    if (s <= 0 || SameScale(left, s)) return;
-    auto it = std::find_if(right.begin(), right.end(), [s](double r) { return SameScale(r, s); });
-    if (it == right.end()) {
-      if (!opens) return;
-      it = right.insert(right.end(), s);
+  std::vector<AxisPlan> plans;
+  const auto place = [&](std::size_t i) {
+    const ColumnScale& c = scales[i];
+    for (std::size_t a = 0; a < plans.size(); ++a) {
+      if (!plans[a].Fits(c)) continue;
+      plans[a].Take(c);
+      axes[i] = static_cast<int>(a);
+      return;
     }
-    axes[i] = static_cast<int>(it - right.begin()) + 1;
+    const double span = c.Span() > 0 ? c.Span() : std::max(std::abs(c.lo), std::abs(c.hi));
+    plans.push_back({c, span});
+    axes[i] = static_cast<int>(plans.size()) - 1;
   };
-  // The varying columns make the axes; the constant ones then join one they fit.
   for (std::size_t i = 0; i < scales.size(); ++i) {
-    if (scales[i].span > 0) place(i, scales[i].span, true);
+    if (!scales[i].Empty() && scales[i].Span() > 0) place(i);
   }
+  if (plans.empty()) return axes;  // nothing varies: every column on the left
   for (std::size_t i = 0; i < scales.size(); ++i) {
-    if (scales[i].span <= 0) place(i, scales[i].magnitude, false);
+    if (!scales[i].Empty() && scales[i].Span() <= 0) place(i);
   }
   return axes;
 }

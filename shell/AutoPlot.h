@@ -11,8 +11,8 @@ class CGraphPage;
 // plots the user binds later.
 inline constexpr int kMaxAutoPlots = 32;
 
-// Columns whose scales (value spans) differ by more than this factor do not share a Y axis in
-// the first graph.
+// Columns share a Y axis in the first graph only while the variation of each fills at least
+// 1/kAxisScaleFactor of the axis fitted to them all.
 inline constexpr double kAxisScaleFactor = 50;
 
 // The first graph of a file, decided from its columns.
@@ -25,11 +25,12 @@ struct FirstGraph {
   // kMaxAutoPlots.
   std::vector<int> yColumns;
   // Per plotted column its Y axis: 0 the first (left) axis, n > 0 the n-th axis on the right.
-  // The scale of a column is the span of its values. The first column that varies sets the
-  // left axis's scale; a column goes on the left when its scale is within kAxisScaleFactor of
-  // that, else on the first right axis whose first column it is within that factor of, else
-  // on a new right axis. A constant column is judged by its magnitude and opens no axis: it
-  // goes on the left when it fits no axis.
+  // The first column whose values vary makes the left axis; each later varying column joins
+  // the first axis on which its variation and that of every column already there each fill
+  // at least 1/kAxisScaleFactor of the axis fitted to them all, else it makes a right axis.
+  // Constant columns then join the first axis they fit without shrinking the others, else get
+  // a right axis of their own. Columns without finite values, and every column when none
+  // varies, stay left.
   std::vector<int> yAxes;
 };
 

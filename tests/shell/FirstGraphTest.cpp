@@ -75,8 +75,11 @@ TEST_F(FirstGraphTest, ChoosesXAndTheYAxesFromTheColumns) {
        "t,z,a,b\n1,0,1,1000\n2,0,3,3000\n3,0,0,500\n", "x=0 | 1@L 2@L 3@R1", false},
       {"a large constant joins the axis it fits and sets no scale",
        "t,id,a,b\n1,86074,1,1000\n2,86074,3,3000\n3,86074,0,500\n", "x=0 | 1@R1 2@L 3@R1", false},
-      {"a large constant that fits no axis stays left", "t,id,a\n1,86074,1\n2,86074,3\n",
-       "x=0 | 1@L 2@L", false},
+      {"a large constant that fits no axis gets its own", "t,id,a\n1,86074,1\n2,86074,3\n",
+       "x=0 | 1@R1 2@L", false},
+      {"like spans far apart in value do not share an axis", "y,d\n1990,1\n2000,31\n1995,15\n",
+       "x=-1 | 0@L 1@R1", false},
+      {"nothing varies: all on the left", "a,b\n1,1000\n1,1000\n", "x=-1 | 0@L 1@L", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
