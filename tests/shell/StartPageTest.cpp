@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "ChildFrame.h"
 #include "MainFrame.h"
@@ -101,18 +104,40 @@ QStringList StartEntries(CMainFrame* frame) {
 }
 
 // Answers the next file dialog named name with path once it is shown; the check runs from the
-// event loop, so it also reaches a dialog that a click runs modally.
+// event loop, so it also reaches a dialog that a click runs modally. A dialog that does not take
+// the answer is cancelled (and a message it shows closed), so that a fault fails the test
+// instead of leaving it waiting.
 void AnswerFileDialog(const QString& name, const QString& path) {
   auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, name, path] {
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, name, path, tries] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+        ADD_FAILURE() << "the file dialog said: " << box->text().toStdString();
+        box->close();
+        return;
+      }
+    }
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* dialog = qobject_cast<QFileDialog*>(widget);
       if (!dialog || dialog->objectName() != name || !dialog->isVisible()) continue;
-      timer->deleteLater();
-      timer->stop();
-      dialog->selectFile(path);
-      static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept is protected
+      if (++*tries > 50) {
+        ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+        dialog->reject();
+        timer->stop();
+        timer->deleteLater();
+        return;
+      }
+      // As a user does: the path typed into the file name box, then Return.
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!edit) continue;
+      edit->setText(path);
+      QTest::keyClick(edit, Qt::Key_Return);
       return;
+    }
+    if (*tries > 0) {  // answered: the dialog has gone
+      timer->stop();
+      timer->deleteLater();
     }
   });
   timer->start(20);
