@@ -1,5 +1,8 @@
 #include "AutoPlot.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ChildFrameData.h"
@@ -18,29 +21,176 @@ bool HasHeaderLine(const CChildFrameData& doc) {
   return false;
 }
 
+// Never falls, and rises in at least a third of its steps: a time or position column, also one
+// written with too few digits to tell every neighbour apart, but not a status or step count.
+bool RisesThroughout(const XyColumn& column, std::size_t start) {
+  if (column.size() < start + 2) return false;
+  std::size_t rises = 0;
+  for (std::size_t k = start + 1; k < column.size(); ++k) {
+    const double step = column[k].y - column[k - 1].y;
+    if (!(step >= 0)) return false;  // NaN fails too
+    if (step > 0) ++rises;
+  }
+  return 3 * rises >= column.size() - start - 1;
+}
+
+// The finite values of a column from its start row on.
+struct ColumnScale {
+  double lo = INFINITY;
+  double hi = -INFINITY;
+  bool Empty() const { return lo > hi; }
+  double Span() const { return hi - lo; }
+};
+
+ColumnScale Scale(const XyColumn& column, std::size_t start) {
+  ColumnScale scale;
+  for (std::size_t k = start; k < column.size(); ++k) {
+    const double v = column[k].y;
+    if (!std::isfinite(v)) continue;
+    scale.lo = std::min(scale.lo, v);
+    scale.hi = std::max(scale.hi, v);
+  }
+  return scale;
+}
+
+// A Y axis being planned: the range of its columns and the smallest span among them (for an
+// axis of constant columns only, their magnitude stands in).
+struct AxisPlan {
+  ColumnScale range;
+  double smallestSpan = 0;
+
+  // True when the column's variation and that of every column already here would each still
+  // fill at least 1/kAxisScaleFactor of the axis fitted to them all.
+  bool Fits(const ColumnScale& c) const {
+    const double span = std::max(range.hi, c.hi) - std::min(range.lo, c.lo);
+    const double smallest = c.Span() > 0 ? std::min(smallestSpan, c.Span()) : smallestSpan;
+    return span <= kAxisScaleFactor * smallest;
+  }
+  void Take(const ColumnScale& c) {
+    range.lo = std::min(range.lo, c.lo);
+    range.hi = std::max(range.hi, c.hi);
+    if (c.Span() > 0) smallestSpan = std::min(smallestSpan, c.Span());
+  }
+};
+
+int ChooseX(const CChildFrameData& doc, std::size_t start) {
+  const std::size_t count = doc.ColumnCount();
+  if (count < 2) return -1;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (doc.IsDateColumn(i)) return static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (RisesThroughout(doc.Column(i), start)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Gives each plotted column its axis, from the ranges of the columns. The varying columns go
+// first, in order: the first of them makes the left axis; each later one joins the first axis
+// it fits, else makes a right axis. The constant columns then join the first axis they fit,
+// else make a right axis of their own. Columns without values stay on the left.
+std::vector<int> ChooseAxes(const std::vector<ColumnScale>& scales) {
+  std::vector<int> axes(scales.size(), 0);
+  std::vector<AxisPlan> plans;
+  const auto place = [&](std::size_t i) {
+    const ColumnScale& c = scales[i];
+    for (std::size_t a = 0; a < plans.size(); ++a) {
+      if (!plans[a].Fits(c)) continue;
+      plans[a].Take(c);
+      axes[i] = static_cast<int>(a);
+      return;
+    }
+    const double span = c.Span() > 0 ? c.Span() : std::max(std::abs(c.lo), std::abs(c.hi));
+    plans.push_back({c, span});
+    axes[i] = static_cast<int>(plans.size()) - 1;
+  };
+  for (std::size_t i = 0; i < scales.size(); ++i) {
+    if (!scales[i].Empty() && scales[i].Span() > 0) place(i);
+  }
+  if (plans.empty()) return axes;  // nothing varies: every column on the left
+  for (std::size_t i = 0; i < scales.size(); ++i) {
+    if (!scales[i].Empty() && scales[i].Span() <= 0) place(i);
+  }
+  return axes;
+}
+
 }  // namespace
 
+FirstGraph ChooseFirstGraph(const CChildFrameData& doc, int start) {
+  const std::size_t from = static_cast<std::size_t>(std::max(start, 0));
+  FirstGraph graph;
+  graph.xColumn = ChooseX(doc, from);
+  std::vector<ColumnScale> scales;
+  for (std::size_t i = 0; i < doc.ColumnCount(); ++i) {
+    if (static_cast<int>(graph.yColumns.size()) >= kMaxAutoPlots) break;
+    if (static_cast<int>(i) == graph.xColumn || doc.IsDateColumn(i)) continue;
+    graph.yColumns.push_back(static_cast<int>(i));
+    scales.push_back(Scale(doc.Column(i), from));
+  }
+  graph.yAxes = ChooseAxes(scales);
+  return graph;
+}
+
 void BindAllColumns(CGraphPage& page, CChildFrameData& doc) {
-  const std::size_t count = doc.ColumnCount();
-  const bool dateX = count > 1 && doc.IsDateColumn(0);
-  const int start = HasHeaderLine(doc) && doc.Column(0).size() > 1 ? 1 : 0;
-  int plot = 0;
-  for (std::size_t i = dateX ? 1 : 0; i < count && plot < kMaxAutoPlots; ++i) {
-    if (doc.IsDateColumn(i)) continue;
+  const int start = HasHeaderLine(doc) && doc.ColumnCount() > 0 && doc.Column(0).size() > 1;
+  const FirstGraph graph = ChooseFirstGraph(doc, start);
+  CWGraph& control = *page.Graph();
+  std::vector<CWAxis*> rightAxes;
+  for (std::size_t n = 0; n < graph.yColumns.size(); ++n) {
+    const int plot = static_cast<int>(n);
     if (plot >= page.PlotCount()) page.AddPlot();
-    _PlotData& data = page.Plot(plot++);
+    _PlotData& data = page.Plot(plot);
     data.document = &doc;
-    data.Data = static_cast<int>(i);
-    data.XData = dateX ? 0 : -1;
+    data.Data = graph.yColumns[n];
+    data.XData = graph.xColumn;
     data.Start = start;
+    const int axis = graph.yAxes[n];
+    if (axis > 0 && data.plot) {
+      while (static_cast<int>(rightAxes.size()) < axis) {
+        CWAxis& added = control.Axes().Add();
+        added.SetOpposite(true);
+        rightAxes.push_back(&added);
+      }
+      data.plot->SetYAxis(*rightAxes[static_cast<std::size_t>(axis - 1)]);
+    }
     // The legend names the column.
-    const QString name = QString::fromStdU16String(doc.ColumnName(i));
+    const QString name = QString::fromStdU16String(doc.ColumnName(std::size_t(data.Data)));
     if (data.plot && !name.isEmpty()) {
       data.plot->SetName(name);
-      page.Graph()->Labels().Item(QStringLiteral("L%1").arg(plot - 1)).Text().SetValue(name);
+      control.Labels().Item(QStringLiteral("L%1").arg(data.plotIndex)).Text().SetValue(name);
     }
   }
-  if (dateX && plot > 0) page.Graph()->Axes().Item(1).SetFormat(kDateTimeAxisFormat);
+  if (graph.xColumn >= 0 && doc.IsDateColumn(std::size_t(graph.xColumn)) &&
+      !graph.yColumns.empty()) {
+    control.Axes().Item(1).SetFormat(kDateTimeAxisFormat);
+  }
+}
+
+void PlaceLegendAbovePlots(CGraphPage& page) {
+  CWGraph& control = *page.Graph();
+  page.ComputeLineHeight();
+  const int lineHeight = page.LineHeight();
+  constexpr int kLeft = 10;
+  constexpr int kGap = 16;
+  const int width = control.width() > 0 ? control.width() : 640;
+  int left = kLeft;
+  int rows = 0;
+  for (int i = 0; i < page.PlotCount(); ++i) {
+    const QString name = QStringLiteral("L%1").arg(page.Plot(i).plotIndex);
+    const int number = control.Labels().IndexOf(name);
+    if (number == 0) continue;  // the user has removed it
+    CWLabelText* text = &control.Labels().Item(number).Text();
+    const int advance = QFontMetrics(text->Font().ToQFont()).horizontalAdvance(text->Value());
+    if (rows == 0 || (left > kLeft && left + advance > width - kLeft)) {
+      ++rows;
+      left = kLeft;
+    }
+    text->SetLeft(left);
+    text->SetTop(lineHeight * rows);  // the first row one line below the top edge
+    left += advance + kGap;
+  }
+  // Below the last row, with half a line more for the top tick labels of the Y axes.
+  control.SetTopMargin(rows == 0 ? 0 : lineHeight * (rows + 1) + lineHeight / 2);
 }
 
 }  // namespace vexaplot

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace vexaplot {
 
 class CChildFrameData;
@@ -9,13 +11,43 @@ class CGraphPage;
 // plots the user binds later.
 inline constexpr int kMaxAutoPlots = 32;
 
-// Makes page show the numeric columns of doc, at most kMaxAutoPlots of them, in column order:
-// the first plot takes the first numeric column and one plot is added for each further one.
-// Takes time in proportion to the columns of doc. If the first column is a date-time column it is
-// every plot's X column and the X axis gets a date-time format. With a header line the header's
-// empty row is left out and the plots and their legend lines take the column names. Does not
-// feed the plots; ApplyColumns does that.
+// Columns share a Y axis in the first graph only while the variation of each fills at least
+// 1/kAxisScaleFactor of the axis fitted to them all.
+inline constexpr double kAxisScaleFactor = 50;
+
+// The first graph of a file, decided from its columns.
+struct FirstGraph {
+  // X column: the first date-time column, else the first column that rises throughout (never
+  // falls and rises in at least a third of its steps), else -1 (the row number). A column is X
+  // only when another column is left to plot against it.
+  int xColumn = -1;
+  // The plotted columns in column order: every column but X and the date-time ones, at most
+  // kMaxAutoPlots.
+  std::vector<int> yColumns;
+  // Per plotted column its Y axis: 0 the first (left) axis, n > 0 the n-th axis on the right.
+  // The first column whose values vary makes the left axis; each later varying column joins
+  // the first axis on which its variation and that of every column already there each fill
+  // at least 1/kAxisScaleFactor of the axis fitted to them all, else it makes a right axis.
+  // Constant columns then join the first axis they fit without shrinking the others, else get
+  // a right axis of their own. Columns without finite values, and every column when none
+  // varies, stay left.
+  std::vector<int> yAxes;
+};
+
+// Reads every row of doc from row start on; takes time in proportion to the values. Allocates.
+FirstGraph ChooseFirstGraph(const CChildFrameData& doc, int start);
+
+// Makes page show doc's columns as ChooseFirstGraph decides: the first plot takes the first
+// plotted column and one plot is added for each further one, a right Y axis is added for each
+// right axis. A date-time X column gives the X axis a date-time format. With a header line the
+// header's empty row is left out and the plots and their legend lines take the column names.
+// Does not feed the plots; ApplyColumns does that.
 void BindAllColumns(CGraphPage& page, CChildFrameData& doc);
+
+// Sets the legend lines of page out in rows above its plot area, left to right in plot order,
+// and keeps that room free of the plot area, so that the legend covers neither curves nor tick
+// labels. Rows wrap at the control's width.
+void PlaceLegendAbovePlots(CGraphPage& page);
 
 // The X axis format given to date-time X columns.
 inline constexpr char kDateTimeAxisFormat[] = "dd/mm/yy hh:nn:ss";

@@ -90,11 +90,13 @@ void CChildFrame::OnCmdDataLoaded() {
 // every numeric column in its first graph, once.
 void CChildFrame::ApplyData(bool firstShow) {
   try {
-    if (firstShow && m_showDataOnLoad && !m_dataShown && !m_pages.empty()) {
+    const bool bindNow = firstShow && m_showDataOnLoad && !m_dataShown && !m_pages.empty();
+    if (bindNow) {
       m_dataShown = true;
       BindAllColumns(*m_pages.front(), *this);
     }
     for (CGraphPage* page : m_pages) page->ApplyColumns(SharedColumns());
+    if (bindNow) PlaceLegendAbovePlots(*m_pages.front());
   } catch (const std::exception& error) {
     if (m_mainFrame) {
       m_mainFrame->ReportError(

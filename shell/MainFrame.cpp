@@ -35,6 +35,7 @@
 #include "ProgStatusBar.h"
 #include "PropertiesWnd.h"
 #include "Resource.h"
+#include "StartPage.h"
 #include "WindowsDialog.h"
 #include "WorkspaceWriter.h"
 
@@ -128,6 +129,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   m_mdiArea->setTabShape(QTabWidget::Rounded);
   m_documentTabs = new CDocumentTabs(m_mdiArea);
   setCentralWidget(m_mdiArea);
+  m_startPage = new CStartPage(m_mdiArea);
   connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 
   CreateActions();
@@ -232,6 +234,7 @@ CChildFrame* CMainFrame::NewDocumentFrame() {
   }
   window->showMaximized();
   m_mdiArea->setActiveSubWindow(window);
+  UpdateStartPage();
   return document;
 }
 
@@ -271,6 +274,7 @@ CChildFrame* CMainFrame::OpenDataFile(const QString& path) {
   m_classView->AddDocumentNode(*document);
   document->setWindowTitle(QFileInfo(path).fileName());
   document->LoadFile();
+  if (QFileInfo(path).isFile()) emit DataFileOpened(QFileInfo(path).absoluteFilePath());
   return document;
 }
 
@@ -506,15 +510,21 @@ void CMainFrame::CreateMenus() {
   auto* help = new QMenu(tr("&Help"), this);
   add(help, {res::kIdAppAbout});
 
+  m_recentFilesMenu = new QMenu(tr("Recent &Files"), this);
+  m_recentFilesMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
   auto* fileNoDocument = new QMenu(tr("&File"), this);
   add(fileNoDocument, {res::kIdFileNew, res::kIdFileOpen, res::kIdFileClose, 0,
                        res::kIdFilePrintSetup, 0, res::kIdAppExit});
+  fileNoDocument->insertMenu(Action(res::kIdAppExit), m_recentFilesMenu);
+  fileNoDocument->insertSeparator(Action(res::kIdAppExit));
   m_menusNoDocument = {fileNoDocument, view, help};
 
   auto* file = new QMenu(tr("&File"), this);
   add(file, {res::kIdFileNew, res::kIdFileOpen, res::kIdFileClose, res::kIdFileSave,
              res::kIdFileSaveAs, res::kIdFileExport, 0, res::kIdFilePrint, res::kIdFilePrintPreview,
              res::kIdFilePrintSetup, 0, res::kIdAppExit});
+  file->insertMenu(Action(res::kIdAppExit), m_recentFilesMenu);
+  file->insertSeparator(Action(res::kIdAppExit));
   auto* edit = new QMenu(tr("&Edit"), this);
   add(edit, {res::kIdEditUndo, 0, res::kIdEditCut, res::kIdEditCopy, res::kIdEditPaste});
   auto* window = new QMenu(tr("&Window"), this);
@@ -692,7 +702,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 // Documents --------------------------------------------------------------------------------
 
+void CMainFrame::UpdateStartPage() {
+  const bool empty = m_mdiArea->subWindowList().isEmpty();
+  m_startPage->setVisible(empty);
+  if (empty) m_startPage->raise();
+}
+
 void CMainFrame::OnSubWindowActivated() {
+  UpdateStartPage();
   FollowActivePage();
   ShowMenus(ActiveDocument() != nullptr);
   UpdateCommands();

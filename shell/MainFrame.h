@@ -29,6 +29,7 @@ class CMeasurementsWnd;
 class CDocumentTabs;
 class CProgStatusBar;
 class CPropertiesWnd;
+class CStartPage;
 class CWorkspaceOutput;
 
 // The main window: menu bar, toolbars, status bar with loading progress, the docking panes and
@@ -60,6 +61,10 @@ class CMainFrame : public QMainWindow {
   CClassView* ClassView() const { return m_classView; }
   CPropertiesWnd* PropertiesWnd() const { return m_propertiesWnd; }
   CMeasurementsWnd* MeasurementsWnd() const { return m_measurementsWnd; }
+  // Shown over the empty document area while no document window is open.
+  CStartPage* StartPage() const { return m_startPage; }
+  // The "Recent Files" submenu of both File menus; its owner fills it.
+  QMenu* RecentFilesMenu() const { return m_recentFilesMenu; }
   // The list of documents, the making of document windows and the workspace tree, as the
   // workspace files use them.
   CWorkspaceFrame& WorkspaceFrame() const { return *m_workspaceFrame; }
@@ -116,6 +121,8 @@ class CMainFrame : public QMainWindow {
 
  signals:
   void DocumentsChanged();
+  // OpenDataFile has opened an existing file (absolute path).
+  void DataFileOpened(const QString& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -134,6 +141,7 @@ class CMainFrame : public QMainWindow {
   void ShowMenus(bool withDocument);
   void UpdateCommands();
   void UpdateTitle();
+  void UpdateStartPage();
   void OnSubWindowActivated();
   // Shows the active graph page in the measurements pane.
   void FollowActivePage();
@@ -159,6 +167,8 @@ class CMainFrame : public QMainWindow {
   CClassView* m_classView = nullptr;
   CPropertiesWnd* m_propertiesWnd = nullptr;
   CMeasurementsWnd* m_measurementsWnd = nullptr;
+  CStartPage* m_startPage = nullptr;
+  QMenu* m_recentFilesMenu = nullptr;
 
   std::map<int, QAction*> m_actions;
   std::set<int> m_handled;

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -27,7 +28,9 @@
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "PrintJob.h"
+#include "RecentFileList.h"
 #include "Resource.h"
+#include "StartPage.h"
 #include "WorkspaceOutput.h"
 #include "WorkspacePath.h"
 #include "WorkspaceReader.h"
@@ -65,7 +68,62 @@ void CVexaplotApp::InitInstance(bool show) {
   m_mainFrame->SetCommandHandler(res::kIdFilePrintSetup, [this] { OnFilePrintSetup(); });
   m_mainFrame->SetCommandHandler(res::kIdFilePrint, [this] { OnFilePrint(); });
   m_mainFrame->SetCommandHandler(res::kIdFilePrintPreview, [this] { OnFilePrintPreview(); });
+
+  m_recentFiles = std::make_unique<CRecentFileList>(QString::fromLatin1(res::kCompany),
+                                                    QString::fromLatin1(res::kAppTitle));
+  connect(m_recentFiles.get(), &CRecentFileList::Changed, this, [this] { ShowRecentFiles(); });
+  connect(m_mainFrame.get(), &CMainFrame::DataFileOpened, m_recentFiles.get(),
+          &CRecentFileList::Add);
+  CStartPage* start = m_mainFrame->StartPage();
+  connect(start, &CStartPage::OpenDataFileRequested, this, [this] { OnFileOpenData(); });
+  connect(start, &CStartPage::OpenWorkspaceRequested, this, [this] { OnFileOpen(); });
+  connect(start, &CStartPage::RecentFileChosen, this,
+          [this](const QString& path) { OpenRecentFile(path); });
+  ShowRecentFiles();
   if (show) m_mainFrame->show();
+}
+
+void CVexaplotApp::ShowRecentFiles() {
+  const QStringList& files = m_recentFiles->Files();
+  m_mainFrame->StartPage()->SetRecentFiles(files);
+  QMenu* menu = m_mainFrame->RecentFilesMenu();
+  menu->clear();
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const QString path = files[i];
+    // "&&" keeps an ampersand of the path from becoming an access key.
+    QString shown = QDir::toNativeSeparators(path);
+    shown.replace(u'&', QStringLiteral("&&"));
+    QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+    entry->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+    connect(entry, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+  }
+  menu->setEnabled(!files.isEmpty());
+}
+
+void CVexaplotApp::OpenRecentFile(const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    m_recentFiles->Remove(path);
+    m_mainFrame->ReportError(
+        QObject::tr("The file %1 is no longer there; it has been taken off the recent files.")
+            .arg(QDir::toNativeSeparators(path)));
+    return;
+  }
+  OpenWorkspace(path);
+}
+
+void CVexaplotApp::OnFileOpenData() {
+  QFileDialog dialog(m_mainFrame.get());
+  dialog.setObjectName(QStringLiteral("DataFileDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(
+      {QStringLiteral("CSV files (*.csv *.txt *.dat)"), QStringLiteral("All File (*.*)")});
+  if (!m_recentFiles->Files().isEmpty()) {
+    dialog.setDirectory(QFileInfo(m_recentFiles->Files().front()).absolutePath());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  m_mainFrame->OpenDataFile(dialog.selectedFiles().front());
 }
 
 void CVexaplotApp::OnFileNew() {
@@ -97,6 +155,7 @@ void CVexaplotApp::OpenWorkspace(const QString& path) {
   }
   m_mainFrame->CloseAllDocuments();
   SetWorkspacePath(fullPath);
+  m_recentFiles->Add(QString::fromStdU16String(fullPath));
   QString failure;
   m_mainFrame->BeginDocumentBatch();
   try {
@@ -132,6 +191,7 @@ void CVexaplotApp::SaveWorkspace(const QString& path) {
   }
   SetWorkspacePath(fullPath.toStdU16String());
   UpdateWorkspaceTitle();
+  m_recentFiles->Add(fullPath);
 }
 
 QString CVexaplotApp::AskWorkspaceFile(bool save) {

@@ -10,6 +10,7 @@ class QPrinter;
 namespace vexaplot {
 
 class CMainFrame;
+class CRecentFileList;
 
 // The application object: makes the main window, handles the application commands (New, Open,
 // Save, About, Print Setup) and opens the files given to the program.
@@ -26,6 +27,8 @@ class CVexaplotApp : public QObject {
   CMainFrame* MainFrame() const { return m_mainFrame.get(); }
   // The printer and page settings that Print Setup chose and Print and Print Preview use.
   QPrinter& Printer();
+  // The workspaces and data files opened or saved last; made by InitInstance.
+  CRecentFileList* RecentFiles() const { return m_recentFiles.get(); }
   // Full path of the current workspace file; empty until one is opened or saved.
   const std::u16string& WorkspacePath() const { return m_workspacePath; }
 
@@ -46,6 +49,12 @@ class CVexaplotApp : public QObject {
   // one) and makes it the workspace path; tells the user when it could not be written, and then
   // leaves the workspace path and the title as they were.
   void SaveWorkspace(const QString& path);
+
+  // Opens a file of the recent list as a workspace when it holds XML, else as a data file. A
+  // file that no longer exists leaves the list, and the user is told.
+  void OpenRecentFile(const QString& path);
+  // Asks for a data file and opens it as a document of its own.
+  void OnFileOpenData();
 
   // New (57600): an empty document titled "empty", appended to the list of documents.
   void OnFileNew();
@@ -74,11 +83,14 @@ class CVexaplotApp : public QObject {
   // The Open or Save dialog, starting at the workspace path (Save with its extension made
   // ".gph"); empty when cancelled.
   QString AskWorkspaceFile(bool save);
+  // Shows the recent files in the File menus and on the start page.
+  void ShowRecentFiles();
   // "Vexplot - " and the file name of the workspace path.
   void UpdateWorkspaceTitle();
 
   std::unique_ptr<CMainFrame> m_mainFrame;
   std::unique_ptr<QPrinter> m_printer;
+  std::unique_ptr<CRecentFileList> m_recentFiles;
   std::u16string m_workspacePath;
   QString m_exportPath;  // where the last export went
   bool m_quitAfterDraw = false;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QPicture>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -229,6 +230,12 @@ void CWGraph::SetMouseMode(int mode) {
   }
   m_mouseMode = mode;
   ApplyMouseMode();
+}
+
+void CWGraph::SetTopMargin(int pixels) {
+  m_topMargin = std::max(pixels, 0);
+  m_canvas->axisRect()->setMinimumMargins(QMargins(0, m_topMargin, 0, 0));
+  RequestRedraw();
 }
 
 QCustomPlot* CWGraph::Canvas() const { return m_canvas; }

@@ -68,6 +68,8 @@ class CWGraph : public QWidget {
   bool HasBackgroundColor() const { return m_backgroundSet; }
   // The plot area in pixels of the control, laid out for the control's current size.
   void GetPlotArea(int& left, int& top, int& width, int& height);
+  // Pixels kept free above the plot area (at least), for labels placed there; 0 at first.
+  int TopMargin() const { return m_topMargin; }
   // True while the drawing keeps its paint buffers (only while the control is shown).
   bool HoldsPaintBuffers() const;
 
@@ -76,6 +78,7 @@ class CWGraph : public QWidget {
   void ClearBackgroundColor();
   // 2, 3, 6, 7 or 8; throws CInvalidArgument for other values.
   void SetMouseMode(int mode);
+  void SetTopMargin(int pixels);
 
   // For the control's own objects.
   QCustomPlot* Canvas() const;
@@ -128,6 +131,7 @@ class CWGraph : public QWidget {
   int m_plotsMade = 0;
   int m_cursorsMade = 0;
   int m_labelsMade = 0;
+  int m_topMargin = 0;
   bool m_backgroundSet = false;
   std::uint32_t m_background = 0xFFFFFF;
   int m_dragCursor = 0;  // 1-based number of the cursor being dragged, 0 for none

@@ -282,7 +282,7 @@ TEST_F(ClassViewTest, OpenedWorkspaceListsItsDocumentsInOrder) {
 
 TEST_F(ClassViewTest, LoadedFileShowsThePlotsMadeForIt) {
   CChildFrame* document =
-      Frame()->OpenDataFile(WriteFile("three.csv", "t,a,b\n1,2,3\n2,3,4\n3,5,7\n"));
+      Frame()->OpenDataFile(WriteFile("three.csv", "t,a,b\n1,2,3\n3,1,4\n2,5,1\n"));
   ASSERT_TRUE(WaitLoaded(document));
   CGraphPage& page = *document->GraphPage(0);
   ASSERT_EQ(page.PlotCount(), 3);

@@ -207,7 +207,7 @@ TEST_F(MainFrameTest, OpenedFileLoadsAndShowsItsColumns) {
 }
 
 TEST_F(MainFrameTest, OpenedFileWithoutHeaderOrDatesPlotsAgainstTheRow) {
-  const QString path = WriteFile("plain.csv", "1,2,3\n4,5,6\n7,8,9\n");
+  const QString path = WriteFile("plain.csv", "1,2,3\n4,0,6\n2,8,1\n");
   CChildFrame* document = Frame()->OpenDataFile(path);
   ASSERT_TRUE(WaitLoaded(document));
   CGraphPage* page = document->GraphPage(0);
