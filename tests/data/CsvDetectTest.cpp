@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CsvLoader.h"
+#include "LoadCollector.h"
 #include "DateTime.h"
 #include "TextConv.h"
 #include "WorkerThread.h"
@@ -104,15 +105,6 @@ TEST(CsvDetect, LateValuesTellMonthFromDay) {
 }
 
 // ---- the real exports ----
-
-class CCollector final : public CLoadListener {
- public:
-  void OnLoadProgress(int) override {}
-  void OnLoadFailed(const std::u16string& message) override { failures.push_back(message); }
-  void OnDataLoaded(LoadResult&& r) override { result = std::move(r); }
-  std::vector<std::u16string> failures;
-  LoadResult result;
-};
 
 LoadResult LoadWith(const std::filesystem::path& path, const DetectedSettings& detected) {
   LoadSettings settings;

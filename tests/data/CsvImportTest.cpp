@@ -13,6 +13,7 @@
 
 #include "CsvGeneralReader.h"
 #include "CsvLoader.h"
+#include "LoadCollector.h"
 #include "DateTime.h"
 #include "TextConv.h"
 #include "WorkerThread.h"
@@ -284,16 +285,6 @@ TEST(CsvImport, GeneralReaderMatchesThePlainReaderUnderDefaults) {
     }
   }
 }
-
-// Keeps what a load sends.
-class CCollector final : public CLoadListener {
- public:
-  void OnLoadProgress(int) override {}
-  void OnLoadFailed(const std::u16string& message) override { failures.push_back(message); }
-  void OnDataLoaded(LoadResult&& r) override { result = std::move(r); }
-  std::vector<std::u16string> failures;
-  LoadResult result;
-};
 
 LoadResult LoadFile(const std::string& bytes, const ImportSettings& import, char separator) {
   const auto path = std::filesystem::temp_directory_path() /
