@@ -120,14 +120,27 @@ FirstGraph ChooseFirstGraph(const CChildFrameData& doc, int start) {
   const std::size_t from = static_cast<std::size_t>(std::max(start, 0));
   FirstGraph graph;
   graph.xColumn = ChooseX(doc, from);
-  std::vector<ColumnScale> scales;
+  // A column without a single value (every field a gap) would draw nothing and only add a
+  // legend line: it is left out, unless no column has a value.
+  std::vector<ColumnScale> plotted;
+  std::vector<int> withoutValues;
   for (std::size_t i = 0; i < doc.ColumnCount(); ++i) {
     if (static_cast<int>(graph.yColumns.size()) >= kMaxAutoPlots) break;
     if (static_cast<int>(i) == graph.xColumn || doc.IsDateColumn(i)) continue;
+    const ColumnScale scale = Scale(doc.Column(i), from);
+    if (scale.Empty()) {
+      if (static_cast<int>(withoutValues.size()) < kMaxAutoPlots)
+        withoutValues.push_back(static_cast<int>(i));
+      continue;
+    }
     graph.yColumns.push_back(static_cast<int>(i));
-    scales.push_back(Scale(doc.Column(i), from));
+    plotted.push_back(scale);
   }
-  graph.yAxes = ChooseAxes(scales);
+  if (graph.yColumns.empty()) {
+    graph.yColumns = withoutValues;
+    plotted.assign(withoutValues.size(), ColumnScale{});
+  }
+  graph.yAxes = ChooseAxes(plotted);
   return graph;
 }
 

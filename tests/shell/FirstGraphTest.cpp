@@ -60,6 +60,8 @@ TEST_F(FirstGraphTest, ChoosesXAndTheYAxesFromTheColumns) {
       {"times written twice each still rise", "v,t\n5,-2\n2,-2\n7,-1\n4,-1\n3,0\n3,0\n",
        "x=1 | 0@L", false},
       {"nothing rising: the row number", "a,b\n3,1\n1,2\n2,0\n", "x=-1 | 0@L 1@L", false},
+      {"a column of gaps only is left out", "t,a,,b\n1,5,,7\n2,3,,8\n3,4,,6\n", "x=0 | 1@L 3@L",
+       false},
       {"one rising column alone is plotted", "t\n1\n2\n3\n", "x=-1 | 0@L", false},
       {"without a header line", "5,0,3\n2,1,4\n7,2,1\n", "x=1 | 0@L 2@L", false},
       {"a column 1000x larger gets a right axis", "a,b\n1,1000\n3,3000\n0,500\n", "x=-1 | 0@L 1@R1",
