@@ -10,7 +10,7 @@ set -euo pipefail
 binary=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
-csv=$(cd "$here/../../../shared/data/real-csv" 2>/dev/null && pwd)/miniclima_1.csv
+source_csv="$here/../data/files/real-csv/miniclima_1.csv"
 
 for tool in xvfb-run xdotool import; do
   if ! command -v "$tool" >/dev/null; then
@@ -18,14 +18,18 @@ for tool in xvfb-run xdotool import; do
     exit 77
   fi
 done
-if [ ! -f "$csv" ]; then
+if [ ! -f "$source_csv" ]; then
   echo "SKIPPED: the sample file miniclima_1.csv is not there"
   exit 77
 fi
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
-rm -rf "$work" && mkdir -p "$work/config" "$work/shots"
+rm -rf "$work" && mkdir -p "$work/config" "$work/shots" "$work/data"
+# A copy of the logger export, so that the run and the saved workspace do not depend on where
+# the source tree stands.
+csv="$work/data/miniclima_1.csv"
+cp "$source_csv" "$csv"
 xvfb-run -a -s "-screen 0 1280x900x24" "$here/panes_run.sh" "$binary" "$work" "$csv"
 "$python" "$here/check_saved.py" "$work/saved.gph" "$csv"
 # The ranges of automatic axes follow the data each program drew; everything else must be equal.
