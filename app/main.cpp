@@ -1,6 +1,7 @@
 // Vexaplot: plots the columns of CSV data files.
 //
 //   vexaplot [FILE.csv ...] [FILE.gph]
+//   vexaplot --import-dialog FILE.csv...
 //   vexaplot --export OUT [--format png|svg|pdf] [--size WxH] FILE...
 //
 // Each data file opens as a document of its own, loaded at once, whose first graph shows every
@@ -90,7 +91,10 @@ int main(int argc, char* argv[]) {
                                 QStringLiteral("Size of each graph of --export in pixels "
                                                "(default 800x600)."),
                                 QStringLiteral("WxH"));
-  parser.addOptions({exportTo, format, size});
+  const QCommandLineOption importDialog(
+      QStringLiteral("import-dialog"),
+      QStringLiteral("Ask how to read each CSV file, with a preview, before opening it."));
+  parser.addOptions({exportTo, format, size, importDialog});
   ProcessCommandLine(parser);
   if (parser.isSet(exportTo)) {
     return vexaplot::RunExport(parser.value(exportTo), parser.value(format), parser.value(size),
@@ -111,6 +115,6 @@ int main(int argc, char* argv[]) {
   vexaplot::CVexaplotApp app;
   app.SetQuitAfterDraw(parser.isSet(quitAfterDraw));
   app.InitInstance();
-  app.OpenFiles(parser.positionalArguments());
+  app.OpenFiles(parser.positionalArguments(), parser.isSet(importDialog));
   return QApplication::exec();
 }

@@ -144,9 +144,25 @@ FirstGraph ChooseFirstGraph(const CChildFrameData& doc, int start) {
   return graph;
 }
 
-void BindAllColumns(CGraphPage& page, CChildFrameData& doc) {
+FirstGraph ChosenGraph(const CChildFrameData& doc, int start, const ChosenColumns& chosen) {
+  const std::size_t from = static_cast<std::size_t>(std::max(start, 0));
+  const int count = static_cast<int>(doc.ColumnCount());
+  FirstGraph graph;
+  graph.xColumn = chosen.xColumn >= 0 && chosen.xColumn < count ? chosen.xColumn : -1;
+  std::vector<ColumnScale> plotted;
+  for (const int column : chosen.yColumns) {
+    if (column < 0 || column >= count) continue;
+    if (static_cast<int>(graph.yColumns.size()) >= kMaxAutoPlots) break;
+    graph.yColumns.push_back(column);
+    plotted.push_back(Scale(doc.Column(std::size_t(column)), from));
+  }
+  graph.yAxes = ChooseAxes(plotted);
+  return graph;
+}
+
+void BindAllColumns(CGraphPage& page, CChildFrameData& doc, const ChosenColumns* chosen) {
   const int start = HasHeaderLine(doc) && doc.ColumnCount() > 0 && doc.Column(0).size() > 1;
-  const FirstGraph graph = ChooseFirstGraph(doc, start);
+  const FirstGraph graph = chosen ? ChosenGraph(doc, start, *chosen) : ChooseFirstGraph(doc, start);
   CWGraph& control = *page.Graph();
   std::vector<CWAxis*> rightAxes;
   for (std::size_t n = 0; n < graph.yColumns.size(); ++n) {

@@ -37,12 +37,22 @@ struct FirstGraph {
 // Reads every row of doc from row start on; takes time in proportion to the values. Allocates.
 FirstGraph ChooseFirstGraph(const CChildFrameData& doc, int start);
 
-// Makes page show doc's columns as ChooseFirstGraph decides: the first plot takes the first
-// plotted column and one plot is added for each further one, a right Y axis is added for each
-// right axis. A date-time X column gives the X axis a date-time format. With a header line the
-// header's empty row is left out and the plots and their legend lines take the column names.
-// Does not feed the plots; ApplyColumns does that.
-void BindAllColumns(CGraphPage& page, CChildFrameData& doc);
+// The columns a user has chosen for the first graph: X (-1 the row number) and the plotted ones.
+struct ChosenColumns {
+  int xColumn = -1;
+  std::vector<int> yColumns;
+};
+
+// The first graph of chosen columns: those of them that doc has (X the row number when its
+// column is missing), on the Y axes ChooseFirstGraph would give them.
+FirstGraph ChosenGraph(const CChildFrameData& doc, int start, const ChosenColumns& chosen);
+
+// Makes page show doc's columns as ChooseFirstGraph decides (or the chosen ones, when given): the
+// first plot takes the first plotted column and one plot is added for each further one, a right Y
+// axis is added for each right axis. A date-time X column gives the X axis a date-time format. With
+// a header line the header's empty row is left out and the plots and their legend lines take the
+// column names. Does not feed the plots; ApplyColumns does that.
+void BindAllColumns(CGraphPage& page, CChildFrameData& doc, const ChosenColumns* chosen = nullptr);
 
 // Sets the legend lines of page out in rows above its plot area, left to right in plot order,
 // and keeps that room free of the plot area, so that the legend covers neither curves nor tick

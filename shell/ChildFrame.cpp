@@ -93,7 +93,7 @@ void CChildFrame::ApplyData(bool firstShow) {
     const bool bindNow = firstShow && m_showDataOnLoad && !m_dataShown && !m_pages.empty();
     if (bindNow) {
       m_dataShown = true;
-      BindAllColumns(*m_pages.front(), *this);
+      BindAllColumns(*m_pages.front(), *this, m_chosen ? &*m_chosen : nullptr);
     }
     for (CGraphPage* page : m_pages) page->ApplyColumns(SharedColumns());
     if (bindNow) PlaceLegendAbovePlots(*m_pages.front());

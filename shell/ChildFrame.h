@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
+#include "AutoPlot.h"
 #include "ChildFrameData.h"
 #include "TreeDocument.h"
 
@@ -39,6 +41,9 @@ class CChildFrame : public QWidget,
   bool ShowsDataOnLoad() const { return m_showDataOnLoad; }
 
   void SetShowDataOnLoad(bool show) { m_showDataOnLoad = show; }
+  // The columns the first graph shows, chosen by the user, instead of those the program would
+  // choose.
+  void SetFirstGraphColumns(ChosenColumns columns) { m_chosen = std::move(columns); }
 
   // Appends a graph page named "Graph-<n>", adds its tab and makes it the active one. Returns
   // the index of the page.
@@ -79,6 +84,7 @@ class CChildFrame : public QWidget,
   std::vector<CGraphPage*> m_pages;  // owned through the tab strip; deleted with the window
   bool m_showDataOnLoad = false;
   bool m_dataShown = false;
+  std::optional<ChosenColumns> m_chosen;
   bool m_frontOnLoad = false;  // the running load was started by the user
 };
 

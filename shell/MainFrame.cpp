@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "Application.h"
@@ -30,6 +31,7 @@
 #include "CustomizeDialog.h"
 #include "DocumentTabs.h"
 #include "GraphPage.h"
+#include "ImportDialog.h"
 #include "MeasurementsWnd.h"
 #include "MyTabCtrl.h"
 #include "ProgStatusBar.h"
@@ -264,11 +266,29 @@ void CMainFrame::AddDocument(CChildFrame* document) {
   emit DocumentsChanged();
 }
 
-CChildFrame* CMainFrame::OpenDataFile(const QString& path) {
+CChildFrame* CMainFrame::OpenDataFile(const QString& path) { return OpenDataFile(path, nullptr); }
+
+CChildFrame* CMainFrame::ImportDataFile(const QString& path) {
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
+  std::optional<CsvSample> sample;
+  if (QFileInfo(fullPath).isFile()) sample = ReadCsvSample(fullPath.toUtf8().toStdString());
+  if (!sample) return OpenDataFile(path);
+  const DetectedSettings detected = DetectCsvSettings(*sample);
+  CImportDialog dialog(QFileInfo(path).fileName(), std::move(*sample), detected, this);
+  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  return OpenDataFile(path, &dialog);
+}
+
+CChildFrame* CMainFrame::OpenDataFile(const QString& path, const CImportDialog* answer) {
   CChildFrame* document = NewDocumentFrame();
   if (!document) return nullptr;
   document->SetFile(QFileInfo(path).absoluteFilePath().toStdU16String());
-  document->DetectSettings();  // a file that cannot be read keeps the defaults; its load says why
+  if (answer) {
+    answer->ApplyTo(*document);  // the dialog lets no setting through that a document refuses
+    document->SetFirstGraphColumns({answer->XColumn(), answer->YColumns()});
+  } else {
+    document->DetectSettings();  // a file that cannot be read keeps the defaults; its load says why
+  }
   document->SetShowDataOnLoad(true);
   AddDocument(document);
   m_classView->AddDocumentNode(*document);
@@ -741,7 +761,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   const QStringList files = DroppedDataFiles(event->mimeData());
   if (files.isEmpty()) return;
   event->acceptProposedAction();
-  for (const QString& file : files) OpenDataFile(file);
+  for (const QString& file : files) ImportDataFile(file);
 }
 
 }  // namespace vexaplot

@@ -23,6 +23,7 @@ namespace vexaplot {
 
 class CChildFrame;
 class CChildFrameData;
+class CImportDialog;
 class CClassView;
 class CGraphPage;
 class CMeasurementsWnd;
@@ -93,6 +94,11 @@ class CMainFrame : public QMainWindow {
   // Opens a CSV file as a new document that starts loading at once and whose first graph shows
   // every numeric column when the data arrive.
   CChildFrame* OpenDataFile(const QString& path);
+  // Asks how to read a CSV file and what its first graph shows (CImportDialog, with the
+  // settings detected), then opens it as OpenDataFile does with the answer. Returns nullptr,
+  // opening nothing, when the user cancels. A file whose sample cannot be read opens at once
+  // (its load tells why).
+  CChildFrame* ImportDataFile(const QString& path);
   // Sets the look 205 to 219 (other ids are ignored), marks it in the menu and stores it.
   void SetApplicationLook(int id);
   // Makes a user toolbar (ids 59432 to 59441); nullptr when all ten exist.
@@ -131,6 +137,8 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // OpenDataFile with the settings and columns of an answered import dialog (nullptr: detected).
+  CChildFrame* OpenDataFile(const QString& path, const CImportDialog* answer);
   void CreateActions();
   void CreateLookActions();
   QMenu* CreateViewMenu();

@@ -44,6 +44,7 @@ namespace {
 
 constexpr char kWorkspaceTitle[] = "Vexplot - %1";
 constexpr char kWorkspaceSuffix[] = ".gph";
+constexpr char kCsvFilter[] = "CSV files (*.csv *.txt *.dat *.dsv)";
 
 bool IsWorkspaceFile(const QString& path) {
   return path.endsWith(QString::fromLatin1(kWorkspaceSuffix), Qt::CaseInsensitive);
@@ -117,13 +118,12 @@ void CVexaplotApp::OnFileOpenData() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(
-      {QStringLiteral("CSV files (*.csv *.txt *.dat)"), QStringLiteral("All File (*.*)")});
+  dialog.setNameFilters({QString::fromLatin1(kCsvFilter), QStringLiteral("All File (*.*)")});
   if (!m_recentFiles->Files().isEmpty()) {
     dialog.setDirectory(QFileInfo(m_recentFiles->Files().front()).absolutePath());
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  m_mainFrame->OpenDataFile(dialog.selectedFiles().front());
+  m_mainFrame->ImportDataFile(dialog.selectedFiles().front());
 }
 
 void CVexaplotApp::OnFileNew() {
@@ -136,7 +136,7 @@ void CVexaplotApp::OnFileNew() {
 
 void CVexaplotApp::OnFileOpen() {
   const QString path = AskWorkspaceFile(false);
-  if (!path.isEmpty()) OpenWorkspace(path);
+  if (!path.isEmpty()) OpenWorkspace(path, true);
 }
 
 void CVexaplotApp::OnFileSave() {
@@ -146,11 +146,15 @@ void CVexaplotApp::OnFileSave() {
   SaveWorkspace(path);
 }
 
-void CVexaplotApp::OpenWorkspace(const QString& path) {
+void CVexaplotApp::OpenWorkspace(const QString& path, bool askImport) {
   const std::u16string fullPath = QFileInfo(path).absoluteFilePath().toStdU16String();
   if (!IsXmlFile(fullPath)) {
     // A data file: opened beside the workspace, which keeps its documents and its name.
-    m_mainFrame->OpenDataFile(path);
+    if (askImport) {
+      m_mainFrame->ImportDataFile(path);
+    } else {
+      m_mainFrame->OpenDataFile(path);
+    }
     return;
   }
   m_mainFrame->CloseAllDocuments();
@@ -201,7 +205,13 @@ QString CVexaplotApp::AskWorkspaceFile(bool save) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setNameFilters({QStringLiteral("Gph File (*.gph)"), QStringLiteral("All File (*.*)")});
+  // Open takes data files too (a file that is no workspace opens as a data document).
+  if (save) {
+    dialog.setNameFilters({QStringLiteral("Gph File (*.gph)"), QStringLiteral("All File (*.*)")});
+  } else {
+    dialog.setNameFilters({QString::fromLatin1(kCsvFilter), QStringLiteral("Gph File (*.gph)"),
+                           QStringLiteral("All File (*.*)")});
+  }
   if (!m_workspacePath.empty()) {
     QString proposed = QString::fromStdU16String(m_workspacePath);
     // Save proposes a workspace name only: "run.xml" is offered as "run.gph".
@@ -324,14 +334,15 @@ void CVexaplotApp::PrintDocuments(QPrinter& printer) {
   }
 }
 
-void CVexaplotApp::OpenFiles(const QStringList& files) {
+void CVexaplotApp::OpenFiles(const QStringList& files, bool askImport) {
   CChildFrame* first = nullptr;
   for (const QString& file : files) {
     if (IsWorkspaceFile(file)) {
       OpenWorkspace(file);
       continue;
     }
-    CChildFrame* document = m_mainFrame->OpenDataFile(file);
+    CChildFrame* document =
+        askImport ? m_mainFrame->ImportDataFile(file) : m_mainFrame->OpenDataFile(file);
     if (!first) first = document;
   }
   if (!m_quitAfterDraw) return;

@@ -38,13 +38,15 @@ class CVexaplotApp : public QObject {
   void SetQuitAfterDraw(bool quit) { m_quitAfterDraw = quit; }
 
   // Opens a workspace file (extension ".gph") as Open does, every other file as a document of
-  // its own that loads at once.
-  void OpenFiles(const QStringList& files);
+  // its own that loads at once, with the settings detected; with askImport the import dialog
+  // asks for the settings of each data file first.
+  void OpenFiles(const QStringList& files, bool askImport = false);
   // Replaces the open documents by those of a workspace file and starts their loads; tells the
   // user when the file could not be read, or only in part. A file that is no XML at all is
   // opened as a data document instead, beside the open ones (OpenDataFile), leaving the
   // workspace path and the title as they are.
-  void OpenWorkspace(const QString& path);
+  // With askImport, a data file opens through the import dialog (ImportDataFile).
+  void OpenWorkspace(const QString& path, bool askImport = false);
   // Writes the workspace file (through a temporary file, so that a failed save leaves the old
   // one) and makes it the workspace path; tells the user when it could not be written, and then
   // leaves the workspace path and the title as they were.
@@ -58,7 +60,8 @@ class CVexaplotApp : public QObject {
 
   // New (57600): an empty document titled "empty", appended to the list of documents.
   void OnFileNew();
-  // Open (57601): asks for a workspace file and opens it.
+  // Open (57601): asks for a workspace or data file and opens it; a data file through the
+  // import dialog.
   void OnFileOpen();
   // Save (57603): asks for a file name (".gph" added when it has no extension) and saves.
   void OnFileSave();

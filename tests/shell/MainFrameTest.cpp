@@ -21,6 +21,7 @@
 #include "ClassView.h"
 #include "DocumentTabs.h"
 #include "GraphPage.h"
+#include "ImportDialog.h"
 #include "MFCPropertyGridCtrl.h"
 #include "MainFrame.h"
 #include "MeasurementsWnd.h"
@@ -295,6 +296,8 @@ TEST_F(MainFrameTest, DroppedCsvFilesOpenAsDocuments) {
   QApplication::sendEvent(Frame(), &enter);
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  // A dropped file is opened through the import dialog.
+  AnswerImportDialog([](CImportDialog& dialog) { ClickImportButton(dialog, true); });
   QApplication::sendEvent(Frame(), &drop);
 
   ASSERT_EQ(Frame()->Documents().size(), 1u);

@@ -1,13 +1,17 @@
 #include "ShellFixture.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "ChildFrame.h"
+#include "ImportDialog.h"
 #include "MainFrame.h"
 
 namespace vexaplot {
@@ -61,6 +65,42 @@ QStringList ShellFixture::TakeMessageBoxes() {
   }
   QApplication::processEvents();
   return texts;
+}
+
+}  // namespace vexaplot
+
+namespace vexaplot {
+
+void ShellFixture::AnswerImportDialog(std::function<void(CImportDialog&)> answer) {
+  auto* timer = new QTimer(qApp);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, answered = std::move(answer)] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<CImportDialog*>(widget);
+      if (!dialog || !dialog->isVisible()) continue;
+      timer->stop();
+      timer->deleteLater();
+      answered(*dialog);
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the import dialog stayed open";
+        dialog->reject();
+      }
+      return;
+    }
+    if (++*tries > 250) {
+      ADD_FAILURE() << "no import dialog showed";
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(20);
+}
+
+void ShellFixture::ClickImportButton(CImportDialog& dialog, bool ok) {
+  QPushButton* button =
+      dialog.Buttons()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+  ASSERT_TRUE(button->isEnabled());
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
 }  // namespace vexaplot

@@ -12,6 +12,7 @@
 namespace vexaplot {
 
 class CChildFrame;
+class CImportDialog;
 class CMainFrame;
 
 // A fresh application with a shown main window and empty settings for every test.
@@ -31,6 +32,11 @@ class ShellFixture : public ::testing::Test {
   static bool WaitLoaded(CChildFrame* document);
   // Closes every message box that is open and returns the texts they showed.
   static QStringList TakeMessageBoxes();
+  // Once the import dialog shows (also one run modally by a click), hands it to answer, which
+  // closes it as a user does. A dialog that does not show within a few seconds is a failure.
+  static void AnswerImportDialog(std::function<void(CImportDialog&)> answer);
+  // Clicks the dialog's OK or Cancel button with the mouse.
+  static void ClickImportButton(CImportDialog& dialog, bool ok);
 
   std::unique_ptr<CVexaplotApp> m_app;
   QTemporaryDir m_dir;

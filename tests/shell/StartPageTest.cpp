@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "ChildFrame.h"
+#include "GraphPage.h"
+#include "ImportDialog.h"
 #include "MainFrame.h"
 #include "RecentFileList.h"
 #include "ShellFixture.h"
@@ -172,6 +174,7 @@ TEST_F(StartPageTest, ShownWhileNoDocumentIsOpen) {
 TEST_F(StartPageTest, OpenButtonsOpenWhatTheDialogsChoose) {
   const QString csv = WriteFile("run.csv", "t,v\n1,2\n2,3\n");
   AnswerFileDialog("DataFileDialog", csv);
+  AnswerImportDialog([](CImportDialog& dialog) { ClickImportButton(dialog, true); });
   Click(Frame()->StartPage()->OpenDataButton());
   ASSERT_EQ(Frame()->Documents().size(), 1u);
   EXPECT_EQ(QString::fromStdU16String(Frame()->Documents()[0]->File()), csv);
@@ -187,6 +190,38 @@ TEST_F(StartPageTest, OpenButtonsOpenWhatTheDialogsChoose) {
   ASSERT_EQ(Frame()->Documents().size(), 1u);
   EXPECT_EQ(QString::fromStdU16String(m_app->WorkspacePath()), workspace);
   EXPECT_EQ(QString::fromStdU16String(Frame()->Documents()[0]->File()), csv);
+}
+
+TEST_F(StartPageTest, FileOpenOfACsvFileAsksThroughTheImportDialog) {
+  const QString csv = WriteFile("asked.csv", "t;v\n1;2\n2;3\n");
+  auto filters = std::make_shared<QStringList>();
+  auto* look = new QTimer(qApp);  // notes the filters of the Open dialog while it shows
+  QObject::connect(look, &QTimer::timeout, look, [look, filters] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      if (!dialog || !dialog->isVisible()) continue;
+      *filters = dialog->nameFilters();
+      look->stop();
+      look->deleteLater();
+    }
+  });
+  look->start(5);
+  AnswerFileDialog("WorkspaceFileDialog", csv);
+  auto asked = std::make_shared<bool>(false);
+  AnswerImportDialog([asked](CImportDialog& dialog) {
+    *asked = true;
+    EXPECT_EQ(dialog.Separator(), ';');
+    ClickImportButton(dialog, true);
+  });
+  Frame()->Action(57601)->trigger();  // Open
+  EXPECT_EQ(*filters, QStringList({"CSV files (*.csv *.txt *.dat *.dsv)", "Gph File (*.gph)",
+                                   "All File (*.*)"}));
+  EXPECT_TRUE(*asked);
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  CChildFrame* document = Frame()->Documents()[0];
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->Separator(), ';');
+  EXPECT_EQ(document->GraphPage(0)->Plot(0).Data, 1);
 }
 
 TEST_F(StartPageTest, OpenedAndSavedFilesComeBackAfterARestart) {

@@ -66,12 +66,14 @@ if [ \$result -eq 0 ]; then
   "$here/cursor_step.sh" "$work" || result=1
 fi
 
-# File > Open of a CSV file: Ctrl+O, the path typed into the dialog, Enter. The file opens as
-# a data document of its own (the window title names it; a workspace would be titled
-# "Vexplot - ..."), beside the one already open.
+# File > Open of a CSV file: Ctrl+O, the path typed into the dialog, Enter. The import dialog
+# asks how to read it: its fields are cut at ":", which detection does not take (read whole,
+# each line is one field without a number: no curve), so the separator is changed there (Alt+S, End for "Other:", Tab, ":"), and Enter opens the file as a
+# data document of its own (the window title names it; a workspace would be titled
+# "Vexplot - ..."), beside the one already open, with a curve of its values.
 if [ \$result -eq 0 ]; then
   result=1
-  printf 'n,value\\n1,5\\n2,7\\n3,6\\n' >"$work/e2e-open.csv"
+  "$python" -c 'import math; print("probe:value"); [print("p%d:%.2f" % (i, 50 + 30 * math.sin(i / 20))) for i in range(400)]' >"$work/e2e-open.csv"
   main=\$(xdotool search --onlyvisible --name '^Vexaplot' 2>/dev/null | head -n1)
   xdotool windowfocus --sync "\$main" key ctrl+o
   dialog=
@@ -87,12 +89,41 @@ if [ \$result -eq 0 ]; then
     xdotool windowfocus --sync "\$dialog" key ctrl+a
     xdotool windowfocus --sync "\$dialog" type --delay 20 "$work/e2e-open.csv"
     xdotool windowfocus --sync "\$dialog" key Return
+    import=
+    for attempt in \$(seq 1 20); do
+      import=\$(xdotool search --onlyvisible --name '^Import e2e-open.csv\$' 2>/dev/null | head -n1)
+      [ -n "\$import" ] && break
+      sleep 0.5
+    done
+    if [ -z "\$import" ]; then
+      echo "File > Open: no import dialog"
+    else
+      sleep 0.5
+      import -window root "$work/import-before.png" 2>/dev/null
+      xdotool windowfocus --sync "\$import" key alt+s End Tab
+      xdotool windowfocus --sync "\$import" type --delay 20 ':'
+      sleep 0.5
+      import -window root "$work/import-after.png" 2>/dev/null
+      xdotool windowfocus --sync "\$import" key Return
+    fi
     for attempt in \$(seq 1 40); do
       title=\$(xdotool getwindowname "\$main" 2>/dev/null)
       [ "\$title" = "Vexaplot - e2e-open.csv" ] && { result=0; break; }
       sleep 0.5
     done
     echo "after File > Open: \$title"
+    if [ \$result -eq 0 ]; then
+      result=1
+      for attempt in \$(seq 1 20); do
+        import -window root "$work/screen-open.png" 2>/dev/null
+        if "$python" "$here/check_curve.py" "$work/screen-open.png" >"$work/check-open.txt"; then
+          result=0
+          break
+        fi
+        sleep 0.5
+      done
+      echo "the opened file's graph:"; cat "$work/check-open.txt"
+    fi
     [ \$result -eq 0 ] || cat "$work/vexaplot.log"
   fi
 fi

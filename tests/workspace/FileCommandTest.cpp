@@ -15,6 +15,7 @@
 
 #include "ChildFrame.h"
 #include "GraphPage.h"
+#include "ImportDialog.h"
 #include "MainFrame.h"
 #include "Resource.h"
 #include "ShellFixture.h"
@@ -40,11 +41,16 @@ class FileCommands : public ShellFixture {
   // Answers the file dialog with a name in the test's folder (or cancels it); proposed receives
   // the file the dialog offered.
   void TriggerFile(int id, const QString& name, QString* proposed = nullptr) {
-    Trigger(id, [this, name, proposed](QWidget* widget) {
+    Trigger(id, [this, id, name, proposed](QWidget* widget) {
       auto* dialog = qobject_cast<QFileDialog*>(widget);
       ASSERT_NE(dialog, nullptr);
-      EXPECT_EQ(dialog->nameFilters(), QStringList({QStringLiteral("Gph File (*.gph)"),
-                                                    QStringLiteral("All File (*.*)")}));
+      // Open takes data files too; Save writes workspaces only.
+      const QStringList filters =
+          id == res::kIdFileOpen
+              ? QStringList({QStringLiteral("CSV files (*.csv *.txt *.dat *.dsv)"),
+                             QStringLiteral("Gph File (*.gph)"), QStringLiteral("All File (*.*)")})
+              : QStringList({QStringLiteral("Gph File (*.gph)"), QStringLiteral("All File (*.*)")});
+      EXPECT_EQ(dialog->nameFilters(), filters);
       if (proposed) *proposed = dialog->selectedFiles().value(0);
       if (name.isEmpty()) {
         dialog->reject();
@@ -154,6 +160,8 @@ TEST_F(FileCommands, OpenOfADataFileOpensADataDocument) {
   TriggerFile(res::kIdFileSave, QStringLiteral("run.gph"));
   WriteFile(QStringLiteral("data.csv"), "x,y\n1,2\n2,4\n3,8\n");
   WriteFile(QStringLiteral("plain.gph"), "\xEF\xBB\xBF \n1;2\n3;4\n");
+  // A data file is opened through the import dialog.
+  AnswerImportDialog([](CImportDialog& dialog) { ClickImportButton(dialog, true); });
   TriggerFile(res::kIdFileOpen, QStringLiteral("data.csv"));
   ASSERT_EQ(Frame()->Documents().size(), 3u);
   CChildFrame* data = Frame()->Documents()[2];
@@ -162,6 +170,7 @@ TEST_F(FileCommands, OpenOfADataFileOpensADataDocument) {
   EXPECT_EQ(data->ColumnCount(), 2u);
   EXPECT_EQ(data->windowTitle(), QStringLiteral("data.csv"));
   // A file named like a workspace that holds no XML is a data file as well.
+  AnswerImportDialog([](CImportDialog& dialog) { ClickImportButton(dialog, true); });
   TriggerFile(res::kIdFileOpen, QStringLiteral("plain.gph"));
   ASSERT_EQ(Frame()->Documents().size(), 4u);
   EXPECT_EQ(Frame()->Documents()[3]->File(),

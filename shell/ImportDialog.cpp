@@ -1,0 +1,315 @@
+#include "ImportDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "AutoPlot.h"
+#include "ChildFrameData.h"
+#include "DateTime.h"
+
+namespace vexaplot {
+namespace {
+
+struct SeparatorChoice {
+  const char* text;
+  std::int32_t code;
+};
+constexpr SeparatorChoice kSeparators[] = {
+    {"Comma ( , )", ','}, {"Semicolon ( ; )", ';'}, {"Tab", '\t'},
+    {"Space", ' '},       {"Pipe ( | )", '|'},      {"Other:", -1},
+};
+
+// The sample's text up to its last line end, so that a line cut by the end of the sample does
+// not show as a short line. A sample that holds the whole file is kept whole.
+std::string WholeLines(const CsvSample& sample) {
+  std::string text = sample.head;
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  if (sample.headIsWhole) return text;
+  const std::size_t end = text.find_last_of("\r\n");
+  if (end != std::string::npos) text.resize(end + 1);
+  return text;
+}
+
+// An OLE day number as the date and time it stands for.
+QString DateText(double day) {
+  const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+  const QDateTime at = epoch.addMSecs(static_cast<qint64>(std::llround(day * 86400000.0)));
+  return at.toString(at.time().msecsSinceStartOfDay() == 0 ? QStringLiteral("yyyy-MM-dd")
+                                                           : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QComboBox* ChoiceBox(QWidget* parent, const QString& name,
+                     std::initializer_list<std::pair<const char*, int>> items, int current) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  for (const auto& [text, value] : items) box->addItem(QObject::tr(text), value);
+  box->setCurrentIndex(std::max(0, box->findData(current)));
+  return box;
+}
+
+}  // namespace
+
+CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
+                             const DetectedSettings& detected, QWidget* parent)
+    : QDialog(parent), m_text(WholeLines(sample)) {
+  setObjectName(QStringLiteral("ImportDialog"));
+  setWindowTitle(tr("Import %1").arg(fileName));
+  const ImportSettings& import = detected.import;
+
+  m_separator = new QComboBox(this);
+  m_separator->setObjectName(QStringLiteral("ImportSeparator"));
+  for (const SeparatorChoice& choice : kSeparators)
+    m_separator->addItem(tr(choice.text), choice.code);
+  m_otherSeparator = new QLineEdit(this);
+  m_otherSeparator->setObjectName(QStringLiteral("ImportOtherSeparator"));
+  m_otherSeparator->setMaxLength(1);
+  m_otherSeparator->setMaximumWidth(40);
+  const int known = m_separator->findData(detected.separator);
+  if (known >= 0) {
+    m_separator->setCurrentIndex(known);
+  } else {
+    m_separator->setCurrentIndex(m_separator->count() - 1);
+    m_otherSeparator->setText(QString(QChar(char16_t(detected.separator))));
+  }
+  m_otherSeparator->setEnabled(m_separator->currentData().toInt() < 0);
+
+  m_skipLines = new QSpinBox(this);
+  m_skipLines->setObjectName(QStringLiteral("ImportSkipLines"));
+  m_skipLines->setRange(0, kMaxSkipLines);
+  m_skipLines->setValue(import.skipLines);
+  m_header = ChoiceBox(this, QStringLiteral("ImportHeader"),
+                       {{"Auto", int(HeaderMode::kAuto)},
+                        {"Yes", int(HeaderMode::kYes)},
+                        {"No", int(HeaderMode::kNo)}},
+                       int(import.header));
+  m_quote = ChoiceBox(this, QStringLiteral("ImportQuote"),
+                      {{"None", int(QuoteMode::kNone)}, {"\"", int(QuoteMode::kDoubleQuote)}},
+                      int(import.quote));
+  m_decimalComma = new QCheckBox(tr("Decimal comma"), this);
+  m_decimalComma->setObjectName(QStringLiteral("ImportDecimalComma"));
+  m_decimalComma->setChecked(import.decimalComma);
+  m_missing = ChoiceBox(this, QStringLiteral("ImportMissing"),
+                        {{"Zero", int(MissingMode::kZero)}, {"Gap", int(MissingMode::kGap)}},
+                        int(import.missing));
+  m_lineEnd = ChoiceBox(this, QStringLiteral("ImportLineEnd"),
+                        {{"LF", int(LineEndMode::kLf)}, {"CR", int(LineEndMode::kCr)}},
+                        int(import.lineEnd));
+  m_dateFormat = new QLineEdit(this);
+  m_dateFormat->setObjectName(QStringLiteral("ImportDateFormat"));
+  m_dateFormat->setText(QString::fromStdU16String(detected.dataTimeFormat.empty()
+                                                      ? std::u16string(kDefaultDataTimeFormat)
+                                                      : detected.dataTimeFormat));
+  m_formatFault = new QLabel(this);
+  m_formatFault->setObjectName(QStringLiteral("ImportFormatFault"));
+  m_formatFault->setWordWrap(true);
+  m_formatFault->hide();
+
+  auto* separatorRow = new QHBoxLayout;
+  separatorRow->addWidget(m_separator, 1);
+  separatorRow->addWidget(m_otherSeparator);
+  auto* settings = new QGroupBox(tr("Reading"), this);
+  auto* form = new QFormLayout(settings);
+  auto* separatorLabel = new QLabel(tr("&Separator:"), settings);
+  separatorLabel->setBuddy(m_separator);
+  form->addRow(separatorLabel, separatorRow);
+  form->addRow(tr("S&kip lines:"), m_skipLines);
+  form->addRow(tr("&Header line:"), m_header);
+  form->addRow(tr("&Quotes:"), m_quote);
+  form->addRow(QString(), m_decimalComma);
+  form->addRow(tr("&Missing values:"), m_missing);
+  form->addRow(tr("&Line end:"), m_lineEnd);
+  form->addRow(tr("&Date-time format:"), m_dateFormat);
+  form->addRow(QString(), m_formatFault);
+
+  m_xColumn = new QComboBox(this);
+  m_xColumn->setObjectName(QStringLiteral("ImportXColumn"));
+  m_yColumns = new QListWidget(this);
+  m_yColumns->setObjectName(QStringLiteral("ImportYColumns"));
+  auto* graph = new QGroupBox(tr("First graph"), this);
+  auto* graphForm = new QFormLayout(graph);
+  graphForm->addRow(tr("&X:"), m_xColumn);
+  graphForm->addRow(tr("&Y:"), m_yColumns);
+
+  m_preview = new QTableWidget(this);
+  m_preview->setObjectName(QStringLiteral("ImportPreview"));
+  m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_preview->setMinimumWidth(420);
+
+  m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(settings);
+  left->addWidget(graph, 1);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left);
+  columns->addWidget(m_preview, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(columns, 1);
+  layout->addWidget(m_buttons);
+  resize(900, 560);
+
+  auto refresh = [this] { UpdatePreview(); };
+  connect(m_separator, &QComboBox::currentIndexChanged, this, [this] {
+    m_otherSeparator->setEnabled(m_separator->currentData().toInt() < 0);
+    UpdatePreview();
+  });
+  connect(m_otherSeparator, &QLineEdit::textChanged, this, refresh);
+  connect(m_skipLines, &QSpinBox::valueChanged, this, refresh);
+  for (QComboBox* box : {m_header, m_quote, m_missing, m_lineEnd})
+    connect(box, &QComboBox::currentIndexChanged, this, refresh);
+  connect(m_decimalComma, &QCheckBox::toggled, this, refresh);
+  connect(m_dateFormat, &QLineEdit::textChanged, this, refresh);
+  UpdatePreview();
+}
+
+std::int32_t CImportDialog::Separator() const {
+  const int code = m_separator->currentData().toInt();
+  if (code >= 0) return code;
+  const QString other = m_otherSeparator->text();
+  // Only one byte separates fields: a character beyond Latin-1 cannot be one.
+  if (other.size() != 1 || other[0].unicode() > 0xFF) return -1;
+  return other[0].unicode();
+}
+
+bool CImportDialog::OkButtonEnabled() const {
+  return m_buttons->button(QDialogButtonBox::Ok)->isEnabled();
+}
+
+ImportSettings CImportDialog::Import() const {
+  ImportSettings import;
+  import.skipLines = m_skipLines->value();
+  import.header = HeaderMode(m_header->currentData().toInt());
+  import.quote = QuoteMode(m_quote->currentData().toInt());
+  import.decimalComma = m_decimalComma->isChecked();
+  import.missing = MissingMode(m_missing->currentData().toInt());
+  import.lineEnd = LineEndMode(m_lineEnd->currentData().toInt());
+  return import;
+}
+
+std::u16string CImportDialog::DataTimeFormat() const {
+  return m_dateFormat->text().toStdU16String();
+}
+
+int CImportDialog::XColumn() const { return m_xColumn->currentData().toInt(); }
+
+std::vector<int> CImportDialog::YColumns() const {
+  std::vector<int> columns;
+  for (int i = 0; i < m_yColumns->count(); ++i) {
+    if (m_yColumns->item(i)->checkState() == Qt::Checked) columns.push_back(i);
+  }
+  return columns;
+}
+
+void CImportDialog::ApplyTo(CChildFrameData& doc) const {
+  const std::u16string format = DataTimeFormat();
+  if (!format.empty()) doc.SetDataTimeFormat(format);
+  doc.SetImport(Import());
+  doc.SetSeparator(Separator());
+}
+
+void CImportDialog::UpdatePreview() {
+  const std::int32_t separator = Separator();
+  const std::u16string format = DataTimeFormat();
+  QString fault = DataTimeFormatFault(format).empty()
+                      ? QString()
+                      : QString::fromStdU16String(DataTimeFormatFault(format));
+  if (separator < 0) fault = tr("Type the character that separates the fields.");
+  m_formatFault->setText(fault);
+  m_formatFault->setVisible(!fault.isEmpty());
+  if (!fault.isEmpty()) {
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    return;
+  }
+
+  ParseOptions options;
+  options.separator = static_cast<char>(separator);
+  options.dataTimeFormat = format;
+  options.datePattern = MakeDatePattern(format);
+  options.threads = 1;
+  options.import = Import();
+  LoadResult result;
+  ParseCsv(m_text, options, result);
+
+  const int columns = static_cast<int>(result.columns.size());
+  const int first = result.hasHeader ? 1 : 0;
+  int rows = 0;
+  for (const XyColumn& column : result.columns)
+    rows = std::max(rows, static_cast<int>(column.size()) - first);
+  rows = std::min(rows, kPreviewRows);
+
+  m_preview->clear();
+  m_preview->setColumnCount(columns);
+  m_preview->setRowCount(rows);
+  QStringList labels;
+  for (int c = 0; c < columns; ++c) {
+    const std::u16string& name = std::size_t(c) < result.names.size() ? result.names[c] : u"";
+    labels << QString::fromStdU16String(name);
+  }
+  m_preview->setHorizontalHeaderLabels(labels);
+  // The header line, when there is one, shows as the column labels, in bold.
+  QFont labelFont = m_preview->horizontalHeader()->font();
+  labelFont.setBold(result.hasHeader);
+  m_preview->horizontalHeader()->setFont(labelFont);
+  for (int c = 0; c < columns; ++c) {
+    const XyColumn& column = result.columns[std::size_t(c)];
+    const bool date = std::size_t(c) < result.dateColumns.size() && result.dateColumns[c];
+    for (int r = 0; r < rows; ++r) {
+      const std::size_t at = std::size_t(r + first);
+      if (at >= column.size()) continue;
+      const double y = column[at].y;
+      if (std::isnan(y)) continue;  // a gap
+      QString text = date ? DateText(y) : QString::number(y, 'g', 12);
+      m_preview->setItem(r, c, new QTableWidgetItem(text));
+    }
+  }
+  PresetColumns(result);
+  m_buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
+}
+
+void CImportDialog::PresetColumns(const LoadResult& result) {
+  if (result.names == m_shownNames && m_yColumns->count() == int(result.names.size())) return;
+  m_shownNames = result.names;
+  CChildFrameData doc;
+  LoadResult copy = result;
+  doc.AcceptLoad(std::move(copy));
+  const int start = result.hasHeader && doc.ColumnCount() > 0 && doc.Column(0).size() > 1;
+  const FirstGraph graph = ChooseFirstGraph(doc, start);
+
+  const QSignalBlocker blockX(m_xColumn);
+  const QSignalBlocker blockY(m_yColumns);
+  m_xColumn->clear();
+  m_xColumn->addItem(tr("Row number"), -1);
+  m_yColumns->clear();
+  for (std::size_t c = 0; c < result.names.size(); ++c) {
+    const QString name = QString::fromStdU16String(result.names[c]);
+    m_xColumn->addItem(name, int(c));
+    auto* item = new QListWidgetItem(name, m_yColumns);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    const bool plotted =
+        std::find(graph.yColumns.begin(), graph.yColumns.end(), int(c)) != graph.yColumns.end();
+    item->setCheckState(plotted ? Qt::Checked : Qt::Unchecked);
+  }
+  m_xColumn->setCurrentIndex(std::max(0, m_xColumn->findData(graph.xColumn)));
+}
+
+}  // namespace vexaplot

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "CsvDetect.h"
+#include "CsvLoader.h"
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+class QTableWidget;
+
+namespace vexaplot {
+
+class CChildFrameData;
+
+// How a CSV file is to be read and what its first graph shows, asked before it is opened: the
+// detected settings as controls, a table of the first rows as they read under the settings
+// shown (redone on every change, from a sample of the file held in memory), and the X column and
+// Y columns of the first graph, preset as the program would choose them.
+class CImportDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Rows the preview table shows at most.
+  static constexpr int kPreviewRows = 50;
+
+  // sample: the file's first bytes (as ReadCsvSample gives them); detected: the settings to
+  // start from.
+  CImportDialog(const QString& fileName, CsvSample sample, const DetectedSettings& detected,
+                QWidget* parent = nullptr);
+
+  // The settings shown.
+  std::int32_t Separator() const;
+  ImportSettings Import() const;
+  std::u16string DataTimeFormat() const;
+  // The chosen X column (-1: the row number) and the checked Y columns, in column order.
+  int XColumn() const;
+  std::vector<int> YColumns() const;
+  // Gives doc the settings shown. Throws CInvalidArgument for a date-time format no date takes.
+  void ApplyTo(CChildFrameData& doc) const;
+
+  QComboBox* SeparatorBox() const { return m_separator; }
+  QLineEdit* OtherSeparatorEdit() const { return m_otherSeparator; }
+  QSpinBox* SkipLinesBox() const { return m_skipLines; }
+  QComboBox* HeaderBox() const { return m_header; }
+  QComboBox* QuoteBox() const { return m_quote; }
+  QCheckBox* DecimalCommaBox() const { return m_decimalComma; }
+  QComboBox* MissingBox() const { return m_missing; }
+  QComboBox* LineEndBox() const { return m_lineEnd; }
+  QLineEdit* DateFormatEdit() const { return m_dateFormat; }
+  QTableWidget* Preview() const { return m_preview; }
+  QComboBox* XColumnBox() const { return m_xColumn; }
+  QListWidget* YColumnList() const { return m_yColumns; }
+  QDialogButtonBox* Buttons() const { return m_buttons; }
+  bool OkButtonEnabled() const;
+
+ private:
+  void UpdatePreview();
+  // Fills the X and Y choices with the columns read, preset by the first-graph rule.
+  void PresetColumns(const LoadResult& result);
+
+  std::string m_text;  // the sample's whole lines
+  QComboBox* m_separator;
+  QLineEdit* m_otherSeparator;
+  QSpinBox* m_skipLines;
+  QComboBox* m_header;
+  QComboBox* m_quote;
+  QCheckBox* m_decimalComma;
+  QComboBox* m_missing;
+  QComboBox* m_lineEnd;
+  QLineEdit* m_dateFormat;
+  QLabel* m_formatFault;
+  QTableWidget* m_preview;
+  QComboBox* m_xColumn;
+  QListWidget* m_yColumns;
+  QDialogButtonBox* m_buttons;
+  std::vector<std::u16string> m_shownNames;  // the columns the X and Y choices were made for
+};
+
+}  // namespace vexaplot

@@ -1,0 +1,170 @@
+// The import dialog: its preview follows every setting at once, and its answer decides how the
+// file is read and what the first graph shows.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "ChildFrame.h"
+#include "CsvDetect.h"
+#include "GraphPage.h"
+#include "ImportDialog.h"
+#include "MainFrame.h"
+#include "ShellFixture.h"
+#include "StartPage.h"
+
+namespace vexaplot {
+namespace {
+
+class ImportDialogTest : public ShellFixture {
+ protected:
+  // A dialog on content, with the settings detected from it.
+  static std::unique_ptr<CImportDialog> DialogOn(const std::string& content) {
+    const CsvSample sample = SampleOf(content);
+    auto dialog = std::make_unique<CImportDialog>("test.csv", sample, DetectCsvSettings(sample));
+    dialog->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    return dialog;
+  }
+};
+
+QStringList Labels(const QTableWidget* table) {
+  QStringList labels;
+  for (int c = 0; c < table->columnCount(); ++c) {
+    const QTableWidgetItem* item = table->horizontalHeaderItem(c);
+    labels << (item ? item->text() : QString());
+  }
+  return labels;
+}
+
+QStringList Row(const QTableWidget* table, int row) {
+  QStringList cells;
+  for (int c = 0; c < table->columnCount(); ++c) {
+    const QTableWidgetItem* item = table->item(row, c);
+    cells << (item ? item->text() : QString());
+  }
+  return cells;
+}
+
+// Chooses the entry of a combo box that holds data value by arrow keys, as a user does.
+void ChooseByKeys(QComboBox* box, int value) {
+  const int target = box->findData(value);
+  ASSERT_GE(target, 0);
+  box->setFocus();
+  while (box->currentIndex() < target) QTest::keyClick(box, Qt::Key_Down);
+  while (box->currentIndex() > target) QTest::keyClick(box, Qt::Key_Up);
+}
+
+TEST_F(ImportDialogTest, SeparatorChoiceSplitsThePreviewColumns) {
+  auto dialog = DialogOn("a;b:c\n1;2:3\n4;5:6\n");
+  QTableWidget* preview = dialog->Preview();
+  ASSERT_EQ(dialog->Separator(), ';');
+  EXPECT_EQ(Labels(preview), QStringList({"a", "b:c"}));
+  EXPECT_EQ(preview->rowCount(), 2);
+
+  ChooseByKeys(dialog->SeparatorBox(), ',');
+  EXPECT_EQ(Labels(preview), QStringList({"a;b:c"}));
+
+  // Any single character: "Other:" and the character typed.
+  ChooseByKeys(dialog->SeparatorBox(), -1);
+  EXPECT_FALSE(dialog->OkButtonEnabled());
+  dialog->OtherSeparatorEdit()->setFocus();
+  QTest::keyClick(dialog->OtherSeparatorEdit(), Qt::Key_Colon);
+  EXPECT_EQ(dialog->Separator(), ':');
+  EXPECT_EQ(Labels(preview), QStringList({"a;b", "c"}));
+  ASSERT_EQ(preview->rowCount(), 2);
+  EXPECT_EQ(preview->item(1, 1)->text(), "6");
+  EXPECT_TRUE(dialog->OkButtonEnabled());
+}
+
+TEST_F(ImportDialogTest, DateColumnsShowAsDatesAndGapsEmpty) {
+  auto dialog = DialogOn(
+      "time,v,w\n2024-03-01 10:00:00,1,7\n2024-03-01 10:00:05,,8\n2024-03-13 23:59:59,3,\n");
+  QTableWidget* preview = dialog->Preview();
+  ASSERT_EQ(preview->rowCount(), 3);
+  EXPECT_EQ(Row(preview, 0), QStringList({"2024-03-01 10:00:00", "1", "7"}));
+  EXPECT_EQ(preview->item(2, 0)->text(), "2024-03-13 23:59:59");
+
+  ChooseByKeys(dialog->MissingBox(), int(MissingMode::kGap));
+  EXPECT_EQ(Row(preview, 1), QStringList({"2024-03-01 10:00:05", "", "8"}));
+  EXPECT_EQ(Row(preview, 2), QStringList({"2024-03-13 23:59:59", "3", ""}));
+  ChooseByKeys(dialog->MissingBox(), int(MissingMode::kZero));
+  EXPECT_EQ(Row(preview, 1), QStringList({"2024-03-01 10:00:05", "0", "8"}));
+}
+
+TEST_F(ImportDialogTest, HeaderChoiceMovesTheFirstLine) {
+  auto dialog = DialogOn("t,v\n1,2\n2,3\n");
+  QTableWidget* preview = dialog->Preview();
+  EXPECT_EQ(Labels(preview), QStringList({"t", "v"}));
+  EXPECT_EQ(preview->rowCount(), 2);
+  EXPECT_TRUE(preview->horizontalHeader()->font().bold());
+
+  ChooseByKeys(dialog->HeaderBox(), int(HeaderMode::kNo));
+  EXPECT_EQ(Labels(preview), QStringList({"col0", "col1"}));
+  ASSERT_EQ(preview->rowCount(), 3);
+  EXPECT_EQ(Row(preview, 1), QStringList({"1", "2"}));
+  EXPECT_FALSE(preview->horizontalHeader()->font().bold());
+
+  // A numeric first line made the header by hand; skipped lines come before it.
+  ChooseByKeys(dialog->HeaderBox(), int(HeaderMode::kYes));
+  dialog->SkipLinesBox()->setFocus();
+  QTest::keyClick(dialog->SkipLinesBox(), Qt::Key_Up);
+  EXPECT_EQ(Labels(preview), QStringList({"1", "2"}));
+  EXPECT_EQ(Row(preview, 0), QStringList({"2", "3"}));
+  EXPECT_EQ(preview->rowCount(), 1);
+}
+
+TEST_F(ImportDialogTest, ColumnChoicesStartFromTheFirstGraphRule) {
+  auto dialog = DialogOn("time,a,b\n2024-03-01 10:00:00,1,7\n2024-03-01 10:00:05,2,8\n");
+  EXPECT_EQ(dialog->XColumn(), 0);
+  EXPECT_EQ(dialog->YColumns(), std::vector<int>({1, 2}));
+  EXPECT_EQ(dialog->XColumnBox()->itemText(0), "Row number");
+}
+
+TEST_F(ImportDialogTest, OkOpensTheFileWithTheChosenColumns) {
+  const QString csv = WriteFile("chosen.csv", "a;b;c;d\n1;5,5;9;3\n2;6,5;8;4\n3;7,5;7;5\n");
+  AnswerImportDialog([](CImportDialog& dialog) {
+    EXPECT_TRUE(dialog.DecimalCommaBox()->isChecked());
+    EXPECT_EQ(dialog.XColumn(), 0);  // a rises throughout
+    EXPECT_EQ(dialog.YColumns(), std::vector<int>({1, 2, 3}));
+    ChooseByKeys(dialog.XColumnBox(), -1);
+    // Space on an entry of the list turns its check on or off.
+    QListWidget* list = dialog.YColumnList();
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Space);
+    list->setCurrentRow(2);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(dialog.YColumns(), std::vector<int>({0, 1, 3}));
+    ClickImportButton(dialog, true);
+  });
+  CChildFrame* document = Frame()->ImportDataFile(csv);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->Separator(), ';');
+  EXPECT_TRUE(document->Import().decimalComma);
+  CGraphPage* page = document->GraphPage(0);
+  ASSERT_EQ(page->PlotCount(), 3);
+  const int expected[] = {0, 1, 3};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(page->Plot(i).Data, expected[i]);
+    EXPECT_EQ(page->Plot(i).XData, -1);
+  }
+  EXPECT_EQ(document->Column(1)[1].y, 5.5);
+}
+
+TEST_F(ImportDialogTest, CancelOpensNothing) {
+  const QString csv = WriteFile("cancelled.csv", "t,v\n1,2\n");
+  AnswerImportDialog([](CImportDialog& dialog) { ClickImportButton(dialog, false); });
+  EXPECT_EQ(Frame()->ImportDataFile(csv), nullptr);
+  EXPECT_TRUE(Frame()->Documents().empty());
+  EXPECT_TRUE(Frame()->StartPage()->isVisible());
+}
+
+}  // namespace
+}  // namespace vexaplot
