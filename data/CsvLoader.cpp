@@ -516,6 +516,7 @@ ReadOutcome StreamFile(int fd, std::uint64_t length, std::size_t windowBytes, CC
   const auto size = static_cast<std::size_t>(
       std::min<std::uint64_t>(length, std::max<std::size_t>(windowBytes, 1)));
   std::vector<char, DefaultInitAllocator<char>> window(std::max<std::size_t>(size, 1));
+  MapInPages(window.data(), window.data() + window.size());  // else read() faults page by page
   std::size_t kept = 0;      // bytes of an unfinished line at the window's start
   std::uint64_t offset = 0;  // file bytes before the window
   std::uint64_t unread = length;
