@@ -140,6 +140,13 @@ void CChildFrameData::AcceptLoad(LoadResult&& result) {
   m_columns = std::make_shared<ColumnSet>(std::move(result.columns));
   m_names = std::move(result.names);
   m_dateColumns = std::move(result.dateColumns);
+  m_ranges = std::move(result.ranges);
+  m_rangesFrom = result.hasHeader ? 1 : 0;
+}
+
+const ColumnRange* CChildFrameData::LoadedRange(std::size_t i, std::size_t from) const {
+  if (from != m_rangesFrom || i >= m_ranges.size() || i >= m_columns->size()) return nullptr;
+  return &m_ranges[i];
 }
 
 void CChildFrameData::AddColumn(XyColumn column) {

@@ -55,6 +55,10 @@ class CChildFrameData {
   // Appends a column (without a name), in a new set of columns.
   void AddColumn(XyColumn column);
   const std::vector<std::u16string>& ColumnNames() const { return m_names; }
+  // The smallest and largest value of column i from row `from` on, as the last load found them
+  // while it wrote the rows (see ColumnRange); nullptr when it did not find them from that row
+  // (the load's data start at another row) or the column was added since.
+  const ColumnRange* LoadedRange(std::size_t i, std::size_t from) const;
 
   void SetFile(std::u16string file) { m_file = std::move(file); }
   void SetSeparator(std::int32_t separator) { m_separator = separator; }
@@ -89,6 +93,8 @@ class CChildFrameData {
   std::shared_ptr<ColumnSet> m_columns;
   std::vector<std::u16string> m_names;
   std::vector<bool> m_dateColumns;
+  std::vector<ColumnRange> m_ranges;  // of the loaded columns' data rows
+  std::size_t m_rangesFrom = 0;       // the first data row (after the header line)
   std::int32_t m_separator = 44;
   std::u16string m_dataTimeFormat;
   std::u16string m_datePattern;

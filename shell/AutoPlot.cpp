@@ -42,7 +42,14 @@ struct ColumnScale {
   double Span() const { return hi - lo; }
 };
 
-ColumnScale Scale(const XyColumn& column, std::size_t start) {
+// The range the load found as it wrote the rows serves where it says all: it has no value
+// (every one NaN) or only finite ones. A column with an infinity is scanned again.
+ColumnScale Scale(const CChildFrameData& doc, std::size_t i, std::size_t start) {
+  if (const ColumnRange* loaded = doc.LoadedRange(i, start)) {
+    if (loaded->lo == INFINITY && loaded->hi == -INFINITY) return {};
+    if (std::isfinite(loaded->lo) && std::isfinite(loaded->hi)) return {loaded->lo, loaded->hi};
+  }
+  const XyColumn& column = doc.Column(i);
   ColumnScale scale;
   for (std::size_t k = start; k < column.size(); ++k) {
     const double v = column[k].y;
@@ -127,7 +134,7 @@ FirstGraph ChooseFirstGraph(const CChildFrameData& doc, int start) {
   for (std::size_t i = 0; i < doc.ColumnCount(); ++i) {
     if (static_cast<int>(graph.yColumns.size()) >= kMaxAutoPlots) break;
     if (static_cast<int>(i) == graph.xColumn || doc.IsDateColumn(i)) continue;
-    const ColumnScale scale = Scale(doc.Column(i), from);
+    const ColumnScale scale = Scale(doc, i, from);
     if (scale.Empty()) {
       if (static_cast<int>(withoutValues.size()) < kMaxAutoPlots)
         withoutValues.push_back(static_cast<int>(i));
@@ -154,7 +161,7 @@ FirstGraph ChosenGraph(const CChildFrameData& doc, int start, const ChosenColumn
     if (column < 0 || column >= count) continue;
     if (static_cast<int>(graph.yColumns.size()) >= kMaxAutoPlots) break;
     graph.yColumns.push_back(column);
-    plotted.push_back(Scale(doc.Column(std::size_t(column)), from));
+    plotted.push_back(Scale(doc, std::size_t(column), from));
   }
   graph.yAxes = ChooseAxes(plotted);
   return graph;

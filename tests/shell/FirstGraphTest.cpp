@@ -82,6 +82,8 @@ TEST_F(FirstGraphTest, ChoosesXAndTheYAxesFromTheColumns) {
       {"like spans far apart in value do not share an axis", "y,d\n1990,1\n2000,31\n1995,15\n",
        "x=-1 | 0@L 1@R1", false},
       {"nothing varies: all on the left", "a,b\n1,1000\n1,1000\n", "x=-1 | 0@L 1@L", false},
+      {"an infinity takes no part in the scale", "a,b\n1,2\n3,1e999\n0,1\n", "x=-1 | 0@L 1@L",
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
