@@ -33,11 +33,6 @@ double ParseWithCLibrary(const char* first, const char* last) {
   return strtod_l(copy.c_str(), nullptr, ClassicLocale());
 }
 
-// Exact powers of ten as doubles.
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // fast_float's first path for the usual short numbers, inline: digits, an optional point and
 // digits, an optional exponent; at most 19 digits that make a whole number w <= 2^53, and a
 // power of ten p within 10^-22 .. 10^22. Then w and p are both exact doubles and one correctly
@@ -76,15 +71,16 @@ inline const char* ParseShortDecimal(const char* first, const char* last, double
   }
   if (whole > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return nullptr;
   double magnitude = static_cast<double>(whole);
-  magnitude =
-      exponent < 0 ? magnitude / kPowersOfTen[-exponent] : magnitude * kPowersOfTen[exponent];
+  magnitude = exponent < 0 ? magnitude / number_parse::kPowersOfTen[-exponent]
+                           : magnitude * number_parse::kPowersOfTen[exponent];
   value = negative ? -magnitude : magnitude;
   return p;
 }
 
 }  // namespace
 
-const char* ParsePlainNumber(const char* first, const char* last, double& value) noexcept {
+const char* number_parse::ParsePlainNumberFully(const char* first, const char* last,
+                                                double& value) noexcept {
   if (first == last) return nullptr;
   const char c = *first;
   const bool plain = IsDigit(c) || (c == '.' && last - first > 1 && IsDigit(first[1])) ||

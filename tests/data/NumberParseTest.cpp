@@ -79,9 +79,10 @@ TEST(NumberParse, AgreesWithTheCLibraryInTheClassicLocale) {
   }
 }
 
-// Decimals around the limits of the quick reading (19 digits, a whole number of 2^53, powers of
-// ten 10^-22 and 10^22), with and without sign, point and exponent: the value and where the
-// number ends must be those of the C library.
+// Decimals around the limits of the quick readings (7 and 8 digits on each side of the point,
+// 19 digits, a whole number of 2^53, powers of ten 10^-22 and 10^22), with and without sign,
+// point and exponent, alone and followed by more of a line: the value and where the number ends
+// must be those of the C library.
 TEST(NumberParse, UsualDecimalsReadAsTheCLibraryReadsThem) {
   const char* const mantissas[] = {"0",
                                    "1",
@@ -96,7 +97,12 @@ TEST(NumberParse, UsualDecimalsReadAsTheCLibraryReadsThem) {
                                    "9999999999999999999",
                                    "0000000000000000001",
                                    "00000000000000000001",
-                                   "4294967297"};
+                                   "4294967297",
+                                   "1234567",
+                                   "12345678",
+                                   "99999999",
+                                   "9999999999999999",
+                                   "10000001"};
   const char* const exponents[] = {"",
                                    "e0",
                                    "e+1",
@@ -123,7 +129,9 @@ TEST(NumberParse, UsualDecimalsReadAsTheCLibraryReadsThem) {
             const std::string text =
                 sign + mantissa.substr(0, point) + "." + mantissa.substr(point) + exponent + tail;
             const std::string whole = sign + mantissa + exponent + tail;
-            for (const std::string& field : {text, whole}) {
+            // Followed by more of a line, a number is read eight bytes at a time.
+            const std::string more = ",12345678901234567890123456789";
+            for (const std::string& field : {text, whole, text + more, whole + more}) {
               SCOPED_TRACE("field \"" + field + "\"");
               static const locale_t classic =
                   newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
