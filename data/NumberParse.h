@@ -68,7 +68,10 @@ inline std::uint64_t DigitsValue(std::uint64_t word, unsigned count) noexcept {
 
 }  // namespace number_parse
 
-inline const char* ParsePlainNumber(const char* first, const char* last, double& value) noexcept {
+// Always inlined: the compiler's estimate at -O2 keeps it out of line, and the call then costs
+// about a sixth of a load.
+[[gnu::always_inline]] inline const char* ParsePlainNumber(const char* first, const char* last,
+                                                           double& value) noexcept {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   using namespace number_parse;
   // Up to 7 digits, a point and up to 7 digits, an exponent of up to 3 digits: a whole number
