@@ -369,6 +369,8 @@ class CCsvParser {
           capacity = std::max(capacity, static_cast<std::uint64_t>(expected) + 1024);
         }
         column.reserve(capacity);
+        // Each chunk maps in only its own rows, often less than a huge page.
+        AskForHugePages(column.data(), column.data() + column.capacity());
       }
       column.resize(needed);
     }

@@ -15,8 +15,10 @@ namespace vexaplot {
 
 class CStopRequest;
 
-// Bytes read and parsed at a time; a line longer than that widens the window.
-inline constexpr std::size_t kDefaultReadWindow = std::size_t{64} << 20;
+// Bytes read and parsed at a time; a line longer than that widens the window. Small enough
+// that the text is still in the cache when it is parsed and that a file of a million lines
+// maps in little memory besides its columns, large enough for two threads to share.
+inline constexpr std::size_t kDefaultReadWindow = std::size_t{8} << 20;
 
 // The loader's own copy of a document's settings, taken when a load starts.
 struct LoadSettings {

@@ -11,4 +11,9 @@ namespace vexaplot {
 // written. Only whole pages inside the range are touched.
 void MapInPages(const void* begin, const void* end) noexcept;
 
+// Asks for the 2 MiB-aligned part of [begin, end) to come in as huge pages when it is written or
+// mapped in (as MapInPages does for its own range), without mapping anything in now. For memory
+// that is mapped in piece by piece, in pieces smaller than a huge page. Best effort.
+void AskForHugePages(const void* begin, const void* end) noexcept;
+
 }  // namespace vexaplot
