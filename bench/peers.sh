@@ -8,15 +8,21 @@
 #   bench/peers.sh [--small] [--runs N] [--data DIR] [--only REGEX] [--all]
 #
 # --only picks the cases as run_peers.sh does ("tool file" matched by REGEX); by default our
-# loader, cat, pandas' read (with and without the date format), gnuplot without drawing and KST
-# writing a PNG. --all runs every peer case (about 50 minutes on 2 cores). --small uses the
-# 1,000-line files: a check that every case runs, not a measure.
+# loader, the program from start to its first drawn graph (vexaplot-draw, on Qt's offscreen
+# platform), cat, pandas' read (with and without the date format), gnuplot without drawing and
+# KST writing a PNG. --all runs every peer case (about 50 minutes on 2 cores). --small uses the
+# 1,000-line files: a check that every case runs, not a measure. The program is taken from
+# $VEXAPLOT (default: build/app/vexaplot, built here when missing).
+#
+# After the table it prints the ratios the speed targets are stated in: per file each tool's
+# median over vexaplot-csv's, KST's over vexaplot-draw's, vexaplot-draw's peak memory over
+# vexaplot-csv's, and num_10M's time over num_1M's (10 for a load linear in the file size).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 peers=${PEERS:-$(cd "$root/.." && pwd)/shared/bench-peers}
 [ -f "$peers/run_peers.sh" ] || peers=/work/shared/bench-peers
 data=${BENCHDATA:-/tmp/benchdata}
-only='vexaplot-csv|floor-cat|pandas-read|gnuplot-nodraw|kst2-png '
+only='vexaplot-csv|vexaplot-draw|floor-cat|pandas-read|gnuplot-nodraw|kst2-png '
 args=()
 small=0
 while [ $# -gt 0 ]; do
@@ -36,12 +42,18 @@ build=$root/build-bench
 "$root/tools/build.sh" "$build" -DVEXAPLOT_DATA_ONLY=ON -DVEXAPLOT_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 tool=$build/app/csv/vexaplot-csv
+app=${VEXAPLOT:-$root/build/app/vexaplot}
+[ -x "$app" ] || "$root/tools/build.sh" "$root/build" >/dev/null
 
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
 extra=$data/vexaplot-extra.txt
 # The dates of the date-time files are written in the format run_peers.sh hands over.
 echo "vexaplot-csv|*|$tool {file} --separator {sep} --date-format {datefmt}" > "$extra"
+# The program opens the file as a user's File > Open does (settings detected from the file).
+mkdir -p "$data/vexaplot-config"
+echo "vexaplot-draw|*|env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$data/vexaplot-config" \
+  "$app --quit-after-draw {file}" >> "$extra"
 [ -n "$only" ] && args+=(--only "$only")
 bash "$peers/run_peers.sh" --data "$data" --extra "$extra" "${args[@]}"
 
@@ -61,6 +73,11 @@ files = []
 for r in rows:
     if r["file"] not in files:
         files.append(r["file"])
+def find(tool, f):
+    for r in rows:
+        if r["tool"] == tool and r["file"] == f:
+            return r
+    return None
 for f in files:
     ours = [median(r) for r in rows if r["file"] == f and r["tool"] == "vexaplot-csv"]
     if not ours or not ours[0]:
@@ -70,4 +87,18 @@ for f in files:
         t = median(r)
         if r["file"] == f and r["tool"] != "vexaplot-csv" and t:
             print("  %-20s %9.3f s  %8.2fx" % (r["tool"], t, t / ours[0]))
+    draw, kst, csv_ = find("vexaplot-draw", f), find("kst2-png", f), find("vexaplot-csv", f)
+    if draw and median(draw):
+        if kst and median(kst):
+            print("  kst2-png / vexaplot-draw (medians)       %8.2fx" % (median(kst) / median(draw)))
+        try:
+            print("  peak memory vexaplot-draw / vexaplot-csv %8.2fx (%s / %s MiB)" % (
+                float(draw["peak RSS MiB"]) / float(csv_["peak RSS MiB"]),
+                draw["peak RSS MiB"], csv_["peak RSS MiB"]))
+        except (TypeError, ValueError, ZeroDivisionError):
+            pass
+big, small = find("vexaplot-csv", "num_10M"), find("vexaplot-csv", "num_1M")
+if big and small and median(big) and median(small):
+    print("linearity: vexaplot-csv num_10M / num_1M = %.2f (10 for linear)" %
+          (median(big) / median(small)))
 '
