@@ -244,8 +244,13 @@ void CWPlot::SetYAxis(CWAxis& axis) {
   if (axis.IsXAxis() || m_graph.Axes().IndexOf(axis) == 0) {
     throw CInvalidArgument("a plot needs a Y axis of its own graph");
   }
+  CWAxis* const previous = m_yAxis;
   m_yAxis = &axis;
   AttachAxes();
+  // Automatic axes fit the data they show now: the new one takes in this plot, the old one
+  // lets it go.
+  if (axis.Auto()) axis.RescaleToData();
+  if (previous && previous != &axis && previous->Auto()) previous->RescaleToData();
   m_graph.RequestRedraw();
 }
 

@@ -97,6 +97,29 @@ TEST_F(ControlTest, YAxesComeAndGoWithTheirPlots) {
   EXPECT_FALSE(graph.GetImage().isNull());
 }
 
+TEST_F(ControlTest, AutomaticYAxesFollowAPlotThatMovesBetweenThem) {
+  CWPlot& large = graph.Plots().Item(1);
+  CWPlot& small = graph.Plots().Add();
+  large.SetPoints(Line(11, 100));
+  small.SetPoints(Line(11, 1));
+  CWAxis& left = graph.Axes().Item(2);
+  CWAxis& right = graph.Axes().Add();
+  right.SetOpposite(true);
+  ASSERT_EQ(left.Max(), 1000);
+
+  large.SetYAxis(right);
+  EXPECT_EQ(right.Max(), 1000) << "the axis the plot moved onto fits its data at once";
+  EXPECT_EQ(left.Max(), 10) << "the axis it left fits the plot that stayed";
+  large.SetYAxis(left);
+  EXPECT_EQ(left.Max(), 1000);
+
+  left.SetAuto(false);  // a range the user chose stays
+  left.SetRange(-5, 5);
+  small.SetYAxis(right);
+  EXPECT_EQ(left.Min(), -5);
+  EXPECT_EQ(left.Max(), 5);
+}
+
 TEST_F(ControlTest, AxisMovesToTheOppositeSideAndBack) {
   CWAxis& y = graph.Axes().Item(2);
   y.SetRange(-5, 5);
