@@ -68,6 +68,16 @@ struct Choice {
 
 constexpr std::array<Choice, 4> kSeparators{{{"space", 32}, {"tab", 9}, {",", 44}, {";", 59}}};
 constexpr std::array<Choice, 2> kGraphTypes{{{"XY Plot", 0}, {"Histogram", 1}}};
+// The import settings by the names workspaces and the command line give them.
+constexpr std::array<Choice, 3> kHeaderModes{{{"auto", static_cast<int>(HeaderMode::kAuto)},
+                                              {"yes", static_cast<int>(HeaderMode::kYes)},
+                                              {"no", static_cast<int>(HeaderMode::kNo)}}};
+constexpr std::array<Choice, 2> kQuoteModes{{{"none", static_cast<int>(QuoteMode::kNone)},
+                                             {"\"", static_cast<int>(QuoteMode::kDoubleQuote)}}};
+constexpr std::array<Choice, 2> kMissingModes{
+    {{"zero", static_cast<int>(MissingMode::kZero)}, {"gap", static_cast<int>(MissingMode::kGap)}}};
+constexpr std::array<Choice, 2> kLineEndModes{
+    {{"LF", static_cast<int>(LineEndMode::kLf)}, {"CR or LF", static_cast<int>(LineEndMode::kCr)}}};
 constexpr std::array<Choice, 22> kPointStyles{{
     {"None", 0},
     {"EmptySquare", 1},
@@ -138,7 +148,7 @@ struct ItemRow {
   CMFCPropertyGridProperty* (*make)(int id, T& object);
 };
 
-const std::array<ItemRow<CWorkspaceDocument>, 3> kDocumentRows{{
+const std::array<ItemRow<CWorkspaceDocument>, 9> kDocumentRows{{
     {3001,
      [](int, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
        return new CMFCPropertyGridFilePropertyEx(
@@ -151,6 +161,31 @@ const std::array<ItemRow<CWorkspaceDocument>, 3> kDocumentRows{{
     {3033,
      [](int id, CWorkspaceDocument& d) {
        return MakeValue(id, QString::fromStdU16String(d.DocumentData().DataTimeFormat()));
+     }},
+    // How lines and fields are read; each takes effect at the next load.
+    {3036,
+     [](int id, CWorkspaceDocument& d) {
+       return MakeValue(id, d.DocumentData().Import().skipLines);
+     }},
+    {3037,
+     [](int id, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
+       return MakeChoice(id, kHeaderModes, static_cast<int>(d.DocumentData().Import().header));
+     }},
+    {3038,
+     [](int id, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
+       return MakeChoice(id, kQuoteModes, static_cast<int>(d.DocumentData().Import().quote));
+     }},
+    {3039,
+     [](int id, CWorkspaceDocument& d) {
+       return MakeValue(id, d.DocumentData().Import().decimalComma);
+     }},
+    {3040,
+     [](int id, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
+       return MakeChoice(id, kMissingModes, static_cast<int>(d.DocumentData().Import().missing));
+     }},
+    {3041,
+     [](int id, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
+       return MakeChoice(id, kLineEndModes, static_cast<int>(d.DocumentData().Import().lineEnd));
      }},
 }};
 
@@ -520,6 +555,45 @@ void CPropertiesWnd::ChangeDocument(int id) {
     case 3033:
       settings.SetDataTimeFormat(ReadText(id).toStdU16String());
       break;
+    case 3036:
+    case 3037:
+    case 3038:
+    case 3039:
+    case 3040:
+    case 3041: {
+      ImportSettings import = settings.Import();
+      switch (id) {
+        case 3036: {
+          // Refused before the item is marked applied, so that it stays marked changed.
+          const QVariant lines = Find(id)->GetValue();
+          if (lines.toLongLong() < 0 || lines.toLongLong() > kMaxSkipLines) {
+            throw CInvalidArgument(QStringLiteral("the lines to skip must be 0 to %1, not %2")
+                                       .arg(kMaxSkipLines)
+                                       .arg(lines.toString())
+                                       .toStdString());
+          }
+          import.skipLines = ReadInt(id);
+          break;
+        }
+        case 3037:
+          import.header = static_cast<HeaderMode>(ReadChoice(id));
+          break;
+        case 3038:
+          import.quote = static_cast<QuoteMode>(ReadChoice(id));
+          break;
+        case 3039:
+          import.decimalComma = ReadBool(id);
+          break;
+        case 3040:
+          import.missing = static_cast<MissingMode>(ReadChoice(id));
+          break;
+        default:
+          import.lineEnd = static_cast<LineEndMode>(ReadChoice(id));
+          break;
+      }
+      settings.SetImport(import);
+      break;
+    }
     default:
       break;
   }
@@ -715,6 +789,21 @@ double CPropertiesWnd::ReadDouble(int id) {
                                .toStdString());
   }
   MarkApplied(item, item->GetValue());
+  return value;
+}
+
+// A choice's integer; a text that matches none of its labels is refused.
+std::int32_t CPropertiesWnd::ReadChoice(int id) {
+  auto* choice = dynamic_cast<CMFCPropertyGridEnum*>(Find(id));
+  if (choice == nullptr) return ReadInt(id);
+  choice->SetNoMatchValue(-1);
+  const std::int32_t value = choice->GetIntValue().toInt();
+  if (value < 0) {
+    throw CInvalidArgument(QStringLiteral("\"%1\" is not one of the choices of %2")
+                               .arg(choice->GetValue().toString(), choice->GetName())
+                               .toStdString());
+  }
+  MarkApplied(choice, value);
   return value;
 }
 

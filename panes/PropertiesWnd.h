@@ -104,6 +104,7 @@ class CPropertiesWnd : public QDockWidget {
   std::int32_t ReadSigned(int id);
   bool ReadBool(int id);
   double ReadDouble(int id);
+  std::int32_t ReadChoice(int id);
   std::int32_t ReadSeparator(int id);
   void MarkApplied(CMFCPropertyGridProperty* item, const QVariant& value);
   // Sends the data-loaded command to the window of a plot's document.

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 
-// The texts of the properties pane: ids 3000 to 3035, each "label" or "label\ndescription".
+// The texts of the properties pane: ids 3000 to 3041, each "label" or "label\ndescription".
 
 namespace vexaplot::res {
 
 inline constexpr int kFirstPropertyString = 3000;
-inline constexpr std::array<const char*, 36> kPropertyStrings{{
+inline constexpr std::array<const char*, 42> kPropertyStrings{{
     "Document",                               // 3000
     "CVS FILE",                               // 3001
     "Graph",                                  // 3002
@@ -43,11 +43,19 @@ inline constexpr std::array<const char*, 36> kPropertyStrings{{
     "Start\nStart data line",            // 3031
     "End\nEnd data line",                // 3032
     "Date Time Format\nFormat:\n%d day, %m month, %Y year\n%H hour, %M minute, %S second",
-    "PlotXY",               // 3034
-    "X Data\nX Plot Data",  // 3035
+    "PlotXY",                                                        // 3034
+    "X Data\nX Plot Data",                                           // 3035
+    "Skip Lines\nLines before the header or the data (a preamble)",  // 3036
+    "Header\nThe first line read names the columns:\nauto: when it starts with a letter\nyes, "
+    "no",  // 3037
+    "Quote\nFields written between double quotes keep separators and line ends; \"\" is one "
+    "quote",                                                                           // 3038
+    "Decimal Comma\nA comma in a number is its decimal point",                         // 3039
+    "Missing\nWhat reads no number:\nzero: 0\ngap: not drawn, the line breaks there",  // 3040
+    "Line End\nLines end at LF, or also at CR alone (old exports)",                    // 3041
 }};
 
-// The text of string id (3000 to 3035); an empty text for other ids.
+// The text of string id (3000 to 3041); an empty text for other ids.
 constexpr const char* PropertyString(int id) {
   const int at = id - kFirstPropertyString;
   return at >= 0 && at < static_cast<int>(kPropertyStrings.size())

@@ -1,6 +1,7 @@
 // The properties pane, driven as a user drives it: nodes picked in the workspace tree with the
 // mouse, values typed or picked in the grid with the keyboard and the mouse.
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -189,7 +190,9 @@ TEST_F(PropertiesWndTest, EachNodeShowsItsSetWithLabelsValuesAndChoices) {
       {{},
        CPropertiesWnd::kShowDocument,
        {"Document", "  File = " + QString::fromStdU16String(document->File()),
-        "  Separator = , [space|tab|,|;]", "  Date Time Format = %d/%m/%Y %H:%M:%S"}},
+        "  Separator = , [space|tab|,|;]", "  Date Time Format = %d/%m/%Y %H:%M:%S",
+        "  Skip Lines = 0", "  Header = auto [auto|yes|no]", "  Quote = none [none|\"]",
+        "  Decimal Comma = False", "  Missing = zero [zero|gap]", "  Line End = LF [LF|CR or LF]"}},
       {{"Graph-1"},
        CPropertiesWnd::kShowGraph,
        {"Graph", "  Name = Graph-1", "  Type = XY Plot [XY Plot|Histogram]"}},
@@ -304,6 +307,13 @@ TEST_F(PropertiesWndTest, EachChangeIsAppliedAndMarkedApplied) {
                 (document->IsLoading() ? " loading" : "");
        },
        "[0-9]+.[0-9]+.[0-9]+,[0-9]+:[0-9]+:[0-9]+"},
+      // The import settings, each kept for the next load.
+      {{}, 3036, "2", [&] { return QString::number(document->Import().skipLines); }, "2"},
+      {{}, 3037, "no", [&] { return QString::number(int(document->Import().header)); }, "2"},
+      {{}, 3038, "\"", [&] { return QString::number(int(document->Import().quote)); }, "1"},
+      {{}, 3039, "True", [&] { return QString::number(document->Import().decimalComma); }, "1"},
+      {{}, 3040, "gap", [&] { return QString::number(int(document->Import().missing)); }, "1"},
+      {{}, 3041, "CR or LF", [&] { return QString::number(int(document->Import().lineEnd)); }, "1"},
       {{"Graph-1"},
        3003,
        "Temps",
@@ -471,6 +481,41 @@ TEST_F(PropertiesWndTest, FileChangeRenamesAndLoadsAndReloadUsesTheNewSeparator)
   QTest::mouseClick(editor->GetReloadButton(), Qt::LeftButton);
   ASSERT_TRUE(WaitLoaded(document));
   EXPECT_EQ(document->ColumnNames(), (std::vector<std::u16string>{u"x", u"y"}));
+}
+
+TEST_F(PropertiesWndTest, ImportSettingsTakeEffectAtTheReloadAndWrongOnesAreRefused) {
+  CChildFrame* document = LoadedDocument("exported by a logger\nx,y\n1,\n3,4\n", "pre.csv");
+  Select(0, {});
+  struct Refused {
+    int id;
+    const char* input;
+    const char* told;
+  };
+  for (const Refused& row : {Refused{3036, "-1", "lines"}, Refused{3036, "1000001", "lines"},
+                             Refused{3037, "maybe", "choices"}, Refused{3040, "Gap", "choices"}}) {
+    SCOPED_TRACE(row.input);
+    Edit(row.id, row.input);
+    EXPECT_TRUE(Bold(row.id));
+    const QStringList boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(row.told)) << boxes[0].toStdString();
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  }
+  EXPECT_TRUE(document->Import().IsDefault());
+
+  Edit(3036, "1");
+  Edit(3040, "gap");
+  EXPECT_FALSE(document->IsLoading()) << "the settings wait for the next load";
+  OpenEditor(3001);
+  auto* editor = View()->findChild<CFileEditor*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::mouseClick(editor->GetReloadButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->ColumnNames(), (std::vector<std::u16string>{u"x", u"y"}));
+  ASSERT_EQ(document->Column(1).size(), 3u);
+  EXPECT_TRUE(std::isnan(document->Column(1)[1].y)) << "the empty field is a gap";
+  EXPECT_EQ(document->Column(1)[2].y, 4);
 }
 
 TEST_F(PropertiesWndTest, NewFileWhileLoadingStopsTheRunningLoadAndLoadsTheNewOne) {
