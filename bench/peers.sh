@@ -5,7 +5,7 @@
 # wall time and every other tool's median divided by ours (above 1: we are that many times
 # faster; floor-cat's ratio is below 1 and tells how far we are from reading the file alone).
 #
-#   bench/peers.sh [--small] [--runs N] [--data DIR] [--only REGEX] [--all]
+#   bench/peers.sh [--small] [--runs N] [--data DIR] [--only REGEX] [--all] [--no-graph]
 #
 # --only picks the cases as run_peers.sh does ("tool file" matched by REGEX); by default our
 # loader, the program from start to its first drawn graph (vexaplot-draw, on Qt's offscreen
@@ -17,6 +17,8 @@
 # After the table it prints the ratios the speed targets are stated in: per file each tool's
 # median over vexaplot-csv's, KST's over vexaplot-draw's, vexaplot-draw's peak memory over
 # vexaplot-csv's, and num_10M's time over num_1M's (10 for a load linear in the file size).
+# Then, unless --small or --no-graph, the graph layer's own benchmark (bench/graph/run.sh:
+# apply and first draw of 10 M rows against gnuplot drawing them, redraw at 10 M vs 1 M rows).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 peers=${PEERS:-$(cd "$root/.." && pwd)/shared/bench-peers}
@@ -25,6 +27,7 @@ data=${BENCHDATA:-/tmp/benchdata}
 only='vexaplot-csv|vexaplot-draw|floor-cat|pandas-read|gnuplot-nodraw|kst2-png '
 args=()
 small=0
+graph=1
 while [ $# -gt 0 ]; do
   case $1 in
     --small) small=1; args+=(--small); shift ;;
@@ -32,6 +35,7 @@ while [ $# -gt 0 ]; do
     --data) data=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --all) only=; shift ;;
+    --no-graph) graph=0; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -102,3 +106,9 @@ if big and small and median(big) and median(small):
     print("linearity: vexaplot-csv num_10M / num_1M = %.2f (10 for linear)" %
           (median(big) / median(small)))
 '
+
+if [ "$small" = 0 ] && [ "$graph" = 1 ]; then
+  echo
+  echo "graph layer, same machine (bench/graph/run.sh):"
+  BENCHDATA=$data "$root/bench/graph/run.sh"
+fi
