@@ -19,14 +19,34 @@ static_assert(sizeof(XYELMEM) == 16);
 
 // Allocator that leaves trivially constructible elements uninitialised on resize, so that a
 // column of hundreds of megabytes is not written twice by a loader that fills every element.
+// Blocks of kHugeAlignFrom bytes or more start at a 2 MiB boundary, so that all of such a block
+// can come in as huge pages (see MapInPages), not only the whole huge pages inside it: for a
+// column of a million rows that is a fifth of its memory.
 template <class T>
 class DefaultInitAllocator : public std::allocator<T> {
  public:
+  static constexpr std::size_t kHugeAlignFrom = std::size_t{4} << 20;
+  static constexpr std::align_val_t kHugeAlign{std::size_t{2} << 20};
+
   template <class U>
   struct rebind {
     using other = DefaultInitAllocator<U>;
   };
   using std::allocator<T>::allocator;
+
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kHugeAlignFrom) return std::allocator<T>::allocate(n);
+    return static_cast<T*>(::operator new(bytes, kHugeAlign));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) < kHugeAlignFrom) {
+      std::allocator<T>::deallocate(p, n);
+      return;
+    }
+    ::operator delete(p, n * sizeof(T), kHugeAlign);
+  }
 
   template <class U>
   void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
