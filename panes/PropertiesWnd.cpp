@@ -148,6 +148,12 @@ struct ItemRow {
   CMFCPropertyGridProperty* (*make)(int id, T& object);
 };
 
+// An import setting of a document as a choice among its names.
+template <auto Member, const auto& Choices>
+CMFCPropertyGridProperty* MakeImportChoice(int id, CWorkspaceDocument& d) {
+  return MakeChoice(id, Choices, static_cast<int>(d.DocumentData().Import().*Member));
+}
+
 const std::array<ItemRow<CWorkspaceDocument>, 9> kDocumentRows{{
     {3001,
      [](int, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
@@ -167,26 +173,14 @@ const std::array<ItemRow<CWorkspaceDocument>, 9> kDocumentRows{{
      [](int id, CWorkspaceDocument& d) {
        return MakeValue(id, d.DocumentData().Import().skipLines);
      }},
-    {3037,
-     [](int id, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
-       return MakeChoice(id, kHeaderModes, static_cast<int>(d.DocumentData().Import().header));
-     }},
-    {3038,
-     [](int id, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
-       return MakeChoice(id, kQuoteModes, static_cast<int>(d.DocumentData().Import().quote));
-     }},
+    {3037, MakeImportChoice<&ImportSettings::header, kHeaderModes>},
+    {3038, MakeImportChoice<&ImportSettings::quote, kQuoteModes>},
     {3039,
      [](int id, CWorkspaceDocument& d) {
        return MakeValue(id, d.DocumentData().Import().decimalComma);
      }},
-    {3040,
-     [](int id, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
-       return MakeChoice(id, kMissingModes, static_cast<int>(d.DocumentData().Import().missing));
-     }},
-    {3041,
-     [](int id, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
-       return MakeChoice(id, kLineEndModes, static_cast<int>(d.DocumentData().Import().lineEnd));
-     }},
+    {3040, MakeImportChoice<&ImportSettings::missing, kMissingModes>},
+    {3041, MakeImportChoice<&ImportSettings::lineEnd, kLineEndModes>},
 }};
 
 const std::array<ItemRow<CGraphPage>, 2> kGraphRows{{

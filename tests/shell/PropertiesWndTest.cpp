@@ -95,6 +95,14 @@ class PropertiesWndTest : public ShellFixture {
     return focus != nullptr && focus != View() && View()->isAncestorOf(focus);
   }
   // Opens the editor of an item: a click on its row, then F2 unless the click started editing.
+  // Loads the shown document again, by the Reload button of its File item's editor.
+  void ReloadByTheFileItem(CChildFrame* document) const {
+    OpenEditor(3001);
+    auto* editor = View()->findChild<CFileEditor*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->GetReloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitLoaded(document));
+  }
   void OpenEditor(int id) const {
     const bool current = Grid()->GetCurSel() == Item(id);
     ClickRow(id);
@@ -475,11 +483,7 @@ TEST_F(PropertiesWndTest, FileChangeRenamesAndLoadsAndReloadUsesTheNewSeparator)
   Select(0, {});
   Edit(3022, ";");
   EXPECT_FALSE(document->IsLoading()) << "a new separator waits for the next load";
-  OpenEditor(3001);
-  auto* editor = View()->findChild<CFileEditor*>();
-  ASSERT_NE(editor, nullptr);
-  QTest::mouseClick(editor->GetReloadButton(), Qt::LeftButton);
-  ASSERT_TRUE(WaitLoaded(document));
+  ASSERT_NO_FATAL_FAILURE(ReloadByTheFileItem(document));
   EXPECT_EQ(document->ColumnNames(), (std::vector<std::u16string>{u"x", u"y"}));
 }
 
@@ -507,11 +511,7 @@ TEST_F(PropertiesWndTest, ImportSettingsTakeEffectAtTheReloadAndWrongOnesAreRefu
   Edit(3036, "1");
   Edit(3040, "gap");
   EXPECT_FALSE(document->IsLoading()) << "the settings wait for the next load";
-  OpenEditor(3001);
-  auto* editor = View()->findChild<CFileEditor*>();
-  ASSERT_NE(editor, nullptr);
-  QTest::mouseClick(editor->GetReloadButton(), Qt::LeftButton);
-  ASSERT_TRUE(WaitLoaded(document));
+  ASSERT_NO_FATAL_FAILURE(ReloadByTheFileItem(document));
   EXPECT_EQ(document->ColumnNames(), (std::vector<std::u16string>{u"x", u"y"}));
   ASSERT_EQ(document->Column(1).size(), 3u);
   EXPECT_TRUE(std::isnan(document->Column(1)[1].y)) << "the empty field is a gap";
