@@ -45,7 +45,7 @@ class DefaultInitAllocator : public std::allocator<T> {
       std::allocator<T>::deallocate(p, n);
       return;
     }
-    ::operator delete(p, n * sizeof(T), kHugeAlign);
+    ::operator delete(p, kHugeAlign);
   }
 
   template <class U>
