@@ -507,6 +507,7 @@ void CPropertiesWnd::ShowAxis(CWAxis& axis) {
 void CPropertiesWnd::OnPropertyChanged(CMFCPropertyGridProperty* item) {
   if (item == nullptr) return;
   const int id = item->GetData();
+  const QVariant applied = item->GetOriginalValue();
   try {
     switch (m_shownKind) {
       case kShowDocument:
@@ -525,6 +526,8 @@ void CPropertiesWnd::OnPropertyChanged(CMFCPropertyGridProperty* item) {
         break;
     }
   } catch (const std::exception& error) {
+    // A value read, and so marked applied, that the object then refused stays marked changed.
+    if (!item->IsModified()) item->RestoreOriginalValue(applied);
     Report(error, QStringLiteral("apply %1").arg(item->GetName()));
   }
 }
@@ -557,18 +560,9 @@ void CPropertiesWnd::ChangeDocument(int id) {
     case 3041: {
       ImportSettings import = settings.Import();
       switch (id) {
-        case 3036: {
-          // Refused before the item is marked applied, so that it stays marked changed.
-          const QVariant lines = Find(id)->GetValue();
-          if (lines.toLongLong() < 0 || lines.toLongLong() > kMaxSkipLines) {
-            throw CInvalidArgument(QStringLiteral("the lines to skip must be 0 to %1, not %2")
-                                       .arg(kMaxSkipLines)
-                                       .arg(lines.toString())
-                                       .toStdString());
-          }
+        case 3036:
           import.skipLines = ReadInt(id);
           break;
-        }
         case 3037:
           import.header = static_cast<HeaderMode>(ReadChoice(id));
           break;

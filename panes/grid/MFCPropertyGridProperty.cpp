@@ -50,6 +50,12 @@ void CMFCPropertyGridProperty::ResetOriginalValue() {
   SetValue(m_original);
 }
 
+void CMFCPropertyGridProperty::RestoreOriginalValue(const QVariant& original) {
+  m_original = original;
+  m_modified = m_value != original;
+  Redraw();
+}
+
 void CMFCPropertyGridProperty::Enable(bool enable) {
   m_enabled = enable;
   Redraw();

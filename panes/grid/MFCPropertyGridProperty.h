@@ -61,6 +61,9 @@ class CMFCPropertyGridProperty {
   virtual void SetOriginalValue(const QVariant& value);
   // Clears the changed mark and shows the reference value again.
   virtual void ResetOriginalValue();
+  // Gives back an earlier reference value, with the changed mark where the value shown differs
+  // from it: for a value its owner marked applied and then could not apply.
+  void RestoreOriginalValue(const QVariant& original);
   void Enable(bool enable = true);
   void AllowEdit(bool allow = true);
   void Expand(bool expand = true);
