@@ -55,7 +55,11 @@ pid=\$!
 # Waits until a visible window's title matches; prints its id.
 wait_window() {
   for attempt in \$(seq 1 60); do
-    kill -0 \$pid 2>/dev/null || { echo "the program ended early" >&2; return 1; }
+    if ! kill -0 \$pid 2>/dev/null; then
+      echo "the program ended early; its output:" >&2
+      cat "$work/vexaplot.log" >&2
+      return 1
+    fi
     win=\$(xdotool search --onlyvisible --name "\$1" 2>/dev/null | head -n1)
     [ -n "\$win" ] && { echo "\$win"; return 0; }
     sleep 0.5
