@@ -368,9 +368,7 @@ class CCsvParser {
           const double expected = perByte * static_cast<double>(m_options.expectedBytes) * 1.1;
           capacity = std::max(capacity, static_cast<std::uint64_t>(expected) + 1024);
         }
-        column.reserve(capacity);
-        // Each chunk maps in only its own rows, often less than a huge page.
-        AskForHugePages(column.data(), column.data() + column.capacity());
+        column.reserve(capacity);  // asked for as huge pages by the allocator
       }
       column.resize(needed);
     }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "MapInPages.h"
+
 namespace vexaplot {
 
 // One column element: x is the line index the value came from (rewritten by the graph pages
@@ -19,9 +21,12 @@ static_assert(sizeof(XYELMEM) == 16);
 
 // Allocator that leaves trivially constructible elements uninitialised on resize, so that a
 // column of hundreds of megabytes is not written twice by a loader that fills every element.
-// Blocks of kHugeAlignFrom bytes or more start at a 2 MiB boundary, so that all of such a block
-// can come in as huge pages (see MapInPages), not only the whole huge pages inside it: for a
-// column of a million rows that is a fifth of its memory.
+// Blocks of kHugeAlignFrom bytes or more start at a 2 MiB boundary and are asked for as huge
+// pages as soon as they are allocated (see MapInPages), so that all of such a block comes in as
+// huge pages, not only the whole huge pages inside it: for a column of a million rows that is a
+// fifth of its memory. The request must come before the first write: a vector that grows copies
+// its elements into the block at once, and a 2 MiB stretch that already has a small page mapped
+// in stays in small pages.
 template <class T>
 class DefaultInitAllocator : public std::allocator<T> {
  public:
@@ -38,7 +43,9 @@ class DefaultInitAllocator : public std::allocator<T> {
     if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kHugeAlignFrom) return std::allocator<T>::allocate(n);
-    return static_cast<T*>(::operator new(bytes, kHugeAlign));
+    T* const p = static_cast<T*>(::operator new(bytes, kHugeAlign));
+    AskForHugePages(p, p + n);
+    return p;
   }
   void deallocate(T* p, std::size_t n) noexcept {
     if (n * sizeof(T) < kHugeAlignFrom) {
