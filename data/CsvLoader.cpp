@@ -21,6 +21,7 @@
 #include "NumberParse.h"
 #include "Regex.h"
 #include "TextConv.h"
+#include "ThreadTeam.h"
 #include "WorkerThread.h"
 
 namespace vexaplot {
@@ -30,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kLinesPerCheck = 16384;       // stop and progress checks
 constexpr std::size_t kMinBytesPerThread = 4u << 20;  // smaller files parse on one thread
+constexpr std::size_t kPiecesPerThread = 8;           // of a window, for the members to take
 constexpr std::size_t kDateProbeBytes = 256;          // of a field, where a date must show
 
 // Line and field rules: a line ends at LF; its text ends at its first CR, LF or zero byte
@@ -160,8 +162,12 @@ class CChunkParser {
       m_kinds.push_back(layout.isDate[i] ? FieldKind::kDate : FieldKind::kNumber);
   }
 
-  // The range of every column over the rows parsed so far.
-  const std::vector<ColumnRange>& Ranges() const { return m_ranges; }
+  // The range of every column over the rows parsed since the last call; starts again.
+  std::vector<ColumnRange> TakeRanges() {
+    std::vector<ColumnRange> ranges(m_layout.columns);
+    ranges.swap(m_ranges);
+    return ranges;
+  }
 
   const char* ParseLine(const char* p, std::uint64_t row) {
     const double x = static_cast<double>(row);
@@ -232,42 +238,35 @@ class CChunkParser {
   std::vector<ColumnRange> m_ranges;
 };
 
-struct Chunk {
+// A piece of a window's text: whole lines, parsed by whichever member of the team takes it.
+struct Piece {
   const char* begin = nullptr;
   const char* end = nullptr;
   std::uint64_t lines = 0;
   std::uint64_t firstRow = 0;
-  std::atomic<std::uint64_t> consumed{0};
-  bool completed = false;
-  std::vector<ColumnRange> ranges;  // of the rows parsed
+  std::vector<ColumnRange> ranges;  // of its rows
 };
 
-// Cuts [begin, end) into up to `count` chunks that start at line starts.
-std::vector<std::unique_ptr<Chunk>> MakeChunks(const char* begin, const char* end, unsigned count) {
-  std::vector<std::unique_ptr<Chunk>> chunks;
+// Cuts [begin, end) into up to `count` pieces that start at line starts.
+std::vector<Piece> MakePieces(const char* begin, const char* end, std::size_t count) {
+  std::vector<Piece> pieces;
   const std::size_t size = static_cast<std::size_t>(end - begin);
   const char* start = begin;
-  for (unsigned k = 1; k <= count && start < end; ++k) {
-    const char* stop = k == count ? end : NextLine(begin + size * k / count, end);
+  for (std::size_t k = 1; k <= count && start < end; ++k) {
+    const char* stop = k == count ? end : NextLine(begin + size / count * k, end);
     if (stop <= start) continue;
-    auto chunk = std::make_unique<Chunk>();
-    chunk->begin = start;
-    chunk->end = stop;
-    chunks.push_back(std::move(chunk));
+    Piece& piece = pieces.emplace_back();
+    piece.begin = start;
+    piece.end = stop;
     start = stop;
   }
-  return chunks;
+  return pieces;
 }
 
-// Runs work on every chunk, chunk 0 on the calling thread and the others on threads of their
-// own.
-template <class Work>
-void RunOnChunks(std::vector<std::unique_ptr<Chunk>>& chunks, Work work) {
-  std::vector<std::thread> threads;
-  for (std::size_t k = 1; k < chunks.size(); ++k)
-    threads.emplace_back([&chunks, &work, k] { work(*chunks[k], k); });
-  if (!chunks.empty()) work(*chunks[0], 0);
-  for (auto& t : threads) t.join();
+// One per core, read once: the standard library asks the system every time.
+unsigned Cores() {
+  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return cores;
 }
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -374,52 +373,84 @@ class CCsvParser {
     }
   }
 
+  // The members of the team that share [begin, end): one per core, or fewer for a short
+  // text, or as many as the options say.
+  unsigned ThreadsFor(const char* begin, const char* end) const {
+    if (m_options.threads != 0) return m_options.threads;
+    const auto bySize =
+        static_cast<unsigned>(static_cast<std::size_t>(end - begin) / kMinBytesPerThread) + 1;
+    return std::min(Cores(), bySize);
+  }
+
+  // The text is cut into several pieces per thread, which the members take one after the
+  // other, so that a member that is held up (by a fault in of fresh memory, by another process)
+  // leaves less of the work to wait for at the end of each window.
   bool ParseLines(const char* begin, const char* end, std::uint64_t offset) {
-    unsigned threads = m_options.threads;
-    if (threads == 0) {
-      const auto bySize =
-          static_cast<unsigned>(static_cast<std::size_t>(end - begin) / kMinBytesPerThread) + 1;
-      threads = std::min(std::max(1u, std::thread::hardware_concurrency()), bySize);
-    }
-    auto chunks = MakeChunks(begin, end, threads);
-    RunOnChunks(chunks, [](Chunk& c, std::size_t) { c.lines = CountLines(c.begin, c.end); });
+    const unsigned threads = ThreadsFor(begin, end);
+    if (threads > 1 && (!m_team || m_team->Size() < threads))
+      m_team = std::make_unique<CThreadTeam>(threads);
+    auto pieces = MakePieces(begin, end, threads > 1 ? std::size_t{threads} * kPiecesPerThread : 1);
+    const auto share = [&](const std::function<void(Piece&, std::size_t)>& work) {
+      std::atomic<std::size_t> next{0};
+      const CThreadTeam::Job job = [&](unsigned member) {
+        if (member >= threads) return;
+        for (std::size_t k = next++; k < pieces.size(); k = next++) work(pieces[k], member);
+      };
+      if (threads > 1) {
+        m_team->Run(job);
+      } else {
+        job(0);
+      }
+    };
+
+    share([](Piece& piece, std::size_t) { piece.lines = CountLines(piece.begin, piece.end); });
     std::uint64_t lines = 0;
-    for (auto& c : chunks) {
-      c->firstRow = m_rows + lines;
-      lines += c->lines;
+    for (auto& piece : pieces) {
+      piece.firstRow = m_rows + lines;
+      lines += piece.lines;
     }
     Grow(lines, offset + static_cast<std::uint64_t>(end - begin), m_rows + lines);
 
-    RunOnChunks(chunks, [&](Chunk& c, std::size_t index) {
+    std::atomic<std::uint64_t> consumed{0};  // bytes of the pieces parsed so far
+    std::atomic<bool> stopped{false};
+    std::vector<std::unique_ptr<CChunkParser>> parsers(threads);  // one per member
+    share([&](Piece& piece, std::size_t member) {
+      if (stopped.load(std::memory_order_relaxed)) return;
       for (auto& column : m_result.columns)
-        MapInPages(column.data() + c.firstRow, column.data() + c.firstRow + c.lines);
-      CChunkParser parser(m_layout, m_result.columns, end);
-      const char* p = c.begin;
-      std::uint64_t row = c.firstRow;
-      const std::uint64_t last = c.firstRow + c.lines;
+        MapInPages(column.data() + piece.firstRow, column.data() + piece.firstRow + piece.lines);
+      if (!parsers[member])
+        parsers[member] = std::make_unique<CChunkParser>(m_layout, m_result.columns, end);
+      CChunkParser& parser = *parsers[member];
+      const char* p = piece.begin;
+      std::uint64_t row = piece.firstRow;
+      const std::uint64_t last = piece.firstRow + piece.lines;
       while (row < last) {
         const std::uint64_t stopAt = std::min(last, row + kLinesPerCheck);
         for (; row < stopAt; ++row) p = parser.ParseLine(p, row);
-        c.consumed.store(static_cast<std::uint64_t>(p - c.begin), std::memory_order_relaxed);
-        if (m_stop && m_stop->load(std::memory_order_relaxed)) return;
-        if (index == 0) ReportProgress(chunks, offset);
+        if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+          stopped = true;
+          return;
+        }
+        if (member == 0) {
+          ReportProgress(offset + consumed.load(std::memory_order_relaxed) +
+                         static_cast<std::uint64_t>(p - piece.begin));
+        }
       }
-      c.completed = true;
-      c.ranges = parser.Ranges();
+      consumed += static_cast<std::uint64_t>(piece.end - piece.begin);
+      piece.ranges = parser.TakeRanges();
     });
-    for (const auto& c : chunks) {
-      for (std::size_t i = 0; i < c->ranges.size(); ++i) m_result.ranges[i].Add(c->ranges[i]);
+    if (stopped) return false;
+    for (const auto& piece : pieces) {
+      for (std::size_t i = 0; i < piece.ranges.size(); ++i) m_result.ranges[i].Add(piece.ranges[i]);
     }
     m_rows += lines;
-    return std::all_of(chunks.begin(), chunks.end(), [](const auto& c) { return c->completed; });
+    return true;
   }
 
-  void ReportProgress(const std::vector<std::unique_ptr<Chunk>>& chunks, std::uint64_t offset) {
+  void ReportProgress(std::uint64_t done) {
     if (!m_progress) return;
     const auto now = Clock::now();
     if (now - m_lastReport <= std::chrono::milliseconds(m_options.progressIntervalMs)) return;
-    std::uint64_t done = offset;
-    for (const auto& c : chunks) done += c->consumed.load(std::memory_order_relaxed);
     m_progress(done);
     m_lastReport = now;
   }
@@ -434,6 +465,7 @@ class CCsvParser {
   std::int64_t m_linesToSkip = m_options.import.skipLines;
   std::uint64_t m_rows = 0;
   Clock::time_point m_lastReport;
+  std::unique_ptr<CThreadTeam> m_team;  // made when a window is first shared out
 };
 
 bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult& result,
