@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "CsvGeneralReader.h"
@@ -386,9 +387,15 @@ class CCsvParser {
   // other, so that a member that is held up (by a fault in of fresh memory, by another process)
   // leaves less of the work to wait for at the end of each window.
   bool ParseLines(const char* begin, const char* end, std::uint64_t offset) {
-    const unsigned threads = ThreadsFor(begin, end);
-    if (threads > 1 && (!m_team || m_team->Size() < threads))
-      m_team = std::make_unique<CThreadTeam>(threads);
+    unsigned threads = ThreadsFor(begin, end);
+    if (threads > 1 && (!m_team || m_team->Size() < threads)) {
+      try {
+        m_team = std::make_unique<CThreadTeam>(threads);
+      } catch (const std::system_error&) {  // no threads to be had: the load goes on alone
+        m_team.reset();
+      }
+    }
+    if (!m_team) threads = 1;
     auto pieces = MakePieces(begin, end, threads > 1 ? std::size_t{threads} * kPiecesPerThread : 1);
     const auto share = [&](const std::function<void(Piece&, std::size_t)>& work) {
       std::atomic<std::size_t> next{0};
