@@ -331,6 +331,7 @@ void CClassView::OnCommand(int id) {
 void CClassView::OnAddNewGraph(QTreeWidgetItem* node) {
   auto& document = *Ref<CWorkspaceDocument>(node);
   AddGraphNode(document, node, document.AddGraphPage());
+  emit WorkspaceChanged();
 }
 
 void CClassView::OnAddNewPlot(QTreeWidgetItem* node) {
@@ -340,12 +341,14 @@ void CClassView::OnAddNewPlot(QTreeWidgetItem* node) {
   auto& document = *Ref<CWorkspaceDocument>(documentNode);
   auto& page = *Ref<CGraphPage>(graphNode);
   AddPlotNode(document, page, node, page.AddPlot());
+  emit WorkspaceChanged();
 }
 
 void CClassView::OnAddNewAxis(QTreeWidgetItem* node) {
   CWAxis& axis = Ref<CWCollection<CWAxis>>(node)->Add();
   axis.SetAuto(true);
   AddAxisNode(node, axis);
+  emit WorkspaceChanged();
 }
 
 void CClassView::OnDeleteSelectedItem(QTreeWidgetItem* node) {
@@ -383,6 +386,7 @@ void CClassView::DeletePlot(QTreeWidgetItem* node) {
   page.RemovePlotRecord(index);
   page.Graph()->Labels().Remove(legend);
   page.RemoveLegendLine();
+  emit WorkspaceChanged();
 }
 
 void CClassView::DeleteAxis(QTreeWidgetItem* node) {
@@ -393,6 +397,7 @@ void CClassView::DeleteAxis(QTreeWidgetItem* node) {
   axes.Remove(axes.IndexOf(*Ref<CWAxis>(node)));
   m_tree->setCurrentItem(group);
   delete node;
+  emit WorkspaceChanged();
 }
 
 void CClassView::DeleteGraph(QTreeWidgetItem* node) {
@@ -404,6 +409,7 @@ void CClassView::DeleteGraph(QTreeWidgetItem* node) {
   m_tree->setCurrentItem(documentNode);
   document->DeleteGraphPage(index);
   delete node;
+  emit WorkspaceChanged();
 }
 
 }  // namespace vexaplot

@@ -63,6 +63,8 @@ class CClassView : public QDockWidget, public CDocumentTree {
   void TreeSelection(int kind, void* reference, QTreeWidgetItem* node);
   // No node is selected any more: the properties shown belong to nothing.
   void PropertiesCleared();
+  // A command has added or deleted a graph, axis or plot.
+  void WorkspaceChanged();
 
  private:
   void AddGraphNode(CWorkspaceDocument& document, QTreeWidgetItem* documentNode, int index);

@@ -508,6 +508,8 @@ void CPropertiesWnd::OnPropertyChanged(CMFCPropertyGridProperty* item) {
   if (item == nullptr) return;
   const int id = item->GetData();
   const QVariant applied = item->GetOriginalValue();
+  // The file item asks for a reload with its value unchanged: the workspace stays as it was.
+  const bool changesValue = item->GetValue() != applied;
   try {
     switch (m_shownKind) {
       case kShowDocument:
@@ -529,7 +531,9 @@ void CPropertiesWnd::OnPropertyChanged(CMFCPropertyGridProperty* item) {
     // A value read, and so marked applied, that the object then refused stays marked changed.
     if (!item->IsModified()) item->RestoreOriginalValue(applied);
     Report(error, QStringLiteral("apply %1").arg(item->GetName()));
+    return;
   }
+  if (changesValue) emit WorkspaceChanged();
 }
 
 void CPropertiesWnd::ChangeDocument(int id) {

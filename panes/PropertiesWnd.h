@@ -86,6 +86,10 @@ class CPropertiesWnd : public QDockWidget {
   // shown object. Failures are reported.
   void OnPropertyChanged(CMFCPropertyGridProperty* item);
 
+ signals:
+  // A change of the grid has been applied to the workspace (not a reload of the same file).
+  void WorkspaceChanged();
+
  protected:
   void changeEvent(QEvent* event) override;
 

@@ -39,6 +39,7 @@
 #include "Resource.h"
 #include "StartPage.h"
 #include "WindowsDialog.h"
+#include "WorkspaceHistory.h"
 #include "WorkspaceWriter.h"
 
 namespace vexaplot {
@@ -122,6 +123,8 @@ CMainFrame::CMainFrame(QWidget* parent)
       m_office2007Style(res::kIdViewAppLookOff2007Blue) {
   setObjectName(QStringLiteral("MainFrame"));
   setAcceptDrops(true);
+  m_history = new CWorkspaceHistory(this);
+  connect(m_history, &CWorkspaceHistory::ModifiedChanged, this, [this] { UpdateTitle(); });
   setWindowIcon(ProgramIcon());
 
   m_mdiArea = new QMdiArea(this);
@@ -263,6 +266,7 @@ void CMainFrame::AddDocument(CChildFrame* document) {
   connect(document, &CChildFrame::DataApplied, m_classView,
           [this, document] { m_classView->SyncDocumentNode(*document); });
   UpdateCommands();
+  m_history->MarkChanged();
   emit DocumentsChanged();
 }
 
@@ -307,6 +311,7 @@ void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
   m_classView->RemoveDocumentNode(*it);
   m_documents.erase(it);
   UpdateCommands();
+  m_history->MarkChanged();
   // The closing window is still on its way out: look at the menus once it has gone.
   QTimer::singleShot(0, this, [this] { OnSubWindowActivated(); });
   emit DocumentsChanged();
@@ -653,6 +658,9 @@ void CMainFrame::CreatePanes() {
           &CPropertiesWnd::OnTreeSelection);
   connect(m_classView, &CClassView::PropertiesCleared, m_propertiesWnd,
           &CPropertiesWnd::ClearProperties);
+  connect(m_classView, &CClassView::WorkspaceChanged, m_history, &CWorkspaceHistory::MarkChanged);
+  connect(m_propertiesWnd, &CPropertiesWnd::WorkspaceChanged, m_history,
+          &CWorkspaceHistory::MarkChanged);
   addDockWidget(Qt::LeftDockWidgetArea, m_classView);
   addDockWidget(Qt::LeftDockWidgetArea, m_propertiesWnd);
   splitDockWidget(m_classView, m_propertiesWnd, Qt::Vertical);
@@ -716,6 +724,10 @@ void CMainFrame::RestoreState() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_closeGuard && !m_closeGuard()) {
+    event->ignore();
+    return;
+  }
   SaveState();
   QMainWindow::closeEvent(event);
 }
@@ -738,8 +750,10 @@ void CMainFrame::OnSubWindowActivated() {
 
 void CMainFrame::UpdateTitle() {
   CChildFrame* document = ActiveDocument();
-  setWindowTitle(document ? m_titleText + QStringLiteral(" - ") + document->windowTitle()
-                          : m_titleText);
+  const QString workspace =
+      m_titleText + (m_history->IsModified() ? QStringLiteral("*") : QString());
+  setWindowTitle(document ? workspace + QStringLiteral(" - ") + document->windowTitle()
+                          : workspace);
 }
 
 void CMainFrame::ShowCustomizeDialog() {

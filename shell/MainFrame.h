@@ -31,6 +31,7 @@ class CDocumentTabs;
 class CProgStatusBar;
 class CPropertiesWnd;
 class CStartPage;
+class CWorkspaceHistory;
 class CWorkspaceOutput;
 
 // The main window: menu bar, toolbars, status bar with loading progress, the docking panes and
@@ -71,6 +72,9 @@ class CMainFrame : public QMainWindow {
   CWorkspaceFrame& WorkspaceFrame() const { return *m_workspaceFrame; }
   CDocumentTree& DocumentTree();
   int ApplicationLook() const { return m_look; }
+  // The changes made to the workspace since it was opened or saved; the title marks a
+  // workspace that has changes with "*" after its name.
+  CWorkspaceHistory& History() const { return *m_history; }
   // The commands a toolbar shows, in order; 0 stands for a separator.
   QList<int> ToolbarCommands(const QToolBar* toolbar) const;
 
@@ -84,6 +88,9 @@ class CMainFrame : public QMainWindow {
   void SetCommandHandler(int id, std::function<void()> handler);
   // The text the window's title starts with ("Vexaplot").
   void SetTitleText(const QString& text);
+  // Asked before the window closes (Exit, the window's close button); when it answers false the
+  // window stays open.
+  void SetCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
   void SetToolbarCommands(QToolBar* toolbar, const QList<int>& commands);
 
   // Makes a document window titled "empty" with the page "Graph-1" and activates it. The
@@ -163,6 +170,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* MakeToolbar(int id, const QString& title);
 
   std::vector<CChildFrame*> m_documents;
+  CWorkspaceHistory* m_history = nullptr;
+  std::function<bool()> m_closeGuard;
   std::function<void(const QString&)> m_errorSink;
   bool m_batch = false;
   std::vector<QPointer<QMdiSubWindow>> m_batchWindows;  // made in the batch, not yet shown

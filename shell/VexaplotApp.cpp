@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -31,6 +32,7 @@
 #include "RecentFileList.h"
 #include "Resource.h"
 #include "StartPage.h"
+#include "WorkspaceHistory.h"
 #include "WorkspaceOutput.h"
 #include "WorkspacePath.h"
 #include "WorkspaceReader.h"
@@ -42,7 +44,7 @@
 namespace vexaplot {
 namespace {
 
-constexpr char kWorkspaceTitle[] = "Vexplot - %1";
+constexpr char kWorkspaceTitle[] = "Vexaplot - %1";
 constexpr char kWorkspaceSuffix[] = ".gph";
 constexpr char kCsvFilter[] = "CSV files (*.csv *.txt *.dat *.dsv)";
 
@@ -58,6 +60,7 @@ CVexaplotApp::~CVexaplotApp() = default;
 
 void CVexaplotApp::InitInstance(bool show) {
   m_mainFrame = std::make_unique<CMainFrame>();
+  m_mainFrame->SetCloseGuard([this] { return MaybeSave(); });
   m_mainFrame->SetCommandHandler(res::kIdFileNew, [this] { OnFileNew(); });
   m_mainFrame->SetCommandHandler(res::kIdFileOpen, [this] { OnFileOpen(); });
   m_mainFrame->SetCommandHandler(res::kIdFileSave, [this] { OnFileSave(); });
@@ -140,10 +143,42 @@ void CVexaplotApp::OnFileOpen() {
 }
 
 void CVexaplotApp::OnFileSave() {
+  const QString path = AskSavePath();
+  if (!path.isEmpty()) SaveWorkspace(path);
+}
+
+QString CVexaplotApp::AskSavePath() {
   QString path = AskWorkspaceFile(true);
-  if (path.isEmpty()) return;
-  if (!HasExtension(path.toStdU16String())) path += QString::fromLatin1(kWorkspaceSuffix);
-  SaveWorkspace(path);
+  if (!path.isEmpty() && !HasExtension(path.toStdU16String())) {
+    path += QString::fromLatin1(kWorkspaceSuffix);
+  }
+  return path;
+}
+
+bool CVexaplotApp::MaybeSave() {
+  if (!m_mainFrame->History().IsModified()) return true;
+  const QString name = m_workspacePath.empty()
+                           ? QObject::tr("the workspace")
+                           : QString::fromStdU16String(FileNamePart(m_workspacePath));
+  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(res::kAppTitle),
+                  QObject::tr("Save changes to %1?").arg(name),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                  m_mainFrame.get());
+  box.setObjectName(QStringLiteral("SaveChangesBox"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Discard:
+      return true;
+    case QMessageBox::Save: {
+      // A workspace without a file yet is given a name first.
+      const QString path =
+          m_workspacePath.empty() ? AskSavePath() : QString::fromStdU16String(m_workspacePath);
+      return !path.isEmpty() && SaveWorkspace(path);
+    }
+    default:
+      return false;
+  }
 }
 
 void CVexaplotApp::OpenWorkspace(const QString& path, bool askImport) {
@@ -157,6 +192,7 @@ void CVexaplotApp::OpenWorkspace(const QString& path, bool askImport) {
     }
     return;
   }
+  if (!MaybeSave()) return;
   m_mainFrame->CloseAllDocuments();
   SetWorkspacePath(fullPath);
   m_recentFiles->Add(QString::fromStdU16String(fullPath));
@@ -169,6 +205,8 @@ void CVexaplotApp::OpenWorkspace(const QString& path, bool askImport) {
     failure = ErrorText(error, QStringLiteral("open the workspace"));
   }
   m_mainFrame->EndDocumentBatch();
+  // What was read is the workspace as its file holds it, even a part of it.
+  m_mainFrame->History().Reset();
   UpdateWorkspaceTitle();
   if (!failure.isEmpty()) {
     m_mainFrame->ReportError(QObject::tr("The workspace %1 could not be read completely.\n%2")
@@ -176,7 +214,7 @@ void CVexaplotApp::OpenWorkspace(const QString& path, bool askImport) {
   }
 }
 
-void CVexaplotApp::SaveWorkspace(const QString& path) {
+bool CVexaplotApp::SaveWorkspace(const QString& path) {
   const QString fullPath = QFileInfo(path).absoluteFilePath();
   std::string failure;
   try {
@@ -191,11 +229,13 @@ void CVexaplotApp::SaveWorkspace(const QString& path) {
     m_mainFrame->ReportError(QObject::tr("The workspace could not be saved; the file %1 is as it "
                                          "was.\n%2")
                                  .arg(fullPath, QString::fromLocal8Bit(failure)));
-    return;
+    return false;
   }
   SetWorkspacePath(fullPath.toStdU16String());
+  m_mainFrame->History().MarkSaved();
   UpdateWorkspaceTitle();
   m_recentFiles->Add(fullPath);
+  return true;
 }
 
 QString CVexaplotApp::AskWorkspaceFile(bool save) {

@@ -42,15 +42,20 @@ class CVexaplotApp : public QObject {
   // asks for the settings of each data file first.
   void OpenFiles(const QStringList& files, bool askImport = false);
   // Replaces the open documents by those of a workspace file and starts their loads; tells the
-  // user when the file could not be read, or only in part. A file that is no XML at all is
+  // user when the file could not be read, or only in part. A workspace with changes is offered
+  // for saving first (MaybeSave); cancelling that opens nothing. A file that is no XML at all is
   // opened as a data document instead, beside the open ones (OpenDataFile), leaving the
   // workspace path and the title as they are.
   // With askImport, a data file opens through the import dialog (ImportDataFile).
   void OpenWorkspace(const QString& path, bool askImport = false);
   // Writes the workspace file (through a temporary file, so that a failed save leaves the old
   // one) and makes it the workspace path; tells the user when it could not be written, and then
-  // leaves the workspace path and the title as they were.
-  void SaveWorkspace(const QString& path);
+  // leaves the workspace path and the title as they were. Returns whether it was written.
+  bool SaveWorkspace(const QString& path);
+  // When the workspace has changes, asks "Save changes to ...?" (Save, Discard, Cancel) and
+  // saves on Save (asking for a name when the workspace has no file yet). True when the
+  // workspace may be left: nothing changed, discarded or saved.
+  bool MaybeSave();
 
   // Opens a file of the recent list as a workspace when it holds XML, else as a data file. A
   // file that no longer exists leaves the list, and the user is told.
@@ -86,9 +91,11 @@ class CVexaplotApp : public QObject {
   // The Open or Save dialog, starting at the workspace path (Save with its extension made
   // ".gph"); empty when cancelled.
   QString AskWorkspaceFile(bool save);
+  // The Save dialog's answer with ".gph" added when it has no extension; empty when cancelled.
+  QString AskSavePath();
   // Shows the recent files in the File menus and on the start page.
   void ShowRecentFiles();
-  // "Vexplot - " and the file name of the workspace path.
+  // "Vexaplot - " and the file name of the workspace path.
   void UpdateWorkspaceTitle();
 
   std::unique_ptr<CMainFrame> m_mainFrame;

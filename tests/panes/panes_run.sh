@@ -57,6 +57,7 @@ visible_window() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 no_window() { ! visible_window "$1"; }
 focus_window_is() { [ "$(focus_field 2)" = "$1" ]; }
 title_starts() { xdotool getwindowname "$main" 2>/dev/null | grep -q "^$1"; }
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # Presses the keys one by one, each once the program has handled the one before.
 key() {
@@ -158,7 +159,7 @@ shot start
 
 # File > New: the menu by its key, then its item.
 key alt+f n
-wait_for "the new document" 20 title_is "Vexaplot - empty"
+wait_for "the new document" 20 title_is "Vexaplot* - empty"
 # The tree: the document node.
 pane_to CViewTree
 select_row empty
@@ -171,7 +172,7 @@ focus_is CFileEditor || fail "the File item opened no file editor"
 click_button "..."
 dialog_type Open "$csv" file-dialog
 doc=$(basename "$csv") # the document's node and window are named after the file
-wait_for "the file to be loaded" 30 title_is "Vexaplot - $doc"
+wait_for "the file to be loaded" 30 title_is "Vexaplot* - $doc"
 wait_for "the grid to show the file" 10 focus_text_is "File=$csv"
 
 # Separator and date format, then the reload button loads the file with them.
@@ -251,7 +252,7 @@ echo "graphs: Graph-2 a histogram of RH/%; axis $axis on the right carries the p
 xdotool windowfocus --sync "$main"
 key alt+f s
 dialog_type "Save As" "$work/saved.gph" save-dialog
-wait_for "the saved workspace's title" 20 title_starts "Vexplot - saved.gph"
+wait_for "the saved workspace's title, without a change mark" 20 title_starts "Vexaplot - saved.gph - "
 shot saved
 kill "$pid" && wait "$pid" 2>/dev/null
 pid=
@@ -259,12 +260,19 @@ pid=
 # A fresh program opens the saved workspace and saves it again under another name.
 "$binary" --focus-log "$log" "$work/saved.gph" >"$work/vexaplot-reopen.log" 2>&1 &
 pid=$!
-wait_for "the reopened workspace" 30 visible_window "^Vexplot - saved.gph - $(basename "$csv")\$"
-main=$(xdotool search --onlyvisible --name '^Vexplot - saved.gph' | head -n1)
+wait_for "the reopened workspace" 30 visible_window "^Vexaplot - saved.gph - $(basename "$csv")\$"
+main=$(xdotool search --onlyvisible --name '^Vexaplot - saved.gph' | head -n1)
 xdotool windowfocus --sync "$main"
 shot reopened
 key alt+f s
 dialog_type "Save As" "$work/resaved.gph" resave-dialog
-wait_for "the resaved workspace's title" 20 title_starts "Vexplot - resaved.gph"
+wait_for "the resaved workspace's title" 20 title_starts "Vexaplot - resaved.gph - "
 echo "reopened saved.gph in a fresh program and saved it as resaved.gph"
+
+# Nothing changed since the save: File > Exit ends the program without a question.
+key alt+f
+xdotool key x
+wait_for "the program to end on Exit" 20 program_ended
+pid=
+echo "File > Exit after the save ended the program without asking"
 finish 0

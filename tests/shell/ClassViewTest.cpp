@@ -261,7 +261,8 @@ TEST_F(ClassViewTest, OpenedWorkspaceListsItsDocumentsInOrder) {
       "<Document File=\"b.csv\"><Graphs><Graph Name=\"Only\"><Axes/><Plots><Plot Name=\"r\"/>"
       "</Plots></Graph></Graphs></Document>"
       "</Documents>\n");
-  NewDocument();  // closed by the open
+  NewDocument();  // closed by the open, its changes discarded
+  AnswerSaveQuestion(QMessageBox::Discard);
   m_app->OpenWorkspace(path);
   const QStringList expected{
       "10 a.csv",     " 7 First",     "  0 Axes",    "   5 X",    "   5 Y",   "   5 Right",

@@ -119,7 +119,7 @@ TEST_F(MainFrameTest, NewByKeyMakesAnEmptyDocumentWithGraph1) {
   EXPECT_EQ(tabs->tabText(0), "Graph-1");
   EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
   EXPECT_EQ(Frame()->ActiveDocument(), document);
-  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - empty");
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot* - empty");
 
   QTest::keyClick(Frame(), Qt::Key_N, Qt::ControlModifier);
   ASSERT_EQ(Frame()->Documents().size(), 2u);
@@ -190,7 +190,7 @@ TEST_F(MainFrameTest, OpenedFileLoadsAndShowsItsColumns) {
   ASSERT_TRUE(WaitLoaded(document));
 
   EXPECT_EQ(document->windowTitle(), "run1.csv");
-  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - run1.csv");
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot* - run1.csv");
   ASSERT_EQ(document->ColumnCount(), 4u);
   CGraphPage* page = document->GraphPage(0);
   ASSERT_EQ(page->PlotCount(), 3);
@@ -261,7 +261,7 @@ TEST_F(MainFrameTest, LoadTheUserStartedBringsItsWindowToTheFront) {
   ASSERT_TRUE(first->LoadFile());
   ASSERT_TRUE(WaitLoaded(first));
   EXPECT_EQ(Frame()->ActiveDocument(), first);
-  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - first.csv");
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot* - first.csv");
 }
 
 // The user works in the second window: a load the program started (a workspace being opened)

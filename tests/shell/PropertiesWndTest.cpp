@@ -518,6 +518,20 @@ TEST_F(PropertiesWndTest, ImportSettingsTakeEffectAtTheReloadAndWrongOnesAreRefu
   EXPECT_EQ(document->Column(1)[2].y, 4);
 }
 
+// A value changed in the grid marks the workspace changed; a reload of the same file does not.
+TEST_F(PropertiesWndTest, ChangesMarkTheWorkspaceAndAReloadDoesNot) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  ASSERT_TRUE(m_app->SaveWorkspace(m_dir.filePath("run.gph")));
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - run.gph - data.csv");
+  Select(0, {});
+  ASSERT_NO_FATAL_FAILURE(ReloadByTheFileItem(document));
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - run.gph - data.csv");
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Edit(3008, "3");
+  EXPECT_EQ(document->GraphPage(0)->Plot(0).plot->Width(), 3);
+  EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - run.gph* - data.csv");
+}
+
 TEST_F(PropertiesWndTest, NewFileWhileLoadingStopsTheRunningLoadAndLoadsTheNewOne) {
   QByteArray big = "v,w\n";
   for (int i = 0; i < 400000; ++i)

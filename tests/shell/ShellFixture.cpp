@@ -13,6 +13,7 @@
 #include "ChildFrame.h"
 #include "ImportDialog.h"
 #include "MainFrame.h"
+#include "WorkspaceHistory.h"
 
 namespace vexaplot {
 
@@ -24,12 +25,18 @@ void ShellFixture::SetUp() {
 }
 
 void ShellFixture::TearDown() {
+  // A watch for a question that never came ends with its test.
+  for (QTimer* watch : qApp->findChildren<QTimer*>(QStringLiteral("ShownWidgetWatch"))) {
+    delete watch;
+  }
   TakeMessageBoxes();
   m_app.reset();
   QApplication::processEvents();
 }
 
 void ShellFixture::Restart() {
+  // The user leaves the changes made, if asked.
+  if (Frame()->History().IsModified()) AnswerSaveQuestion(QMessageBox::Discard);
   Frame()->close();  // saves the window state as a user's closing does
   m_app.reset();
   QApplication::processEvents();
@@ -101,6 +108,42 @@ void ShellFixture::ClickImportButton(CImportDialog& dialog, bool ok) {
       dialog.Buttons()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
   ASSERT_TRUE(button->isEnabled());
   QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void ShellFixture::WhenShown(const QString& objectName, std::function<void(QWidget&)> act) {
+  auto* timer = new QTimer(qApp);
+  timer->setObjectName(QStringLiteral("ShownWidgetWatch"));
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, objectName, act] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (!widget->isVisible() || widget->objectName() != objectName) continue;
+      timer->stop();
+      timer->deleteLater();
+      act(*widget);
+      return;
+    }
+    if (++*tries > 150) {  // three seconds without it
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(20);
+}
+
+std::shared_ptr<QString> ShellFixture::AnswerSaveQuestion(QMessageBox::StandardButton button) {
+  auto asked = std::make_shared<QString>();
+  WhenShown(QStringLiteral("SaveChangesBox"), [asked, button](QWidget& widget) {
+    auto& box = static_cast<QMessageBox&>(widget);
+    *asked = box.text();
+    QAbstractButton* answer = box.button(button);
+    if (!answer) {
+      ADD_FAILURE() << "the question has no such button";
+      box.reject();
+      return;
+    }
+    QTest::mouseClick(answer, Qt::LeftButton, {}, answer->rect().center());
+  });
+  return asked;
 }
 
 }  // namespace vexaplot

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -37,6 +38,12 @@ class ShellFixture : public ::testing::Test {
   static void AnswerImportDialog(std::function<void(CImportDialog&)> answer);
   // Clicks the dialog's OK or Cancel button with the mouse.
   static void ClickImportButton(CImportDialog& dialog, bool ok);
+  // Watches for a few seconds for a visible top-level widget of that object name (also one
+  // shown modally meanwhile); when it shows, hands it to act once. Watches end with the test.
+  static void WhenShown(const QString& objectName, std::function<void(QWidget&)> act);
+  // Watches for the question "Save changes to ...?"; when it shows, clicks button on it with
+  // the mouse. The returned text is the question asked, empty while none was.
+  static std::shared_ptr<QString> AnswerSaveQuestion(QMessageBox::StandardButton button);
 
   std::unique_ptr<CVexaplotApp> m_app;
   QTemporaryDir m_dir;

@@ -114,7 +114,9 @@ void AnswerFileDialog(const QString& name, const QString& path) {
   auto tries = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, name, path, tries] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      // The question about unsaved changes comes after the dialog, from the command itself.
+      if (box && box->isVisible() && box->objectName() != QStringLiteral("SaveChangesBox")) {
         ADD_FAILURE() << "the file dialog said: " << box->text().toStdString();
         box->close();
         return;
@@ -186,6 +188,7 @@ TEST_F(StartPageTest, OpenButtonsOpenWhatTheDialogsChoose) {
   Frame()->CloseAllDocuments();
   ASSERT_TRUE(WaitFor([&] { return Frame()->StartPage()->isVisible(); }));
   AnswerFileDialog("WorkspaceFileDialog", workspace);
+  AnswerSaveQuestion(QMessageBox::Discard);  // the documents closed are a change
   Click(Frame()->StartPage()->OpenWorkspaceButton());
   ASSERT_EQ(Frame()->Documents().size(), 1u);
   EXPECT_EQ(QString::fromStdU16String(m_app->WorkspacePath()), workspace);

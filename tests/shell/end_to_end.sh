@@ -51,7 +51,7 @@ for attempt in \$(seq 1 60); do
   if "$python" "$here/check_curve.py" "$work/screen.png" >"$work/check.txt"; then
     echo "title: \$title"
     cat "$work/check.txt"
-    if [ "\$title" = "Vexaplot - e2e-run.csv" ]; then result=0; else echo "unexpected title"; fi
+    if [ "\$title" = "Vexaplot* - e2e-run.csv" ]; then result=0; else echo "unexpected title"; fi
     break
   fi
 done
@@ -70,7 +70,7 @@ fi
 # asks how to read it: its fields are cut at ":", which detection does not take (read whole,
 # each line is one field without a number: no curve), so the separator is changed there (Alt+S, End for "Other:", Tab, ":"), and Enter opens the file as a
 # data document of its own (the window title names it; a workspace would be titled
-# "Vexplot - ..."), beside the one already open, with a curve of its values.
+# "Vexaplot - ..."), beside the one already open, with a curve of its values.
 if [ \$result -eq 0 ]; then
   result=1
   "$python" -c 'import math; print("probe:value"); [print("p%d:%.2f" % (i, 50 + 30 * math.sin(i / 20))) for i in range(400)]' >"$work/e2e-open.csv"
@@ -108,7 +108,7 @@ if [ \$result -eq 0 ]; then
     fi
     for attempt in \$(seq 1 40); do
       title=\$(xdotool getwindowname "\$main" 2>/dev/null)
-      [ "\$title" = "Vexaplot - e2e-open.csv" ] && { result=0; break; }
+      [ "\$title" = "Vexaplot* - e2e-open.csv" ] && { result=0; break; }
       sleep 0.5
     done
     echo "after File > Open: \$title"

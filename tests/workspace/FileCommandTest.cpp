@@ -9,16 +9,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "ChildFrame.h"
+#include "ClassView.h"
 #include "GraphPage.h"
 #include "ImportDialog.h"
 #include "MainFrame.h"
 #include "Resource.h"
 #include "ShellFixture.h"
+#include "ViewTree.h"
 
 namespace vexaplot {
 namespace {
@@ -68,7 +71,114 @@ class FileCommands : public ShellFixture {
     for (int i = 0; i < count; ++i) Frame()->Action(res::kIdFileNew)->trigger();
   }
   QString Title() const { return Frame()->windowTitle(); }
+  // Clicks the node of the first document reached by the texts of path, then the tree's
+  // toolbar button of the command.
+  void PressOnNode(const QStringList& path, int id) const {
+    CViewTree* tree = Frame()->ClassView()->Tree();
+    QTreeWidgetItem* node = tree->topLevelItem(0);
+    for (const QString& text : path) {
+      QTreeWidgetItem* next = nullptr;
+      for (int i = 0; node && i < node->childCount() && !next; ++i) {
+        if (node->child(i)->text(0) == text) next = node->child(i);
+      }
+      node = next;
+    }
+    ASSERT_NE(node, nullptr) << path.join(u'/').toStdString();
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    ASSERT_EQ(tree->currentItem(), node);
+    CClassToolBar* bar = Frame()->ClassView()->ToolBar();
+    QWidget* button = bar->widgetForAction(bar->Action(id));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  }
+  // Answers the Save dialog, once it shows, with a name in the test's folder.
+  void AnswerSaveDialog(const QString& name) {
+    WhenShown(QStringLiteral("WorkspaceFileDialog"), [this, name](QWidget& widget) {
+      auto& dialog = static_cast<QFileDialog&>(widget);
+      dialog.selectFile(m_dir.filePath(name));
+      static_cast<QDialog&>(dialog).accept();
+    });
+  }
 };
+
+// A change made by the user marks the title; leaving the workspace (Exit, Open of another one,
+// closing the window) asks first. Cancel keeps everything as it is, Save writes the change.
+TEST_F(FileCommands, LeavingAChangedWorkspaceAsksToSaveIt) {
+  WriteFile(QStringLiteral("a.csv"), "x,y\n1,2\n2,4\n");
+  WriteFile(QStringLiteral("other.gph"),
+            "<?xml version=\"1.0\"?>\n<Documents>\n<Document File=\"a.csv\"/>\n</Documents>\n");
+  NewDocuments(1);
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot* - "))) << Title().toStdString();
+  TriggerFile(res::kIdFileSave, QStringLiteral("run"));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - run.gph - "))) << Title().toStdString();
+
+  PressOnNode({QStringLiteral("Graph-1"), QStringLiteral("Plots")}, res::kIdAddNewPlot);
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - run.gph* - ")))
+      << Title().toStdString();
+
+  std::shared_ptr<QString> asked = AnswerSaveQuestion(QMessageBox::Cancel);
+  Frame()->Action(res::kIdAppExit)->trigger();
+  EXPECT_EQ(*asked, QStringLiteral("Save changes to run.gph?"));
+  EXPECT_TRUE(Frame()->isVisible());
+
+  asked = AnswerSaveQuestion(QMessageBox::Cancel);
+  TriggerFile(res::kIdFileOpen, QStringLiteral("other.gph"));
+  EXPECT_EQ(*asked, QStringLiteral("Save changes to run.gph?"));
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  EXPECT_EQ(Frame()->Documents()[0]->File(), u"empty");
+  EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("run.gph")).toStdU16String());
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - run.gph* - ")))
+      << Title().toStdString();
+  EXPECT_EQ(Read(QStringLiteral("run.gph")).count("<Plot "), 1);
+
+  asked = AnswerSaveQuestion(QMessageBox::Save);
+  Frame()->close();
+  EXPECT_EQ(*asked, QStringLiteral("Save changes to run.gph?"));
+  EXPECT_FALSE(Frame()->isVisible());
+  EXPECT_EQ(Read(QStringLiteral("run.gph")).count("<Plot "), 2);
+}
+
+// A workspace without a file is given a name when the user chooses Save on the question;
+// cancelling the name keeps the window open.
+TEST_F(FileCommands, SaveOnTheQuestionAsksForANameFirst) {
+  NewDocuments(1);
+  std::shared_ptr<QString> asked = AnswerSaveQuestion(QMessageBox::Save);
+  WhenShown(QStringLiteral("WorkspaceFileDialog"),
+            [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
+  Frame()->close();
+  EXPECT_EQ(*asked, QStringLiteral("Save changes to the workspace?"));
+  EXPECT_TRUE(Frame()->isVisible());
+
+  asked = AnswerSaveQuestion(QMessageBox::Save);
+  AnswerSaveDialog(QStringLiteral("fresh"));
+  Frame()->close();
+  EXPECT_FALSE(Frame()->isVisible());
+  EXPECT_EQ(Read(QStringLiteral("fresh.gph")).count("<Document File=\"empty\""), 1);
+}
+
+// Discard opens the other workspace without writing anything; a workspace opened and loaded has
+// nothing to ask about when the window closes.
+TEST_F(FileCommands, DiscardWritesNothingAndAnOpenedWorkspaceAsksNothing) {
+  WriteFile(QStringLiteral("a.csv"), "x,y\n1,2\n2,4\n");
+  WriteFile(QStringLiteral("run.gph"),
+            "<?xml version=\"1.0\"?>\n<Documents>\n<Document File=\"a.csv\"><Graphs><Graph>"
+            "<Plots><Plot Data=\"1\"/></Plots></Graph></Graphs></Document>\n</Documents>\n");
+  NewDocuments(1);
+  std::shared_ptr<QString> asked = AnswerSaveQuestion(QMessageBox::Discard);
+  TriggerFile(res::kIdFileOpen, QStringLiteral("run.gph"));
+  EXPECT_EQ(*asked, QStringLiteral("Save changes to the workspace?"));
+  EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.gph")}),
+            QStringList({QStringLiteral("run.gph")}));
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  ASSERT_TRUE(WaitLoaded(Frame()->Documents()[0]));
+  EXPECT_EQ(Title(), QStringLiteral("Vexaplot - run.gph - a.csv"));
+
+  asked = AnswerSaveQuestion(QMessageBox::Cancel);
+  Frame()->close();
+  EXPECT_EQ(*asked, QString());
+  EXPECT_FALSE(Frame()->isVisible());
+}
 
 TEST_F(FileCommands, SaveWritesTheWorkspaceAndTitlesTheWindow) {
   EXPECT_FALSE(Frame()->Action(res::kIdFileSave)->isEnabled());
@@ -78,19 +188,19 @@ TEST_F(FileCommands, SaveWritesTheWorkspaceAndTitlesTheWindow) {
   const QByteArray saved = Read(QStringLiteral("run.gph"));
   EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Documents>\n"));
   EXPECT_EQ(saved.count("<Document File=\"empty\" Separator=\",\""), 2);
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.gph"))) << Title().toStdString();
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - run.gph"))) << Title().toStdString();
   EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("run.gph")).toStdU16String());
 
   // Another extension is kept; the dialog starts at the workspace path.
   TriggerFile(res::kIdFileSave, QStringLiteral("run.xml"));
   EXPECT_EQ(Read(QStringLiteral("run.xml")), saved);
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.xml")));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - run.xml")));
 
   // Cancelling changes neither the path nor the title. Save proposes a workspace name only.
   QString proposed;
   TriggerFile(res::kIdFileSave, QString(), &proposed);
   EXPECT_EQ(proposed, m_dir.filePath(QStringLiteral("run.gph")));
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.xml")));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - run.xml")));
   EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("run.xml")).toStdU16String());
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
@@ -107,7 +217,7 @@ TEST_F(FileCommands, FailedSaveIsToldAndKeepsTheOldFile) {
   EXPECT_TRUE(boxes[0].contains(m_dir.filePath(QStringLiteral("run.gph"))))
       << boxes[0].toStdString();
   EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("run.gph/keep"))).exists());
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - good.gph"))) << Title().toStdString();
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - good.gph"))) << Title().toStdString();
   EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("good.gph")).toStdU16String());
   QString proposed;
   TriggerFile(res::kIdFileSave, QString(), &proposed);
@@ -125,6 +235,7 @@ TEST_F(FileCommands, OpenReplacesTheDocuments) {
   NewDocuments(1);
   ASSERT_EQ(Frame()->Documents().size(), 3u);
 
+  AnswerSaveQuestion(QMessageBox::Discard);  // the third document was never saved
   TriggerFile(res::kIdFileOpen, QStringLiteral("two.gph"));
   ASSERT_EQ(Frame()->Documents().size(), 2u);
   CChildFrame* first = Frame()->Documents()[0];
@@ -135,7 +246,7 @@ TEST_F(FileCommands, OpenReplacesTheDocuments) {
   EXPECT_EQ(first->ColumnCount(), 2u);
   EXPECT_EQ(first->GraphPage(1)->Graph()->Plots().Item(1).PointCount(),
             static_cast<int>(first->Column(1).size()));
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - two.gph")));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - two.gph")));
   // The second document has the file "empty", which is not there.
   TakeMessageBoxes();
 }
@@ -145,9 +256,10 @@ TEST_F(FileCommands, OpenReplacesTheDocuments) {
 TEST_F(FileCommands, OpenOfAFileThatIsNoWorkspace) {
   NewDocuments(2);
   WriteFile(QStringLiteral("notes.gph"), "<?xml version=\"1.0\"?>\n<html><body/></html>\n");
+  AnswerSaveQuestion(QMessageBox::Discard);
   TriggerFile(res::kIdFileOpen, QStringLiteral("notes.gph"));
   EXPECT_TRUE(Frame()->Documents().empty());
-  EXPECT_EQ(Title(), QStringLiteral("Vexplot - notes.gph"));
+  EXPECT_EQ(Title(), QStringLiteral("Vexaplot - notes.gph"));
   const QStringList boxes = TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].contains(m_dir.filePath(QStringLiteral("notes.gph"))));
@@ -176,7 +288,7 @@ TEST_F(FileCommands, OpenOfADataFileOpensADataDocument) {
   EXPECT_EQ(Frame()->Documents()[3]->File(),
             m_dir.filePath(QStringLiteral("plain.gph")).toStdU16String());
   EXPECT_EQ(m_app->WorkspacePath(), m_dir.filePath(QStringLiteral("run.gph")).toStdU16String());
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - run.gph"))) << Title().toStdString();
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - run.gph"))) << Title().toStdString();
   QString proposed;
   TriggerFile(res::kIdFileSave, QString(), &proposed);
   EXPECT_EQ(proposed, m_dir.filePath(QStringLiteral("run.gph")));
@@ -220,7 +332,7 @@ TEST_F(FileCommands, CommandLineWorkspaceOpensLikeOpen) {
   ASSERT_EQ(Frame()->Documents().size(), 2u);
   EXPECT_EQ(Frame()->Documents()[0]->GraphPage(0)->Name(), QStringLiteral("First"));
   EXPECT_EQ(Frame()->Documents()[0]->GraphPageCount(), 2);
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexplot - cmd.GPH")));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - cmd.GPH")));
   const QStringList boxes = TakeMessageBoxes();
   // The unknown element is reported; the documents before it are open.
   EXPECT_TRUE(boxes.join(u'\n').contains(QStringLiteral("Generate Data Error")));

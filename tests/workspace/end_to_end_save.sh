@@ -69,14 +69,14 @@ wait_window() {
 }
 finish() { kill \$pid 2>/dev/null; wait \$pid 2>/dev/null; exit \$1; }
 # The title names the workspace, then the document once its data have arrived.
-main=\$(wait_window '^Vexplot - run.gph - log1.csv\$') || finish 1
+main=\$(wait_window '^Vexaplot - run.gph - log1.csv\$') || finish 1
 xdotool windowfocus --sync "\$main" key ctrl+s
 dialog=\$(wait_window '^Save As') || finish 1
 sleep 0.5
 xdotool windowfocus --sync "\$dialog" key ctrl+a
 xdotool windowfocus --sync "\$dialog" type --delay 50 "saved"
 xdotool windowfocus --sync "\$dialog" key Return
-wait_window '^Vexplot - saved.gph' >/dev/null || finish 1
+wait_window '^Vexaplot - saved.gph' >/dev/null || finish 1
 if cmp "$work/run.gph" "$work/saved.gph"; then
   echo "saved.gph equals run.gph"
   finish 0

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QUndoStack>
+
+namespace vexaplot {
+
+// What the user has changed in the workspace since it was last read or written.
+//
+// Every change the user makes through the tree, the properties pane or the commands that add
+// and close documents goes through here. A change that can revert itself comes as a command and
+// is pushed on the stack; a change without a command of its own only marks the workspace
+// changed. The stack's clean state is the workspace as it was last saved or opened: the title's
+// mark and the question before the workspace is left both follow it.
+class CWorkspaceHistory : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CWorkspaceHistory(QObject* parent = nullptr);
+
+  QUndoStack& Stack() { return m_stack; }
+  // Runs the command (its redo) and keeps it for Undo.
+  void Push(QUndoCommand* command);
+  // A change has been made that cannot be reverted from here: the workspace differs from its
+  // file until the next save, whatever is undone.
+  void MarkChanged();
+  // The workspace now is what its file holds.
+  void MarkSaved();
+  // A workspace read afresh (or none at all): nothing to undo, nothing changed.
+  void Reset();
+  bool IsModified() const { return !m_stack.isClean(); }
+
+ signals:
+  void ModifiedChanged(bool modified);
+
+ private:
+  QUndoStack m_stack;
+};
+
+}  // namespace vexaplot
