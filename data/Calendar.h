@@ -22,6 +22,16 @@ struct CivilDate {
   int day;    // 1-31
 };
 
+constexpr bool IsLeapYear(std::int64_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The number of days of a month (1-12) of the Gregorian calendar.
+constexpr std::int64_t DaysInMonth(std::int64_t year, std::int64_t month) {
+  constexpr std::int64_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
 // Days since 1970-01-01 of a date in any year (month 1-12; a day beyond the month's end runs on
 // into the next month, day 0 is the last of the month before). Counted in eras of 400 years
 // that start on March 1st, so that a leap day ends its year.

@@ -28,7 +28,10 @@ constexpr std::int64_t kEndInstant = DaysFromCivil(10000, 1, 1) * kSecondsPerDay
 
 bool InRange(std::int64_t instant) { return instant >= kFirstInstant && instant < kEndInstant; }
 
-// The date and time read from a field; a part that was not read stays 0.
+// The date and time read from a field; a part that was not read stays 0 (a day that was not
+// read counts as the first). invalid marks a field that does not follow the format: a number
+// outside its range, a conversion that finds nothing to read, a literal that differs, a name
+// that is no month or meridiem. The input ending early is no fault: what was read counts.
 struct Fields {
   std::int64_t day = 0;
   std::int64_t month = 0;
@@ -37,6 +40,7 @@ struct Fields {
   std::int64_t minute = 0;
   std::int64_t second = 0;
   bool yearRead = false;
+  bool invalid = false;
   char meridiem = 0;  // 'A' or 'P' when %p read AM or PM
 };
 
@@ -70,13 +74,18 @@ const Conversion* FindConversion(char16_t letter) {
   return nullptr;
 }
 
-// Stores a number read by conversion when it lies in the conversion's range.
-void Store(const Conversion& conversion, std::int64_t value, Fields& fields) {
-  if (value < conversion.minimum || value > conversion.maximum) return;
+// Stores a number of digits digits read by conversion; a number outside the conversion's range
+// makes the field invalid. A year of one or two digits is taken in the 100 years from 1969, a
+// longer one as written ("0070" is the year 70).
+void Store(const Conversion& conversion, std::int64_t value, std::size_t digits, Fields& fields) {
+  if (value < conversion.minimum || value > conversion.maximum) {
+    fields.invalid = true;
+    return;
+  }
   if (conversion.isYear) {
-    if (value < 69) {
+    if (digits <= 2 && value < 69) {
       value += 2000;
-    } else if (value < 100) {
+    } else if (digits <= 2 && value < 100) {
       value += 1900;
     }
     fields.yearRead = true;
@@ -95,8 +104,8 @@ void SkipSpace(const Char*& p, const Char* end) {
   while (p != end && IsSpace(Unit(*p))) ++p;
 }
 
-// Reads an optional sign and every digit after it; stores the number in its part when there
-// was a digit and it lies in the conversion's range.
+// Reads an optional sign and every digit after it and stores the number in its part; without a
+// digit the field is invalid.
 template <typename Char>
 void ReadConversion(const Conversion& conversion, const Char*& p, const Char* end, Fields& fields) {
   bool negative = false;
@@ -111,7 +120,11 @@ void ReadConversion(const Conversion& conversion, const Char*& p, const Char* en
     if (value < kSaturated) value = value * 10 + (Unit(*p) - u'0');
     ++p;
   }
-  if (p != digits) Store(conversion, negative ? -value : value, fields);
+  if (p == digits) {
+    fields.invalid = true;
+    return;
+  }
+  Store(conversion, negative ? -value : value, static_cast<std::size_t>(p - digits), fields);
 }
 
 constexpr char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
@@ -136,6 +149,7 @@ void ReadMonthName(const Char*& p, const Char* end, Fields& fields) {
     fields.month = static_cast<std::int64_t>(m + 1);
     return;
   }
+  fields.invalid = true;
 }
 
 // %p: AM or PM, in any case.
@@ -148,19 +162,21 @@ void ReadMeridiem(const Char*& p, const Char* end, Fields& fields) {
       return;
     }
   }
+  fields.invalid = true;
 }
 
-// Applies format to the text from p to end. Stops at the first literal that does not match and
-// at any conversion letter it does not know.
+// Applies format to the text from p to end. Stops where the text ends, at the first literal that
+// does not match (the field is then invalid) and at any conversion letter it does not know.
 template <typename Char>
 Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
   Fields fields;
   SkipSpace(p, end);
-  for (std::size_t i = 0; i < format.size(); ++i) {
+  for (std::size_t i = 0; i < format.size() && !fields.invalid; ++i) {
     const char16_t expected = format[i];
     if (expected == u'%' && i + 1 < format.size()) {
       const char16_t letter = format[++i];
       if (letter != u'%') {
+        if (p == end) break;  // the rest of the format is not written
         if (const Conversion* conversion = FindConversion(letter)) {
           ReadConversion(*conversion, p, end, fields);
         } else if (letter == u'b') {
@@ -176,22 +192,29 @@ Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
       SkipSpace(p, end);
       continue;
     }
-    if (p == end || Unit(*p) != expected) break;
+    if (p == end) break;
+    if (Unit(*p) != expected) {
+      fields.invalid = true;
+      break;
+    }
     ++p;
   }
   return fields;
 }
 
-// Seconds since 1970-01-01 00:00:00 of the fields, out-of-range parts rolling over into the
-// next larger ones; a month never read is January (as a zeroed struct tm counts it), day 0 the
-// last of the month before.
+// Seconds since 1970-01-01 00:00:00 of the fields; a month or day never read is the first.
+// Nothing for an invalid field and for a date that no calendar shows (the 31st of February, an
+// hour after noon or midnight with AM or PM). Second 60 is the next minute's first.
 std::optional<std::int64_t> ToInstant(const Fields& fields) {
-  if (!fields.yearRead) return std::nullopt;
+  if (!fields.yearRead || fields.invalid) return std::nullopt;
   const std::int64_t month = fields.month == 0 ? 1 : fields.month;
-  const std::int64_t days = DaysFromCivil(fields.year, month, fields.day);
+  const std::int64_t day = fields.day == 0 ? 1 : fields.day;
+  if (day > DaysInMonth(fields.year, month)) return std::nullopt;
+  const std::int64_t days = DaysFromCivil(fields.year, month, day);
   std::int64_t hour = fields.hour;
+  if (fields.meridiem != 0 && (hour == 0 || hour > 12)) return std::nullopt;
   if (fields.meridiem == 'A' && hour == 12) hour = 0;
-  if (fields.meridiem == 'P' && hour >= 1 && hour < 12) hour += 12;
+  if (fields.meridiem == 'P' && hour < 12) hour += 12;
   const std::int64_t instant =
       days * kSecondsPerDay + hour * 3600 + fields.minute * 60 + fields.second;
   if (!InRange(instant)) return std::nullopt;
@@ -477,7 +500,7 @@ bool CDateReader::ReadFixed(const char* p, const char* end, const char* readable
     std::int64_t value = 0;
     for (std::size_t j = 0; j < digits.width; ++j)
       value = value * 10 + (p[digits.offset + j] - '0');
-    Store(kConversions[digits.conversion], value, fields);
+    Store(kConversions[digits.conversion], value, digits.width, fields);
   }
   instant = ToInstant(fields);
   return true;

@@ -15,13 +15,15 @@ namespace vexaplot {
 //   %I hour 1-12 of the 12-hour clock, %b an English month name (its first three letters or all
 //   of it, any case), %p AM or PM (any case: 12 AM is hour 0, 1 PM to 11 PM are 13 to 23).
 // Reading: leading white space of the field is skipped; each conversion reads an optional sign
-// and all following digits and leaves its part unset when there is no digit or the number is
-// out of range, parsing going on from where it stopped; a white-space character in the format
-// skips any run of white space (also none); "%%" reads one '%'; every other character must equal
-// the next input character, else parsing stops there. Any other conversion letter stops parsing.
-// White space is space, tab, line feed, vertical tab, form feed and carriage return, in every
-// locale. A part that is unset counts as 0.
-// Input left after the format is ignored.
+// and all following digits; a white-space character in the format skips any run of white space
+// (also none); "%%" reads one '%'; every other character must equal the next input character.
+// Any other conversion letter stops parsing. White space is space, tab, line feed, vertical
+// tab, form feed and carriage return, in every locale. A year of one or two digits lies in the
+// 100 years from 1969; a longer one is taken as written.
+// A field that does not follow the format is no date: a conversion without digits or out of its
+// range, a literal that differs, an unknown name. A field that ends early is read as far as it
+// goes (a date without its time is midnight); a month or day not read is the first. Input left
+// after the format is ignored.
 //
 // An instant here is a count of seconds since 1970-01-01 00:00:00 of the wall-clock date and
 // time written in the field (no time zone enters the value), valid for years 100 to 9999.
@@ -53,12 +55,11 @@ std::u16string MakeDatePattern(std::u16string_view format);
 // zone's data marks standard time (Europe/Dublin's data marks its summer time as standard).
 std::int32_t LocalUtcOffset();
 
-// Parses a field into an instant. Values out of range roll over as the C library's mktime does
-// (day 0 is the last day of the month before, the 31st of February a day in March, second 60
-// the next minute; a month that was not read is January). Returns nothing when the year was never
-// read or the result is outside years 100 to 9999. The 8-bit form reads the bytes as
-// ISO 8859-1, exactly as the widened text would read. Neither form allocates; the value does not
-// depend on the time zone or the locale.
+// Parses a field into an instant. Returns nothing for a field that does not follow the format,
+// for a date the calendar does not have (the 31st of February, hour 13 PM), when the year was
+// never read and for a result outside years 100 to 9999. Second 60 is the next minute's first. The
+// 8-bit form reads the bytes as ISO 8859-1, exactly as the widened text would read. Neither form
+// allocates; the value does not depend on the time zone or the locale.
 std::optional<std::int64_t> ParseDateTime(std::u16string_view text, std::u16string_view format);
 std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string_view format);
 

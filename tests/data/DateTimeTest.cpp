@@ -92,8 +92,9 @@ const ParseCase kParseCases[] = {
     {kDefault, u"12/03/68 00:00:00", 61434.0},
     {kDefault, u"12/03/69 00:00:00", 25274.0},
     {kDefault, u"12/03/0 00:00:00", 36597.0},
-    {kDefault, u"12/03/0070 00:00:00", 25639.0},
-    {kDefault, u"12/03/2018 10:20:305", Ole(43171, 37200)},  // the second is out of range
+    {kDefault, u"12/03/0070 00:00:00", std::nullopt},  // four digits: the year 70
+    {kDefault, u"01/01/0000 00:00:00", std::nullopt},
+    {kDefault, u"12/03/2018 10:20:305", std::nullopt},  // the second is out of range
     {u"%d/%m/%y", u"12/03/68", 61434.0},
     {u"%d/%m/%y", u"12/03/69", 25274.0},
     {u"%d/%m/%y", u"12/03/100", std::nullopt},
@@ -109,12 +110,21 @@ const ParseCase kParseCases[] = {
     {kDefault, u"00/01/100 00:00:00", std::nullopt},  // rolls back into the year 99
     {kDefault, u"12/03/99999999999999999999999 10:20:30", std::nullopt},
     {kDefault, u"25/12/2018", 43459.0},
-    {kDefault, u"45/03/2018 10:20:30", Ole(43159, 37230)},  // day 0: last of February
-    {kDefault, u"-12/03/2018 10:20:30", Ole(43159, 37230)},
-    {kDefault, u"31/02/2018 00:00:00", 43162.0},
-    {kDefault, u"12/03/2018 23:59:60", 43172.0},
-    {kDefault, u"12/00/2018 08:00:00", Ole(43112, 28800)},  // month not read: January
-    {kDefault, u"12/13/2018 08:00:00", Ole(43112, 28800)},
+    {kDefault, u"25/12/2018 10", Ole(43459, 36000)},
+    // Fields that are no date are never read as another date.
+    {kDefault, u"45/03/2018 10:20:30", std::nullopt},
+    {kDefault, u"-12/03/2018 10:20:30", std::nullopt},
+    {kDefault, u"31/02/2018 00:00:00", std::nullopt},
+    {kDefault, u"29/02/2019 00:00:00", std::nullopt},
+    {kDefault, u"29/02/2020 00:00:00", 43890.0},
+    {kDefault, u"31/04/2018 00:00:00", std::nullopt},
+    {kDefault, u"12/00/2018 08:00:00", std::nullopt},
+    {kDefault, u"12/13/2018 08:00:00", std::nullopt},
+    {kDefault, u"12/03/2018 24:00:00", std::nullopt},
+    {kDefault, u"12/03/2018 99:99:99", std::nullopt},
+    {kDefault, u"12/03/2018 10:x0:30", std::nullopt},
+    {kDefault, u"12/03/2018 23:59:60", 43172.0},  // a leap second is the next minute's first
+    {u"%Y-%m", u"2018-03", Ole(43160, 0)},        // no day: the first
     {kDefault, u"12-03-2018 10:20:30", std::nullopt},
     {kDefault, u"12/ 03/2018 10:20:30", std::nullopt},  // conversions skip no white space
     {kDefault, u"", std::nullopt},
@@ -123,7 +133,7 @@ const ParseCase kParseCases[] = {
     {u"%d.%m.%Y", u"12/03/2018", std::nullopt},
     {u"%Y-%m-%d", u"2018-03-12", 43171.0},
     {u"%Y%%%m%%%d", u"2018%03%12", 43171.0},
-    {u"%Y%%%m%%%d", u"2018%03x12", Ole(43159, 0)},  // stops before the day
+    {u"%Y%%%m%%%d", u"2018%03x12", std::nullopt},
     {u"%Y-%m-%d %T", u"2018-03-12 10:20:30", 43171.0},
     {u"%Y-%m-%d %p %H", u"2018-03-12 PM 10", Ole(43171, 22 * 3600)},
     {u"%Y-%m-%d %j %H", u"2018-03-12 100 10", 43171.0},  // parsing stops at %j
@@ -171,7 +181,9 @@ TEST(DateTime, UsualLayoutReadsAsTheFormatDoes) {
     ASSERT_EQ(usual, reader.Read(field));
     compared += usual.has_value() ? 1 : 0;
   }
-  EXPECT_GT(compared, 10000);  // most fields convert, so the values themselves were compared
+  // Most fields hold a number out of its range and are no date; enough convert that the values
+  // themselves were compared.
+  EXPECT_GT(compared, 300);
 }
 
 // A column's reader lays formats out at fixed places where it can; whatever the field, it must
@@ -433,9 +445,13 @@ TEST(DateTime, ReadsMonthNamesAndTwelveHourClock) {
       {"00:30:00 21/Nov/2025", u"%H:%M:%S %d/%b/%Y", "21/11/2025 00:30:00"},
       {"September 3, 2021", u"%b %d, %Y", "03/09/2021 00:00:00"},
       {"May 3 2021", u"%b %d %Y", "03/05/2021 00:00:00"},
-      {"13:00 PM 1/1/2020", u"%H:%M %p %d/%m/%Y", "01/01/2020 13:00:00"},  // %H stays
-      {"Foo 3 2021", u"%b %d %Y", nullptr},  // no month: parsing stops at the literal
-      {"13:00 PM 1/1/2020", u"%I:%M %p %d/%m/%Y", "01/01/2020 00:00:00"},  // 13 is no %I hour
+      {"12:00 PM 1/1/2020", u"%H:%M %p %d/%m/%Y", "01/01/2020 12:00:00"},
+      // Hours that AM and PM do not have, and names that are no month, are no date.
+      {"13:00 PM 1/1/2020", u"%H:%M %p %d/%m/%Y", nullptr},
+      {"0:30 AM 1/1/2020", u"%H:%M %p %d/%m/%Y", nullptr},
+      {"Foo 3 2021", u"%b %d %Y", nullptr},
+      {"13:00 PM 1/1/2020", u"%I:%M %p %d/%m/%Y", nullptr},
+      {"11:00 XM 1/1/2020", u"%I:%M %p %d/%m/%Y", nullptr},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.field);
