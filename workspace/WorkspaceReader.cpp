@@ -157,10 +157,45 @@ std::u16string CheckImportName(const CWorkspaceReader& reader, const char* value
   return Shown(reader.Decode(value)) + u" is not a setting of its kind";
 }
 
-std::u16string CheckSkipLines(const CWorkspaceReader&, const char* value) {
-  const std::int32_t lines = ReadLong(value);
-  if (lines >= 0 && lines <= kMaxSkipLines) return {};
-  return Number(lines) + u" is not a number of lines from 0 to " + Number(kMaxSkipLines);
+// A count written as decimal digits, white space around it allowed; nothing for any other text
+// and for counts beyond limit.
+std::optional<std::int32_t> ReadCount(const char* text, std::int32_t limit) {
+  std::string_view value(text);
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!value.empty() && space(value.front())) value.remove_prefix(1);
+  while (!value.empty() && space(value.back())) value.remove_suffix(1);
+  if (value.empty()) return std::nullopt;
+  std::int64_t count = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    count = count * 10 + (c - '0');
+    if (count > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(count);
+}
+
+// A yes-or-no setting: 1 or 0, true or false (any letter case).
+std::optional<bool> ReadSwitch(const char* text) {
+  const std::string_view value(text);
+  const auto is = [&value](std::string_view word) {
+    return value.size() == word.size() &&
+           std::equal(value.begin(), value.end(), word.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+  };
+  if (is("1") || is("true")) return true;
+  if (is("0") || is("false")) return false;
+  return std::nullopt;
+}
+
+std::u16string CheckSkipLines(const CWorkspaceReader& reader, const char* value) {
+  if (ReadCount(value, kMaxSkipLines)) return {};
+  return Shown(reader.Decode(value)) + u" is not a number of lines from 0 to " +
+         Number(kMaxSkipLines);
+}
+
+std::u16string CheckSwitch(const CWorkspaceReader& reader, const char* value) {
+  if (ReadSwitch(value)) return {};
+  return Shown(reader.Decode(value)) + u" is neither 1 (true) nor 0 (false)";
 }
 
 // Sets one import setting of the document, the others kept.
@@ -190,7 +225,7 @@ const std::array<AttributeAction<DocumentTarget>, 9> kDocumentAttributes{{
      &CheckDataTimeFormat},
     {"SkipLines",
      [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
-       ChangeImport(t, [&](ImportSettings& s) { s.skipLines = ReadLong(v); });
+       ChangeImport(t, [&](ImportSettings& s) { s.skipLines = *ReadCount(v, kMaxSkipLines); });
      },
      &CheckSkipLines},
     {"Header",
@@ -205,8 +240,9 @@ const std::array<AttributeAction<DocumentTarget>, 9> kDocumentAttributes{{
      &CheckImportName<QuoteMode, &QuoteFromName>},
     {"DecimalComma",
      [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
-       ChangeImport(t, [&](ImportSettings& s) { s.decimalComma = ReadLong(v) != 0; });
-     }},
+       ChangeImport(t, [&](ImportSettings& s) { s.decimalComma = *ReadSwitch(v); });
+     },
+     &CheckSwitch},
     {"Missing",
      [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
        ChangeImport(t, [&](ImportSettings& s) { s.missing = *MissingFromName(v); });

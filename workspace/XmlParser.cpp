@@ -47,6 +47,10 @@ bool ReadText(const std::string& path, std::string& text) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return false;
+  // A UTF-16 file is read as its text: UTF-8, marked as such.
+  if (std::optional<std::string> utf8 = TranscodeUtf16(text)) {
+    text = std::string(kByteOrderMark) + *utf8;
+  }
   std::size_t out = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r') {
@@ -86,6 +90,31 @@ std::size_t SkipPast(std::string_view text, std::size_t at, std::string_view end
   return stop;
 }
 
+// Blanks a document type declaration with an internal subset ("<!DOCTYPE Documents [ ... ]>"),
+// which TinyXML cannot read, keeping its line ends so that later lines keep their numbers. Its
+// declarations are of no use to a workspace, and entities declared there are not expanded.
+void BlankDocumentType(std::string& text) {
+  const std::size_t root = text.find("<!DOCTYPE");
+  if (root == std::string::npos) return;
+  const std::size_t close = text.find('>', root);
+  const std::size_t open = text.find('[', root);
+  if (open == std::string::npos || close == std::string::npos || open > close) return;
+  // The subset ends at "]" followed by white space and ">".
+  std::size_t end = open;
+  for (;;) {
+    end = text.find(']', end + 1);
+    if (end == std::string::npos) return;
+    const std::size_t after = text.find_first_not_of(" \t\n", end + 1);
+    if (after != std::string::npos && text[after] == '>') {
+      end = after;
+      break;
+    }
+  }
+  for (std::size_t i = root; i <= end; ++i) {
+    if (text[i] != '\n') text[i] = ' ';
+  }
+}
+
 }  // namespace
 
 std::FILE* OpenRegularFile(const std::string& path) {
@@ -114,6 +143,7 @@ bool CXmlParser::LoadFile(const std::string& path) {
     Fail(m_document.ErrorId(), WidenBytes(m_document.ErrorDesc()));
     return false;
   }
+  BlankDocumentType(text);
   int row = 0;
   if (NestingDepth(text, kMaxDepth, &row) > kMaxDepth) {
     Fail(kHandlerRefused, u"Generate Data Error: elements nested deeper than " +
@@ -215,6 +245,7 @@ int CXmlParser::NestingDepth(std::string_view text, int limit, int* row) {
 }
 
 bool CXmlParser::StartsLikeXml(std::string_view text) {
+  if (std::optional<std::string> utf8 = TranscodeUtf16(text)) return StartsLikeXml(*utf8);
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   return first != std::string_view::npos && text[first] == '<';

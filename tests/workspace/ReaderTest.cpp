@@ -201,12 +201,14 @@ TEST_F(WorkspaceReader, ImportSettingsRoundTrip) {
   LoadWorkspace(upper, Put(std::string(kHead) + "<Documents>" +
                            Doc("",
                                "File=\"a.csv\" header=\"YES\" MISSING=\"Gap\" "
-                               "Quote=\"&quot;\"") +
+                               "Quote=\"&quot;\" DecimalComma=\"True\" SkipLines=\" 7 \"") +
                            "</Documents>"));
   ASSERT_EQ(upper.DocumentCount(), 1);
   EXPECT_EQ(upper.Doc(0).DocumentData().Import().header, HeaderMode::kYes);
   EXPECT_EQ(upper.Doc(0).DocumentData().Import().missing, MissingMode::kGap);
   EXPECT_EQ(upper.Doc(0).DocumentData().Import().quote, QuoteMode::kDoubleQuote);
+  EXPECT_TRUE(upper.Doc(0).DocumentData().Import().decimalComma);
+  EXPECT_EQ(upper.Doc(0).DocumentData().Import().skipLines, 7);
 }
 
 TEST_F(WorkspaceReader, FirstGraphAxisAndPlotReuseWhatTheControlHas) {
@@ -503,11 +505,21 @@ TEST_F(WorkspaceReader, ValuesBeyondWhatAWorkspaceMayAskFor) {
       {"repeated date group", kHead, Doc("", "File=\"a.csv\" DataTimeFormat=\"(%d/)+%Y\""),
        "DataTimeFormat ", keepsDefaultFormat},
       {"negative lines to skip", kHead, Doc("", "File=\"a.csv\" SkipLines=\"-3\" Missing=\"gap\""),
-       "Document on line 3: SkipLines -3 is not a number of lines from 0 to 1000000",
+       "Document on line 3: SkipLines \"-3\" is not a number of lines from 0 to 1000000",
        [](CTestFrame& f) {
          const ImportSettings& s = f.Doc(0).DocumentData().Import();
          return s.skipLines == 0 && s.missing == MissingMode::kGap;
        }},
+      // Values are shown as written, and what is no number is refused, not read as 0.
+      {"lines to skip beyond 32 bits", kHead, Doc("", "File=\"a.csv\" SkipLines=\"4294967297\""),
+       "SkipLines \"4294967297\" is not a number of lines from 0 to 1000000",
+       [](CTestFrame& f) { return f.Doc(0).DocumentData().Import().skipLines == 0; }},
+      {"lines to skip that are no number", kHead, Doc("", "File=\"a.csv\" SkipLines=\"abc\""),
+       "SkipLines \"abc\" is not a number of lines",
+       [](CTestFrame& f) { return f.Doc(0).DocumentData().Import().skipLines == 0; }},
+      {"decimal comma that is no switch", kHead, Doc("", "File=\"a.csv\" DecimalComma=\"yes\""),
+       "DecimalComma \"yes\" is neither 1 (true) nor 0 (false)",
+       [](CTestFrame& f) { return !f.Doc(0).DocumentData().Import().decimalComma; }},
       {"unknown header setting", kHead, Doc("", "File=\"a.csv\" Header=\"maybe\""),
        "Document on line 3: Header \"maybe\" is not a setting of its kind",
        [](CTestFrame& f) { return f.Doc(0).DocumentData().Import().IsDefault(); }},
@@ -660,6 +672,42 @@ TEST_F(WorkspaceReader, EncodingAsTinyXmlReadsTheFile) {
     EXPECT_EQ(QString::fromStdU16String(local.Doc(0).DocumentData().File()),
               QString::fromStdU16String(Folder() + u"/caf\u00e9.csv"));
   }
+}
+
+// A UTF-16 workspace (either byte order, with its mark) is a workspace and reads as its text;
+// a document type declaration with an internal subset is passed over (its entities unused).
+TEST_F(WorkspaceReader, Utf16AndDocumentTypeDeclarations) {
+  const std::string body =
+      "<Documents>\n" + Doc(Graph("", ""), "File=\"caf\xc3\xa9.csv\"") + "\n</Documents>\n";
+  const std::string doctype = "<!DOCTYPE Documents [\n  <!ENTITY x \"y\">\n]>\n";
+  const std::u16string text =
+      FromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n" + doctype + body);
+  for (const bool little : {true, false}) {
+    SCOPED_TRACE(little ? "UTF-16LE" : "UTF-16BE");
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+      const char low = static_cast<char>(unit & 0xFF);
+      const char high = static_cast<char>(unit >> 8);
+      bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    const std::u16string path = Put(bytes, QStringLiteral("wide.gph"));
+    EXPECT_TRUE(IsXmlFile(path));
+    CTestFrame local;
+    const WorkspaceLoad result = LoadWorkspace(local, path);
+    ASSERT_EQ(result.error, 0) << ToUtf8(result.errorText);
+    ASSERT_EQ(local.DocumentCount(), 1);
+    EXPECT_EQ(local.Doc(0).DocumentData().File(), Folder() + u"/caf\u00e9.csv");
+  }
+  // In UTF-8 too; a fault after the declaration is told as what it is, not as an empty file.
+  const WorkspaceLoad plain = Load("<?xml version=\"1.0\"?>\n" + doctype + body);
+  ASSERT_EQ(plain.error, 0) << ToUtf8(plain.errorText);
+  ASSERT_EQ(frame.DocumentCount(), 1);
+  CTestFrame broken;
+  const WorkspaceLoad late =
+      LoadWorkspace(broken, Put("<?xml version=\"1.0\"?>\n" + doctype + "<Documents>\n<Document",
+                                QStringLiteral("broken.gph")));
+  EXPECT_NE(late.error, 0);
+  EXPECT_EQ(ToUtf8(late.errorText).find("empty"), std::string::npos) << ToUtf8(late.errorText);
 }
 
 // A file declared as UTF-8 is read as UTF-8; any other declaration byte by byte.
