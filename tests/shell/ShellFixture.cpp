@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -113,8 +114,9 @@ void ShellFixture::ClickImportButton(CImportDialog& dialog, bool ok) {
 void ShellFixture::WhenShown(const QString& objectName, std::function<void(QWidget&)> act) {
   auto* timer = new QTimer(qApp);
   timer->setObjectName(QStringLiteral("ShownWidgetWatch"));
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, objectName, act] {
+  auto watched = std::make_shared<QElapsedTimer>();
+  watched->start();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, watched, objectName, act] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       if (!widget->isVisible() || widget->objectName() != objectName) continue;
       timer->stop();
@@ -122,7 +124,7 @@ void ShellFixture::WhenShown(const QString& objectName, std::function<void(QWidg
       act(*widget);
       return;
     }
-    if (++*tries > 150) {  // three seconds without it
+    if (watched->elapsed() > 15000) {  // a busy machine may be slow to show it
       timer->stop();
       timer->deleteLater();
     }

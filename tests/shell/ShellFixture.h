@@ -38,7 +38,7 @@ class ShellFixture : public ::testing::Test {
   static void AnswerImportDialog(std::function<void(CImportDialog&)> answer);
   // Clicks the dialog's OK or Cancel button with the mouse.
   static void ClickImportButton(CImportDialog& dialog, bool ok);
-  // Watches for a few seconds for a visible top-level widget of that object name (also one
+  // Watches for some seconds for a visible top-level widget of that object name (also one
   // shown modally meanwhile); when it shows, hands it to act once. Watches end with the test.
   static void WhenShown(const QString& objectName, std::function<void(QWidget&)> act);
   // Watches for the question "Save changes to ...?"; when it shows, clicks button on it with
