@@ -298,6 +298,7 @@ QPicture CGraphPage::GetPicture(const QSize& size) {
 void CGraphPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   FitGraph();
+  PlaceOutsideNote();
 }
 
 void CGraphPage::FitGraph() {

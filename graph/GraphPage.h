@@ -28,7 +28,17 @@ struct _PlotHistogram {
   std::vector<std::uint32_t> counts;
   double scale = 1.0;  // 1 / BinWidth
   double offset = 0;   // Offset
+  std::uint64_t below = 0;  // values below the first bin
+  std::uint64_t above = 0;  // values above the last bin
+  // The bins this plot's histogram last chose from its values (chosenWidth 0: none).
+  double chosenWidth = 0;
+  int chosenBins = 0;
+  double chosenOffset = 0;
 };
+
+// The bins of a new plot.
+inline constexpr double kDefaultBinWidth = 0.01;
+inline constexpr int kDefaultBinCount = 2048;
 
 // One plot of a graph page: which columns feed it and how, and its control plot.
 struct _PlotData {
@@ -39,9 +49,14 @@ struct _PlotData {
   int Data = -1;                         // column of the Y values; -1: the plot is not fed
   int XData = -1;     // column of the X values; -1: the row number is the X value
   int plotIndex = 0;  // position in the page's plots when made; its legend label is "L<n>"
-  double BinWidth = 0.01;
-  int nBin = 2048;
+  double BinWidth = kDefaultBinWidth;
+  int nBin = kDefaultBinCount;
   double Offset = 0;  // value at the centre of bin 0
+  // While true and BinWidth, nBin and Offset are still those of a new plot or those that the
+  // last histogram apply chose, a histogram apply chooses them from the values it counts
+  // (ChooseBins) and stores them here. Any other value set makes the bins the plot's own; a
+  // workspace file sets this false, so that stored bins stay as stored.
+  bool binsFromData = true;
   _PlotHistogram histogram;
   int Point = 0;  // marker style shown when the points are far enough apart
   int Start = 0;  // first row plotted
@@ -57,6 +72,8 @@ class CGraphPage : public QWidget {
  public:
   static constexpr int kXyPlot = 0;
   static constexpr int kHistogram = 1;
+  // Name of the label that tells the values a histogram leaves outside its bins.
+  static constexpr char kOutsideNote[] = "Outside";
   enum class LabelKind { Legend, Cursor, XDifference, YDifference };
 
   // Menu commands of the graph's context menu.
@@ -205,6 +222,10 @@ class CGraphPage : public QWidget {
   static void PrepareXy(std::vector<XyFeed>& feeds);
   static void PrepareXyFeed(XyFeed& feed, unsigned threads);
   void ApplyHistogram(_PlotData& p, const ColumnSet& columns);
+  // Says on the page how many values of each histogram lie outside its bins (label "Outside",
+  // at the top right); hides it on an XY page or when every value is in a bin.
+  void UpdateOutsideNote();
+  void PlaceOutsideNote();
   CWAxis& AxisNamed(const QString& name, int fallback);
   // Gives the control the page's size now, also while the page is hidden (a hidden widget
   // gets its resize event only when shown).

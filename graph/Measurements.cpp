@@ -6,6 +6,7 @@
 #include "AxisFormat.h"
 #include "ChildFrameData.h"
 #include "DateTime.h"
+#include "ErrorText.h"
 #include "Errors.h"
 #include "GraphPage.h"
 #include "ReadoutFormat.h"
@@ -14,6 +15,18 @@ namespace vexaplot {
 namespace {
 
 QString Cell(double v) { return std::isnan(v) ? QString() : FormatEngineering(v); }
+
+// A cursor's place in the header: its date on a date-time axis, its number where it lies
+// outside the dates that can be written.
+QString CursorPlace(double x, bool dateAxis, const std::u16string& dateFormat) {
+  if (dateAxis) {
+    try {
+      return FormatDateReadout(x, dateFormat);
+    } catch (const CInvalidArgument&) {
+    }
+  }
+  return FormatEngineering(x);
+}
 
 const XyColumn& ColumnOf(CChildFrameData& document, int index, const char* role) {
   if (index < 0 || static_cast<std::size_t>(index) >= document.ColumnCount()) {
@@ -74,14 +87,16 @@ MeasurementTable CMeasurements::Measure(CGraphPage& page) {
   CWGraph& graph = *page.Graph();
   std::vector<double> xs;
   for (const int n : numbers) xs.push_back(graph.Cursors().Item(n).X());
-  const bool dateAxis = IsDateTimeFormat(graph.Axes().Item(1).Format());
+  const CWAxis& xAxis = graph.Axes().Item(1);
+  const bool dateAxis = IsDateTimeFormat(xAxis.Format());
   const CChildFrameData* first = page.PlotCount() > 0 ? page.Plot(0).document : nullptr;
   const std::u16string dateFormat = first ? first->DataTimeFormat() : kDefaultDataTimeFormat;
 
   table.header << QStringLiteral("Plot");
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    const QString at = dateAxis ? FormatDateReadout(xs[i], dateFormat) : FormatEngineering(xs[i]);
-    table.header << QStringLiteral("C%1 at %2").arg(numbers[i]).arg(at);
+    table.header << QStringLiteral("C%1 at %2")
+                        .arg(numbers[i])
+                        .arg(CursorPlace(xs[i], dateAxis, dateFormat));
   }
   const bool two = xs.size() >= 2;
   double dx = NAN;
@@ -89,18 +104,26 @@ MeasurementTable CMeasurements::Measure(CGraphPage& page) {
     dx = (xs[1] - xs[0]) * (dateAxis ? 86400.0 : 1.0);
     table.header << QStringLiteral("ΔX") << QStringLiteral("1/ΔX") << QStringLiteral("Min")
                  << QStringLiteral("Max") << QStringLiteral("Mean") << QStringLiteral("RMS")
-                 << QStringLiteral("Peak-to-peak");
+                 << QStringLiteral("Peak-to-peak") << QStringLiteral("Samples");
   }
   for (int i = 0; i < page.PlotCount(); ++i) {
     const _PlotData& p = page.Plot(i);
     if (!p.document || p.Data < 0) continue;
-    const CSampleIndex& index = IndexOf(page, i);
     QStringList row{p.plot->Name()};
-    for (const double x : xs) row << Cell(index.ValueAt(x));
-    if (two) {
-      const CSampleIndex::Stats s = index.Between(xs[0], xs[1]);
-      row << Cell(dx) << Cell(1.0 / dx) << Cell(s.min) << Cell(s.max) << Cell(s.mean) << Cell(s.rms)
-          << Cell(s.peakToPeak);
+    // A plot that cannot be measured keeps its row, empty, and says why below the table.
+    try {
+      const CSampleIndex& index = IndexOf(page, i);
+      const CSampleIndex::Axes axes{xAxis.Log(), p.plot->YAxis().Log()};
+      for (const double x : xs) row << Cell(index.ValueAt(x, axes));
+      if (two) {
+        const CSampleIndex::Stats s = index.Between(xs[0], xs[1]);
+        row << Cell(dx) << Cell(1.0 / dx) << Cell(s.min) << Cell(s.max) << Cell(s.mean)
+            << Cell(s.rms) << Cell(s.peakToPeak) << QString::number(s.count);
+      }
+    } catch (const CInvalidArgument& e) {
+      while (row.size() < table.header.size()) row << QString();
+      table.notes << p.plot->Name() + QStringLiteral(": ") +
+                         ErrorText(e, QStringLiteral("measure %1").arg(p.plot->Name()));
     }
     table.rows.push_back(row);
   }

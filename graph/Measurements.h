@@ -15,10 +15,13 @@ class CGraphPage;
 // The measurements of a graph page at its X cursors, as a table with one row per fed plot:
 // the plot's value at each X cursor, then, once there are two X cursors, the distance of the
 // first two (in seconds on a date-time X axis) and its inverse, and the minimum, maximum,
-// mean, RMS and peak-to-peak of the plot's samples between them.
+// mean, RMS and peak-to-peak of the plot's samples between them that have a value, and how many
+// those are.
 struct MeasurementTable {
   QStringList header;
   std::vector<QStringList> rows;
+  // Why a plot's row is empty, one text per such plot.
+  QStringList notes;
   // Tab-separated lines, the header first.
   QString ToTabSeparated() const;
 };
@@ -29,9 +32,11 @@ struct MeasurementTable {
 class CMeasurements {
  public:
   // Empty table without X cursors or on a histogram page. Plots without a document or a data
-  // column have no row. A cell without a value (a cursor outside the plot's X range, no sample
-  // between the cursors) is empty. Throws CInvalidArgument for a plot bound to a column that is
-  // not in its document or has fewer X rows than data rows.
+  // column have no row. A value at a cursor is read where the plot's line crosses it, as the
+  // line is drawn on the page's axes. A cell without a value (a cursor outside the plot's X
+  // range or in a gap, no sample with a value between the cursors) is empty. A plot bound to a
+  // column that is not in its document or has fewer X rows than data rows gets an empty row and
+  // a note. A cursor outside the dates that can be written is named by its number.
   MeasurementTable Measure(CGraphPage& page);
 
  private:

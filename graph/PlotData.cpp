@@ -6,6 +6,9 @@
 #include <string>
 #include <thread>
 
+#include <QFontMetrics>
+#include <QStringList>
+
 #include "Errors.h"
 #include "GraphPage.h"
 #include "Histogram.h"
@@ -22,6 +25,17 @@ auto& ColumnAt(Set& columns, int index, const char* role) {
   return columns[static_cast<std::size_t>(index)];
 }
 
+// The bins are the program's to choose while nobody else has set them: still those of a new
+// plot, or those the last apply chose.
+bool BinsFromData(const _PlotData& p) {
+  if (!p.binsFromData) return false;
+  const _PlotHistogram& h = p.histogram;
+  const bool fresh = p.BinWidth == kDefaultBinWidth && p.nBin == kDefaultBinCount && p.Offset == 0;
+  const bool chosen = h.chosenWidth != 0 && p.BinWidth == h.chosenWidth && p.nBin == h.chosenBins &&
+                      p.Offset == h.chosenOffset;
+  return fresh || chosen;
+}
+
 }  // namespace
 
 void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
@@ -31,9 +45,11 @@ void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
     for (const auto& p : m_plots) {
       if (p->Data >= 0) ApplyHistogram(*p, *columns);
     }
+    UpdateOutsideNote();
     UpdatePointMarkers();
     return;
   }
+  UpdateOutsideNote();
   // Every plot up to a failing one is fed; their copies are made side by side on every core,
   // the slow part of showing columns of millions of rows.
   std::vector<XyFeed> feeds;
@@ -154,18 +170,25 @@ void CGraphPage::ApplyHistogram(_PlotData& p, const ColumnSet& columns) {
     throw CInvalidArgument("a histogram needs at least one bin, not " + std::to_string(p.nBin));
   }
   _PlotHistogram& h = p.histogram;
-  h.scale = 1.0 / p.BinWidth;
-  h.offset = p.Offset;
-  h.counts.assign(static_cast<std::size_t>(p.nBin), 0);
   const std::size_t rows = column.size();
   // A start beyond the rows counts nothing; a negative one counts from row 0.
   const std::size_t first = p.Start < 0 ? 0 : std::min(static_cast<std::size_t>(p.Start), rows);
   std::size_t end = p.End < 0 ? rows : static_cast<std::size_t>(p.End);
   if (end > rows) end = rows;
-  if (end > first) {
-    CountHistogram(std::span<const XYELMEM>(column.data() + first, end - first), h.offset, h.scale,
-                   h.counts);
+  const std::span<const XYELMEM> counted(column.data() + first, end > first ? end - first : 0);
+  if (BinsFromData(p)) {
+    if (const std::optional<HistogramBins> bins = ChooseBins(counted)) {
+      p.BinWidth = h.chosenWidth = bins->binWidth;
+      p.nBin = h.chosenBins = bins->nBin;
+      p.Offset = h.chosenOffset = bins->offset;
+    }
   }
+  h.scale = 1.0 / p.BinWidth;
+  h.offset = p.Offset;
+  h.counts.assign(static_cast<std::size_t>(p.nBin), 0);
+  const HistogramOutside outside = CountHistogram(counted, h.offset, h.scale, h.counts);
+  h.below = outside.below;
+  h.above = outside.above;
   const std::vector<XYELMEM> points = HistogramPoints(h.counts, h.scale, h.offset);
   CWPlot& plot = *p.plot;
   plot.SetDrawStyle(CWPlot::kHistogram);
@@ -173,6 +196,49 @@ void CGraphPage::ApplyHistogram(_PlotData& p, const ColumnSet& columns) {
   plot.SetHistogramBase(true);
   plot.ClearPoints();
   plot.SetPoints(points, true);
+}
+
+void CGraphPage::UpdateOutsideNote() {
+  QStringList parts;
+  if (m_type == kHistogram) {
+    for (const auto& p : m_plots) {
+      const _PlotHistogram& h = p->histogram;
+      if (p->Data < 0 || h.below + h.above == 0) continue;
+      parts << QStringLiteral("%1: %2 below the bins, %3 above")
+                   .arg(p->plot->Name())
+                   .arg(h.below)
+                   .arg(h.above);
+    }
+  }
+  CWCollection<CWLabel>& labels = m_graph->Labels();
+  const int number = labels.IndexOf(QString::fromLatin1(kOutsideNote));
+  if (parts.isEmpty()) {
+    if (number != 0) labels.Item(number).SetVisible(false);
+    return;
+  }
+  CWLabel& note = number != 0 ? labels.Item(number) : labels.Add();
+  if (number == 0) {
+    note.SetName(QString::fromLatin1(kOutsideNote));
+    note.Frame().SetFrameStyle(0);
+    note.SetAnchor(0);
+    note.SetPlacement(2);
+    note.Text().SetColor(0x0000C0);  // dark red
+  }
+  note.Text().SetValue(parts.join(QStringLiteral("; ")));
+  note.SetEnabled(true);
+  note.SetVisible(true);
+  PlaceOutsideNote();
+}
+
+void CGraphPage::PlaceOutsideNote() {
+  CWCollection<CWLabel>& labels = m_graph->Labels();
+  const int number = labels.IndexOf(QString::fromLatin1(kOutsideNote));
+  if (number == 0) return;
+  CWLabelText& text = labels.Item(number).Text();
+  FitGraph();
+  const int advance = QFontMetrics(text.Font().ToQFont()).horizontalAdvance(text.Value());
+  text.SetLeft(std::max(0, m_graph->width() - advance - 10));
+  text.SetTop(0);
 }
 
 }  // namespace vexaplot

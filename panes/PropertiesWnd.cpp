@@ -689,9 +689,11 @@ void CPropertiesWnd::ChangeAxis(int id) {
   switch (id) {
     case 3016:
       axis.SetFormat(ReadText(id));
+      RefreshReadouts();
       break;
     case 3017:
       axis.SetLog(ReadBool(id));
+      RefreshReadouts();
       break;
     case 3018:
       axis.SetMin(ReadDouble(id));
@@ -711,6 +713,12 @@ void CPropertiesWnd::ChangeAxis(int id) {
 }
 
 void CPropertiesWnd::Reapply(_PlotData& record) { WindowOf(record.document)->ReapplyData(); }
+
+void CPropertiesWnd::RefreshReadouts() {
+  if (QTreeWidgetItem* graphNode = FindAncestor(kNodeGraph, m_selectedNode)) {
+    static_cast<CGraphPage*>(CViewTree::Reference(graphNode))->UpdateAllCursorReadouts();
+  }
+}
 
 void CPropertiesWnd::RenameSelectedNode(const QString& text) {
   if (m_selectedNode != nullptr) m_selectedNode->setText(0, text);

@@ -113,6 +113,8 @@ class CPropertiesWnd : public QDockWidget {
   void MarkApplied(CMFCPropertyGridProperty* item, const QVariant& value);
   // Sends the data-loaded command to the window of a plot's document.
   void Reapply(_PlotData& record);
+  // Writes the cursor readouts of the selected node's graph again (they read its axes).
+  void RefreshReadouts();
   void RenameSelectedNode(const QString& text);
   void BeginSet(int kind, void* object);
   void AddGroup(CMFCPropertyGridProperty* group);

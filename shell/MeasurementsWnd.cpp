@@ -64,8 +64,13 @@ void CMeasurementsWnd::Refresh() {
     Show(ErrorText(e, tr("measure %1").arg(m_page->Name())));
     return;
   }
-  Show(m_table.header.isEmpty() ? tr("Add an X cursor to the graph to measure its plots.")
-                                : QString());
+  if (m_page->Type() == CGraphPage::kHistogram) {
+    Show(tr("Measurements are taken on XY plots; this graph is a histogram."));
+  } else if (m_table.header.isEmpty()) {
+    Show(tr("Add an X cursor to the graph to measure its plots."));
+  } else {
+    Show(m_table.notes.join(QLatin1Char('\n')));
+  }
 }
 
 void CMeasurementsWnd::Show(const QString& note) {

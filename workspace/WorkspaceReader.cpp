@@ -455,6 +455,7 @@ struct ReaderHandlers {
     const int index = n == 1 ? 0 : r.m_page->AddPlot();
     _PlotData& record = r.m_page->Plot(index);
     record.document = &r.m_document->DocumentData();
+    record.binsFromData = false;  // the bins stay as the file has them
     CWPlot& plot = plots.Item(index + 1);
     PlotTarget target{*r.m_page, plot, record, r.m_axes};
     ApplyAttributes<PlotTarget>(r, target, e, kPlotAttributes);

@@ -2,6 +2,8 @@
 
 #include <qcustomplot.h>
 
+#include <cmath>
+
 #include "AxisFormat.h"
 #include "WGraph.h"
 
@@ -77,8 +79,50 @@ void CWAxis::SetRange(double min, double max) {
 }
 
 void CWAxis::RescaleToData() {
-  m_axis->rescale(true);
+  const std::optional<QCPRange> found = DataRange();
+  if (!found) return;
+  QCPRange range = *found;
+  const QCPRange now = m_axis->range();
+  if (range.lower == range.upper) {
+    // One value: the range keeps its span (its ratio on a logarithmic axis) around it.
+    const double center = range.lower;
+    if (m_log) {
+      const double half = std::sqrt(now.upper / now.lower);
+      range = QCPRange(center / half, center * half);
+    } else {
+      range = QCPRange(center - now.size() / 2, center + now.size() / 2);
+    }
+  } else if (!m_isX) {
+    // Values at the edges stay clear of the axis line and the frame.
+    if (m_log) {
+      const double factor = std::pow(range.upper / range.lower, kValueMargin);
+      range = QCPRange(range.lower / factor, range.upper * factor);
+    } else {
+      const double margin = range.size() * kValueMargin;
+      range = QCPRange(range.lower - margin, range.upper + margin);
+    }
+  }
+  m_axis->setRange(range);
   m_graph.RequestRedraw();
+}
+
+std::optional<QCPRange> CWAxis::DataRange() const {
+  const QCP::SignDomain domain =
+      !m_log ? QCP::sdBoth : (m_axis->range().upper < 0 ? QCP::sdNegative : QCP::sdPositive);
+  std::optional<QCPRange> range;
+  for (QCPAbstractPlottable* plottable : m_axis->plottables()) {
+    if (!plottable->realVisibility()) continue;
+    bool found = false;
+    const QCPRange r = plottable->keyAxis() == m_axis ? plottable->getKeyRange(found, domain)
+                                                      : plottable->getValueRange(found, domain);
+    if (!found) continue;
+    if (range) {
+      range->expand(r);
+    } else {
+      range = r;
+    }
+  }
+  return range;
 }
 
 void CWAxis::Rebind(QCPAxis* axis) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QCPAxis;
+class QCPRange;
 
 namespace vexaplot {
 
@@ -29,11 +31,16 @@ class CWAxisSide {
 // An axis of the graph control: "XAxis" (the one X axis) or one of the Y axes.
 //
 // Auto: while true, the control fits the range to the data whenever a plot on the axis gets
-// new points. A range set through Min, Max or SetRange stands until then; a zoom or pan made
-// with the mouse switches Auto off for the axes it moved, so that the view the user chose
-// survives the next data update.
+// new points: the X axis from the first to the last X, a Y axis with a margin of kValueMargin
+// of the span (of the decades on a logarithmic axis) below and above the values, so that
+// values at the edges stay clear of the axis line and the frame. Min and Max read the range as
+// drawn, margin included. A range set through Min, Max or SetRange stands until then; a zoom
+// or pan made with the mouse switches Auto off for the axes it moved, so that the view the
+// user chose survives the next data update.
 class CWAxis {
  public:
+  static constexpr double kValueMargin = 0.03;
+
   CWAxis(CWGraph& graph, QCPAxis* axis, bool isX, QString name);
   CWAxis(const CWAxis&) = delete;
   CWAxis& operator=(const CWAxis&) = delete;
@@ -63,7 +70,8 @@ class CWAxis {
 
   // Bounds in either order; a logarithmic axis keeps only positive bounds.
   void SetRange(double min, double max);
-  // Fits the range to the points of the visible plots on this axis; nothing without points.
+  // Fits the range to the points of the visible plots on this axis (a Y axis with its margin);
+  // nothing without points. A single value keeps the span around it.
   void RescaleToData();
 
   // The drawing library's axis; replaced when the axis changes sides.
@@ -73,6 +81,8 @@ class CWAxis {
 
  private:
   void ApplyTicker();
+  // The range of the points of the visible plots on this axis, nothing without points.
+  std::optional<QCPRange> DataRange() const;
 
   CWGraph& m_graph;
   QCPAxis* m_axis;

@@ -85,7 +85,8 @@ TEST_F(ControlTest, YAxesComeAndGoWithTheirPlots) {
   CWPlot& plot = graph.Plots().Item(1);
   plot.SetYAxis(second);
   plot.SetPoints(Line(11, 100));
-  EXPECT_EQ(second.Max(), 1000) << "the new axis fits the plot's data";
+  EXPECT_DOUBLE_EQ(second.Max(), 1000 * (1 + CWAxis::kValueMargin))
+      << "the new axis fits the plot's data";
   EXPECT_THROW(plot.SetYAxis(axes.Item(1)), CInvalidArgument) << "X axis is no Y axis";
 
   axes.Remove(QStringLiteral("YAxis-2"));
@@ -105,13 +106,14 @@ TEST_F(ControlTest, AutomaticYAxesFollowAPlotThatMovesBetweenThem) {
   CWAxis& left = graph.Axes().Item(2);
   CWAxis& right = graph.Axes().Add();
   right.SetOpposite(true);
-  ASSERT_EQ(left.Max(), 1000);
+  const double m = 1 + CWAxis::kValueMargin;  // the top of an automatic range over 0 .. max
+  ASSERT_DOUBLE_EQ(left.Max(), 1000 * m);
 
   large.SetYAxis(right);
-  EXPECT_EQ(right.Max(), 1000) << "the axis the plot moved onto fits its data at once";
-  EXPECT_EQ(left.Max(), 10) << "the axis it left fits the plot that stayed";
+  EXPECT_DOUBLE_EQ(right.Max(), 1000 * m) << "the axis the plot moved onto fits its data at once";
+  EXPECT_DOUBLE_EQ(left.Max(), 10 * m) << "the axis it left fits the plot that stayed";
   large.SetYAxis(left);
-  EXPECT_EQ(left.Max(), 1000);
+  EXPECT_DOUBLE_EQ(left.Max(), 1000 * m);
 
   left.SetAuto(false);  // a range the user chose stays
   left.SetRange(-5, 5);
@@ -132,8 +134,8 @@ TEST_F(ControlTest, AxisMovesToTheOppositeSideAndBack) {
   const QRect moved = PlotArea();
   EXPECT_LT(moved.left(), before.left()) << "tick labels left the left side";
   EXPECT_LT(moved.right(), before.right()) << "and need room on the right";
-  EXPECT_DOUBLE_EQ(y.Min(), 0) << "settings and data follow the axis";
-  EXPECT_DOUBLE_EQ(y.Max(), 9);
+  EXPECT_DOUBLE_EQ(y.Min(), -9 * CWAxis::kValueMargin) << "settings and data follow the axis";
+  EXPECT_DOUBLE_EQ(y.Max(), 9 * (1 + CWAxis::kValueMargin));
   EXPECT_EQ(graph.Plots().Item(1).PointCount(), 10);
 
   y.FirstSide().SetOnNormalSide(true);
@@ -145,11 +147,12 @@ TEST_F(ControlTest, RangesFollowDataWhileAuto) {
   CWAxis& x = graph.Axes().Item(1);
   CWAxis& y = graph.Axes().Item(2);
   CWPlot& plot = graph.Plots().Item(1);
+  const double m = CWAxis::kValueMargin;
   plot.SetPoints(Line(101, -2));
   EXPECT_EQ(x.Min(), 0);
   EXPECT_EQ(x.Max(), 100);
-  EXPECT_EQ(y.Min(), -200);
-  EXPECT_EQ(y.Max(), 0);
+  EXPECT_DOUBLE_EQ(y.Min(), -200 * (1 + m));
+  EXPECT_DOUBLE_EQ(y.Max(), 200 * m);
 
   y.SetAuto(false);
   y.SetRange(5, 1);  // either order
@@ -159,12 +162,68 @@ TEST_F(ControlTest, RangesFollowDataWhileAuto) {
   EXPECT_EQ(x.Max(), 50) << "X is still automatic";
   EXPECT_EQ(y.Max(), 5) << "Y keeps its fixed range";
   y.RescaleToData();
-  EXPECT_EQ(y.Max(), 150);
+  EXPECT_DOUBLE_EQ(y.Max(), 150 * (1 + m));
 
   y.SetLog(true);
   y.RescaleToData();
-  EXPECT_EQ(y.Min(), 3) << "a logarithmic axis fits the positive values";
-  EXPECT_EQ(y.Max(), 150);
+  EXPECT_DOUBLE_EQ(y.Min(), 3 / std::pow(50, m)) << "a logarithmic axis fits the positive values";
+  EXPECT_DOUBLE_EQ(y.Max(), 150 * std::pow(50, m));
+}
+
+// An automatic Y range leaves a margin of kValueMargin of its span (of its decades on a
+// logarithmic axis) below and above the values; X runs from the first to the last X.
+TEST_F(ControlTest, AutomaticRangesLeaveAMarginAroundTheValues) {
+  const double m = CWAxis::kValueMargin;
+  struct Case {
+    const char* name;
+    std::vector<XYELMEM> points;
+    bool logY;
+    double yMin, yMax;
+  };
+  const Case cases[] = {
+      {"linear", {{0, -200}, {50, -200}, {100, 0}}, false, -200 - 200 * m, 200 * m},
+      {"logarithmic",
+       {{0, 3}, {50, 3}, {100, 300}},
+       true,
+       3 / std::pow(100, m),
+       300 * std::pow(100, m)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWAxis& x = graph.Axes().Item(1);
+    CWAxis& y = graph.Axes().Item(2);
+    graph.Plots().Item(1).SetPoints(c.points);
+    y.SetLog(c.logY);
+    EXPECT_EQ(x.Min(), 0);
+    EXPECT_EQ(x.Max(), 100);
+    EXPECT_NEAR(y.Min(), c.yMin, 1e-9 * std::fabs(c.yMin));
+    EXPECT_NEAR(y.Max(), c.yMax, 1e-9 * std::fabs(c.yMax));
+  }
+}
+
+// A flat run at the minimum is drawn above the X axis line, the maximum below the frame.
+TEST_F(ControlTest, ValuesAtTheEdgesOfAnAutomaticRangeShow) {
+  CWPlot& plot = graph.Plots().Item(1);
+  plot.SetColor(0x0000FF);  // red
+  plot.SetWidth(1);
+  plot.SetPoints(std::vector<XYELMEM>{{0, 0}, {60, 0}, {80, 10}, {100, 10}});
+  const QImage image = graph.GetImage().toImage();
+  const QRect area = PlotArea();
+  int lowest = -1, highest = image.height();
+  for (int row = 0; row < image.height(); ++row) {
+    for (int col = area.left() + 5; col < area.left() + area.width() / 2; ++col) {
+      const QColor c = image.pixelColor(col, row);
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) lowest = std::max(lowest, row);
+    }
+    for (int col = area.right() - area.width() / 8; col < area.right() - 5; ++col) {
+      const QColor c = image.pixelColor(col, row);
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) highest = std::min(highest, row);
+    }
+  }
+  ASSERT_GE(lowest, 0) << "the flat run at the minimum is drawn";
+  EXPECT_LE(lowest, area.bottom() - 4) << "clear of the X axis line";
+  ASSERT_LT(highest, image.height()) << "the flat run at the maximum is drawn";
+  EXPECT_GE(highest, area.top() + 4) << "clear of the frame";
 }
 
 TEST_F(ControlTest, PointListsKeepTheirOrder) {

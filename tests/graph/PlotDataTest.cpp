@@ -305,12 +305,17 @@ TEST(Histogram, BlockCountingMatchesTheRuleValueByValue) {
       rows.push_back({0, y});
     }
     std::vector<std::uint32_t> expected(nBin), counted(nBin);
+    std::uint64_t below = 0, above = 0;
     for (const XYELMEM& r : rows) {
       const double k = (r.y - offset) * scale + 0.5;
       if (k >= 0.0 && k < static_cast<double>(nBin)) ++expected[static_cast<std::size_t>(k)];
+      if (k < 0.0) ++below;
+      if (k >= static_cast<double>(nBin)) ++above;
     }
-    CountHistogram(rows, offset, scale, counted);
+    const HistogramOutside outside = CountHistogram(rows, offset, scale, counted);
     EXPECT_EQ(counted, expected);
+    EXPECT_EQ(outside.below, below);
+    EXPECT_EQ(outside.above, above);
   }
 }
 
@@ -364,6 +369,126 @@ TEST_F(PlotDataTest, AReloadWithShorterColumnsFeedsThePlotsAgain) {
   EXPECT_EQ(page.Plot(1).plot->PointCount(), 100);
   x.SetRange(0, 200);
   page.Graph()->GetImage();
+}
+
+// Bins a histogram chooses from its values: a readable width, centres on whole multiples of
+// it, every finite value inside.
+TEST(Histogram, ChosenBinsCoverTheValuesWithAReadableWidth) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> ramp;  // 100 values from 22 to 26
+  for (int i = 0; i < 100; ++i) ramp.push_back(22 + 4 * i / 99.0);
+  std::vector<double> rampWithGaps = ramp;
+  rampWithGaps.insert(rampWithGaps.begin(), {nan, -std::numeric_limits<double>::infinity()});
+  std::vector<double> outlier(1000, 0.5);
+  for (int i = 0; i < 1000; ++i) outlier[static_cast<std::size_t>(i)] = i / 1000.0;
+  outlier.push_back(1e6);
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+    double width;  // 0: no bins chosen
+    int nBin;
+    double offset;
+  };
+  const Case cases[] = {
+      {"22 to 26: by the quartiles", ramp, 1, 5, 22},
+      {"gaps and infinities are not values", rampWithGaps, 1, 5, 22},
+      {"quartiles equal: by the spread", {1, 1, 1, 1, 1, 1, 1, 1, 1, 10}, 5, 3, 0},
+      {"all zero", {0, 0, 0}, 1, 1, 0},
+      {"one far value: at most about 2048 bins", outlier, 500, 2001, 0},
+      {"negative values", {-7.2, -3.1, -5, -4.4}, 2.5, 3, -7.5},
+      {"no value", {nan, nan}, 0, 0, 0},
+      {"no rows", {}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<XYELMEM> rows;
+    for (const double v : c.values) rows.push_back({0, v});
+    const std::optional<HistogramBins> bins = ChooseBins(rows);
+    if (c.width == 0) {
+      EXPECT_FALSE(bins.has_value());
+      continue;
+    }
+    ASSERT_TRUE(bins.has_value());
+    EXPECT_DOUBLE_EQ(bins->binWidth, c.width);
+    EXPECT_EQ(bins->nBin, c.nBin);
+    EXPECT_DOUBLE_EQ(bins->offset, c.offset);
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(bins->nBin));
+    const HistogramOutside outside = CountHistogram(rows, bins->offset, 1 / bins->binWidth, counts);
+    std::size_t finite = 0, counted = 0;
+    for (const double v : c.values) finite += std::isfinite(v) ? 1 : 0;
+    for (const std::uint32_t n : counts) counted += n;
+    EXPECT_EQ(counted, finite) << "every finite value in a bin";
+    EXPECT_EQ(outside.above, 0u);
+  }
+}
+
+TEST(Histogram, ReadableWidthsAreNearestInRatio) {
+  const struct {
+    double width, atLeast, expected;
+  } cases[] = {
+      {0.87, 0, 1},       {0.3, 0, 0.25},      {3.3, 0, 2.5},  {7.5, 0, 10}, {12, 0, 10},
+      {0.0013, 0, 0.001}, {488.3, 488.3, 500}, {1.1, 1.05, 2}, {1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_DOUBLE_EQ(ReadableBinWidth(c.width, c.atLeast), c.expected);
+  }
+}
+
+// A new plot on a histogram page takes its bins from its values; bins that the user set, or
+// that a workspace file stored, stay; the values outside them are told on the page.
+TEST_F(PlotDataTest, HistogramBinsFromTheValuesUnlessSet) {
+  XyColumn values;
+  for (int i = 0; i < 100; ++i) values.push_back({0, 22 + 4 * i / 99.0});
+  values.push_back({0, 40});
+  const auto note = [this]() -> QString {
+    const int n = page.Graph()->Labels().IndexOf(QString::fromLatin1(CGraphPage::kOutsideNote));
+    if (n == 0 || !page.Graph()->Labels().Item(n).Visible()) return {};
+    return page.Graph()->Labels().Item(n).Text().Value();
+  };
+  const auto total = [](const _PlotData& p) {
+    std::uint64_t sum = 0;
+    for (const std::uint32_t n : p.histogram.counts) sum += n;
+    return sum;
+  };
+  page.SetType(CGraphPage::kHistogram);
+  columns = Set({values});
+  _PlotData& p = page.Plot(0);
+  const QString name = p.plot->Name();
+  p.Data = 0;
+  p.End = 100;  // 22 to 26
+  page.ApplyColumns(columns);
+  EXPECT_EQ(p.BinWidth, 1);
+  EXPECT_EQ(p.nBin, 5);
+  EXPECT_EQ(p.Offset, 22);
+  EXPECT_EQ(total(p), 100u);
+  EXPECT_EQ(note(), QString());
+
+  p.End = -1;  // the chosen bins follow the values: 40 is in
+  page.ApplyColumns(columns);
+  EXPECT_EQ(total(p), 101u);
+  EXPECT_EQ(note(), QString());
+
+  p.nBin = 5;  // the user's bins stay, and what they leave out is told
+  page.ApplyColumns(columns);
+  EXPECT_EQ(p.nBin, 5);
+  EXPECT_EQ(p.histogram.counts.size(), 5u);
+  EXPECT_EQ(total(p), 100u);
+  EXPECT_EQ(note(), QStringLiteral("%1: 0 below the bins, 1 above").arg(name));
+
+  // Bins as a workspace file stores them, also the defaults, stay as they are.
+  p.binsFromData = false;
+  p.BinWidth = kDefaultBinWidth;
+  p.nBin = kDefaultBinCount;
+  p.Offset = 0;
+  page.ApplyColumns(columns);
+  EXPECT_EQ(p.BinWidth, kDefaultBinWidth);
+  EXPECT_EQ(total(p), 0u);
+  EXPECT_EQ(note(), QStringLiteral("%1: 0 below the bins, 101 above").arg(name));
+
+  page.SetType(CGraphPage::kXyPlot);
+  page.ApplyColumns(columns);
+  EXPECT_EQ(note(), QString()) << "an XY page tells nothing of bins";
 }
 
 }  // namespace

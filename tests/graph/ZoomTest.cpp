@@ -195,10 +195,11 @@ TEST_F(ZoomTest, ZoomAllFitsEveryAxisAgain) {
     EXPECT_TRUE(axis->Auto()) << axis->Name().toStdString();
   EXPECT_EQ(X().Min(), 0);
   EXPECT_EQ(X().Max(), 999);
-  EXPECT_NEAR(Y().Min(), 1, 1e-3);
-  EXPECT_NEAR(Y().Max(), 3, 1e-3);
-  EXPECT_EQ(second.Min(), -50);
-  EXPECT_EQ(second.Max(), 50);
+  const double m = CWAxis::kValueMargin;  // of the span, below and above the values
+  EXPECT_NEAR(Y().Min(), 1 - 2 * m, 1e-3);
+  EXPECT_NEAR(Y().Max(), 3 + 2 * m, 1e-3);
+  EXPECT_DOUBLE_EQ(second.Min(), -50 - 100 * m);
+  EXPECT_DOUBLE_EQ(second.Max(), 50 + 100 * m);
   EXPECT_EQ(page.Plot(0).plot->MarkerStyle(), 0) << "markers are decided again";
 }
 

@@ -58,7 +58,7 @@ TEST_F(MeasurementsWndTest, FollowsTheCursorsOfTheActivePageAndCopies) {
   }
   ASSERT_EQ(page->XCursorNumbers().size(), 2u);
   const QTableWidget* view = pane->TableWidget();
-  ASSERT_EQ(view->columnCount(), 10);
+  ASSERT_EQ(view->columnCount(), 11);
   int levelRow = -1;
   for (int r = 0; r < view->rowCount(); ++r) {
     if (view->item(r, 0)->text() == QStringLiteral("level")) levelRow = r;

@@ -1,16 +1,21 @@
 // The properties pane, driven as a user drives it: nodes picked in the workspace tree with the
 // mouse, values typed or picked in the grid with the keyboard and the mouse.
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
+
 #include <cmath>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <functional>
 
@@ -20,11 +25,13 @@
 #include "MFCPropertyGridCtrl.h"
 #include "MFCPropertyGridEnum.h"
 #include "MainFrame.h"
+#include "MeasurementsWnd.h"
 #include "MyTabCtrl.h"
 #include "PropertiesWnd.h"
 #include "PropertyGridEditors.h"
 #include "PropertyGridModel.h"
 #include "PropertyStrings.h"
+#include "ReadoutFormat.h"
 #include "Resource.h"
 #include "ShellFixture.h"
 #include "control/WAxis.h"
@@ -374,7 +381,7 @@ TEST_F(PropertiesWndTest, EachChangeIsAppliedAndMarkedApplied) {
        [&] {
          return QStringLiteral("%1 %2").arg(page->Type()).arg(record.histogram.counts.size());
        },
-       "1 2048"},
+       "1 3"},  // bins chosen from 10, 20, 30 and 40: 25 wide, centred on 0, 25 and 50
       {{"Temps", "Plots", "Level"},
        3024,
        "5",
@@ -568,6 +575,53 @@ TEST_F(PropertiesWndTest, ReapplyLeavesTheWindowTheUserWorksIn) {
   EXPECT_EQ(first->GraphPage(0)->Plot(0).Data, 2);
   EXPECT_EQ(first->GraphPage(0)->Plot(0).plot->PointCount(), 5);
   EXPECT_EQ(Frame()->ActiveDocument(), second);
+}
+
+// The measurements pane follows what the pane changes: an X axis format makes the cursor
+// places dates at once; a graph made a histogram says that it is not measured, and its plot
+// takes bins from its values.
+TEST_F(PropertiesWndTest, MeasurementsFollowAxisFormatAndGraphType) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  CGraphPage* page = document->GraphPage(0);
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Edit(3012, "b");
+  Edit(3031, "1");
+  QTest::mouseClick(Frame()->StandardToolbar()->widgetForAction(Frame()->Action(151)),
+                    Qt::LeftButton);
+  CMeasurementsWnd* measurements = Frame()->MeasurementsWnd();
+  ASSERT_TRUE(WaitFor([&] { return measurements->isVisible() && measurements->Page() == page; }));
+  auto* canvas = page->Graph()->findChild<QCustomPlot*>();
+  int l = 0, t = 0, w = 0, h = 0;
+  page->Graph()->GetPlotArea(l, t, w, h);
+  QTest::mouseClick(canvas, Qt::RightButton, {},
+                    canvas->mapFrom(page->Graph(), QPoint(l + w / 2, t + h / 2)));
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+  ASSERT_EQ(page->XCursorNumbers().size(), 1u);
+  Frame()->activateWindow();  // the closed menu leaves no window active
+  Settle();
+  const double x = page->Graph()->Cursors().Item(1).X();
+  ASSERT_EQ(measurements->Table().header.size(), 2);
+  EXPECT_EQ(measurements->Table().header[1], "C1 at " + FormatEngineering(x));
+
+  Select(0, {"Graph-1", "Axes", "XAxis"});
+  Edit(3016, "hh:nn");
+  ASSERT_EQ(measurements->Table().header.size(), 2);
+  EXPECT_EQ(measurements->Table().header[1],
+            "C1 at " + FormatDateReadout(x, document->DataTimeFormat()));
+
+  Select(0, {"Graph-1"});
+  Edit(3004, "Histogram");
+  auto* note = measurements->findChild<QLabel*>();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text(), "Measurements are taken on XY plots; this graph is a histogram.");
+  const _PlotData& record = page->Plot(0);
+  EXPECT_EQ(record.BinWidth, 25);
+  std::uint64_t counted = 0;
+  for (const std::uint32_t n : record.histogram.counts) counted += n;
+  EXPECT_EQ(counted, 4u) << "10, 20, 30 and 40 each in a bin";
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 TEST_F(PropertiesWndTest, ToolbarSortsAlphabeticallyAndExpandsAll) {

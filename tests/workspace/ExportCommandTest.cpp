@@ -87,8 +87,9 @@ TEST_F(ExportCommands, CopyPutsTheActiveGraphOnTheClipboardAsImageAndSvg) {
   // White around the plot; the plot's blue-ish line and dark axes inside.
   EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
   int dark = 0;
-  for (int y = 0; y < image.height(); y += 2) {
-    for (int x = 0; x < image.width(); x += 2) dark += image.pixelColor(x, y).lightness() < 100;
+  // Every pixel: a one-pixel axis line on an odd row or column would slip through a coarser grid.
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) dark += image.pixelColor(x, y).lightness() < 100;
   }
   EXPECT_GT(dark, 50);
   ASSERT_TRUE(data->hasFormat(QStringLiteral("image/svg+xml")));

@@ -262,6 +262,25 @@ TEST_F(WorkspaceReader, DefaultsLetterCaseAndUnknownAttributes) {
   EXPECT_EQ(page.Plot(0).End, -1);
 }
 
+// A histogram read from a workspace keeps the bins stored in it, the defaults of a new plot
+// too: the program chooses bins only for plots that nobody has given any.
+TEST_F(WorkspaceReader, StoredBinsStayWhenTheDataArrive) {
+  ASSERT_EQ(Load(kHead + std::string("<Documents><Document File=\"x.csv\"><Graphs><Graph "
+                                     "Type=\"1\"><Axes/><Plots><Plot Data=\"0\" "
+                                     "BinWidth=\"0.010000\" nBin=\"2048\" Offset=\"0.000000\"/>"
+                                     "</Plots></Graph></Graphs></Document></Documents>"))
+                .error,
+            0);
+  CGraphPage& page = frame.Page(0, 0);
+  auto columns = std::make_shared<ColumnSet>(1);
+  for (int i = 0; i < 100; ++i) (*columns)[0].push_back({0, 22 + 4 * i / 99.0});
+  page.ApplyColumns(columns);
+  EXPECT_EQ(page.Plot(0).BinWidth, 0.01);
+  EXPECT_EQ(page.Plot(0).nBin, 2048);
+  EXPECT_EQ(page.Plot(0).Offset, 0);
+  EXPECT_EQ(page.Plot(0).histogram.above, 100u) << "every value above the stored bins";
+}
+
 // Values as the C library and the colour parser read them.
 TEST_F(WorkspaceReader, NumberReading) {
   ASSERT_EQ(Load(kHead + std::string("<Documents>") +
