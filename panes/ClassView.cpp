@@ -1,7 +1,12 @@
 #include "ClassView.h"
 
 #include <QFrame>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
 
@@ -111,6 +116,11 @@ CClassView::CClassView(QWidget* parent)
     const int id = action->data().toInt();
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
   }
+  // A disabled button takes the clicks on it without passing them on.
+  for (QAction* action : m_toolBar->actions()) {
+    if (QWidget* button = m_toolBar->widgetForAction(action)) button->installEventFilter(this);
+  }
+  m_tree->installEventFilter(this);
   connect(m_tree, &CViewTree::NodeSelected, this, &CClassView::TreeSelection);
   connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { UpdateCommands(); });
   connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
@@ -285,8 +295,77 @@ void CClassView::UpdateCommands() {
   QTreeWidgetItem* node = m_tree->currentItem();
   if (node && !node->isSelected()) node = nullptr;
   for (const ToolCommand& command : kToolCommands) {
-    m_toolBar->Action(command.id)->setEnabled(IsEnabled(command.id, node));
+    QAction* action = m_toolBar->Action(command.id);
+    const bool enabled = IsEnabled(command.id, node);
+    action->setEnabled(enabled);
+    const QStringList texts = QString::fromLatin1(command.text).split(u'\n');
+    const QString reason = enabled ? QString() : RefusalReason(command.id, node);
+    action->setToolTip(reason.isEmpty() ? texts.value(1)
+                                        : QStringLiteral("%1: %2").arg(texts.value(1), reason));
+    action->setStatusTip(reason.isEmpty() ? texts.value(0) : reason);
   }
+}
+
+QString CClassView::RefusalReason(int id, QTreeWidgetItem* node) const {
+  if (IsEnabled(id, node)) return {};
+  switch (id) {
+    case res::kIdAddNewGraph:
+      return tr("select a document to add a graph to it");
+    case res::kIdAddNewPlot:
+      return tr("select the Plots of a graph to add a plot to it");
+    case res::kIdAddNewAxis:
+      return tr("select the Axes of a graph to add an axis to it");
+    default:
+      break;
+  }
+  switch (node != nullptr ? CViewTree::Kind(node) : -1) {
+    case kNodePlot:
+      return tr("the first plot of a graph cannot be deleted");
+    case kNodeAxis:
+      return AxisPosition(node) == 0
+                 ? tr("the X axis cannot be deleted")
+                 : tr("the first Y axis cannot be deleted; every graph keeps one for its plots");
+    case kNodeGraph:
+      return tr("the first graph of a document cannot be deleted");
+    default:
+      return tr("select a plot, an axis or a graph to delete it");
+  }
+}
+
+void CClassView::TellRefusal(int id) {
+  QTreeWidgetItem* node = m_tree->currentItem();
+  if (node && !node->isSelected()) node = nullptr;
+  const QString reason = RefusalReason(id, node);
+  if (reason.isEmpty()) return;
+  QString text = QString::fromLatin1(kToolCommands[std::size_t(id - res::kIdAddNewGraph)].text)
+                     .section(u'\n', 1, 1);
+  text = QStringLiteral("%1: %2").arg(text, reason);
+  auto* frame = qobject_cast<QMainWindow*>(window());
+  if (frame != nullptr && frame->statusBar() != nullptr && frame->statusBar()->isVisible()) {
+    frame->statusBar()->showMessage(text, 10000);
+  } else if (m_reportError) {
+    m_reportError(text);
+  }
+}
+
+bool CClassView::eventFilter(QObject* watched, QEvent* event) {
+  auto* button = qobject_cast<QToolButton*>(watched);
+  if (button != nullptr && event->type() == QEvent::MouseButtonRelease) {
+    QAction* action = button->defaultAction();
+    if (action != nullptr && !action->isEnabled() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      TellRefusal(action->data().toInt());
+    }
+  } else if (watched == m_tree && event->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (m_toolBar->Action(res::kIdDeleteSelectedItem)->isEnabled()) {
+      RunCommand(res::kIdDeleteSelectedItem);
+    } else {
+      TellRefusal(res::kIdDeleteSelectedItem);
+    }
+    return true;
+  }
+  return QDockWidget::eventFilter(watched, event);
 }
 
 void CClassView::RunCommand(int id) {

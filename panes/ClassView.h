@@ -56,8 +56,14 @@ class CClassView : public QDockWidget, public CDocumentTree {
   void SyncDocumentNode(CWorkspaceDocument& document);
   // Runs command 500 to 503 on the selected node. Throws what the command throws.
   void OnCommand(int id);
-  // Enables the four commands for the selected node.
+  // Enables the four commands for the selected node; a disabled one says in its tip why.
   void UpdateCommands();
+  // Why command 500 to 503 cannot act on node (nullptr: no selection); empty when it can.
+  QString RefusalReason(int id, QTreeWidgetItem* node) const;
+
+ protected:
+  // A click on a disabled button of the toolbar, or the Delete key in the tree.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   void TreeSelection(int kind, void* reference, QTreeWidgetItem* node);
@@ -85,6 +91,8 @@ class CClassView : public QDockWidget, public CDocumentTree {
   void DeleteAxis(QTreeWidgetItem* node);
   void DeleteGraph(QTreeWidgetItem* node);
   void RunCommand(int id);
+  // Shows why a command did not act, in the main window's status bar.
+  void TellRefusal(int id);
 
   CClassToolBar* m_toolBar;
   CViewTree* m_tree;

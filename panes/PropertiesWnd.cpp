@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -120,7 +121,11 @@ CMFCPropertyGridEnum* MakeColumnChoice(int id, const CChildFrameData* document, 
   if (document != nullptr) {
     const auto& names = document->ColumnNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
-      item->AddChoice(QString::fromStdU16String(names[i]), static_cast<int>(i));
+      // A name that several columns bear is told apart by the column's index.
+      const bool shared = std::count(names.begin(), names.end(), names[i]) > 1;
+      const QString name = QString::fromStdU16String(names[i]);
+      item->AddChoice(shared ? QStringLiteral("%1 (%2)").arg(name).arg(i) : name,
+                      static_cast<int>(i));
     }
   }
   item->SetValue(value);
@@ -491,6 +496,8 @@ void CPropertiesWnd::ShowAxes(CWCollection<CWAxis>& axes) {
 
 void CPropertiesWnd::ShowPlot(_PlotData& record) {
   BeginSet(kShowPlot, &record);
+  m_shownColumns = record.document != nullptr ? record.document->ColumnNames()
+                                              : std::vector<std::u16string>();
   const bool histogram = record.page != nullptr && record.page->Type() == CGraphPage::kHistogram;
   AddGroup(MakeSet(3007, kPlotRows, record, histogram ? 3035 : 0));
   AddGroup(histogram ? MakeSet(3023, kHistogramRows, record) : MakeSet(3034, kPlotXyRows, record));
@@ -542,6 +549,8 @@ void CPropertiesWnd::ChangeDocument(int id) {
   switch (id) {
     case 3001: {
       settings.SetFile(ReadText(id).toStdU16String());
+      if (auto* file = dynamic_cast<CMFCPropertyGridFilePropertyEx*>(Find(id)))
+        file->SetReloadOffered(false);
       const QString name = QString::fromStdU16String(FileNamePart(settings.File()));
       RenameSelectedNode(name);
       auto* window = dynamic_cast<CTreeDocument*>(&document);
@@ -552,9 +561,11 @@ void CPropertiesWnd::ChangeDocument(int id) {
     }
     case 3022:
       settings.SetSeparator(ReadSeparator(id));
+      OfferReload(settings);
       break;
     case 3033:
       settings.SetDataTimeFormat(ReadText(id).toStdU16String());
+      OfferReload(settings);
       break;
     case 3036:
     case 3037:
@@ -584,6 +595,7 @@ void CPropertiesWnd::ChangeDocument(int id) {
           break;
       }
       settings.SetImport(import);
+      OfferReload(settings);
       break;
     }
     default:
@@ -697,9 +709,11 @@ void CPropertiesWnd::ChangeAxis(int id) {
       break;
     case 3018:
       axis.SetMin(ReadDouble(id));
+      StopAutoScale(axis);
       break;
     case 3019:
       axis.SetMax(ReadDouble(id));
+      StopAutoScale(axis);
       break;
     case 3020:
       axis.SetAuto(ReadBool(id));
@@ -710,6 +724,41 @@ void CPropertiesWnd::ChangeAxis(int id) {
     default:
       break;
   }
+}
+
+// Settings that take effect at the next load: the file item offers that load.
+void CPropertiesWnd::OfferReload(const CChildFrameData& document) {
+  if (document.File().empty()) return;
+  if (auto* file = dynamic_cast<CMFCPropertyGridFilePropertyEx*>(m_grid->FindItemByData(3001)))
+    file->SetReloadOffered(true);
+}
+
+// A range typed in is the range wanted: automatic scaling would undo it at the next data.
+void CPropertiesWnd::StopAutoScale(CWAxis& axis) {
+  if (!axis.Auto()) return;
+  axis.SetAuto(false);
+  if (CMFCPropertyGridProperty* item = m_grid->FindItemByData(3020)) {
+    item->SetOriginalValue(false);
+    item->ResetOriginalValue();
+  }
+}
+
+void CPropertiesWnd::OnDocumentLoaded(const CChildFrameData* document) {
+  if (m_shownKind != kShowPlot) return;
+  auto* record = static_cast<_PlotData*>(m_shownObject);
+  if (record->document != document || document->ColumnNames() == m_shownColumns) return;
+  // Later, so that a set is never rebuilt under a change that is being applied.
+  QMetaObject::invokeMethod(
+      this,
+      [this, record] {
+        if (m_shownKind != kShowPlot || m_shownObject != record) return;
+        try {
+          ShowPlot(*record);
+        } catch (const std::exception& error) {
+          Report(error, QStringLiteral("show the properties of the plot"));
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void CPropertiesWnd::Reapply(_PlotData& record) { WindowOf(record.document)->ReapplyData(); }

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "control/WCollection.h"
 
@@ -14,6 +16,7 @@ class QTreeWidgetItem;
 
 namespace vexaplot {
 
+class CChildFrameData;
 class CGraphPage;
 class CMFCPropertyGridCtrl;
 class CMFCPropertyGridProperty;
@@ -85,6 +88,9 @@ class CPropertiesWnd : public QDockWidget {
   // Applies the change of an item of the grid (also the file item's reload request) to the
   // shown object. Failures are reported.
   void OnPropertyChanged(CMFCPropertyGridProperty* item);
+  // A document's data arrived: a plot of it that is shown with other column names than it now
+  // has is shown again (right after the current event), so that its choices name the columns.
+  void OnDocumentLoaded(const CChildFrameData* document);
 
  signals:
   // A change of the grid has been applied to the workspace (not a reload of the same file).
@@ -111,6 +117,9 @@ class CPropertiesWnd : public QDockWidget {
   std::int32_t ReadChoice(int id);
   std::int32_t ReadSeparator(int id);
   void MarkApplied(CMFCPropertyGridProperty* item, const QVariant& value);
+  void OfferReload(const CChildFrameData& document);
+  // Turns automatic scaling of the shown axis off, in the grid too.
+  void StopAutoScale(CWAxis& axis);
   // Sends the data-loaded command to the window of a plot's document.
   void Reapply(_PlotData& record);
   // Writes the cursor readouts of the selected node's graph again (they read its axes).
@@ -128,6 +137,7 @@ class CPropertiesWnd : public QDockWidget {
   void* m_shownObject = nullptr;
   QTreeWidgetItem* m_selectedNode = nullptr;
   QTreeWidget* m_tree = nullptr;
+  std::vector<std::u16string> m_shownColumns;  // the column names a shown plot set offers
   std::function<void(const QString&)> m_reportError;
 };
 

@@ -23,6 +23,7 @@
 
 #include "AutoPlot.h"
 #include "ChildFrameData.h"
+#include "CsvGeneralReader.h"
 #include "DateTime.h"
 
 namespace vexaplot {
@@ -69,7 +70,7 @@ QComboBox* ChoiceBox(QWidget* parent, const QString& name,
 
 CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
                              const DetectedSettings& detected, QWidget* parent)
-    : QDialog(parent), m_text(WholeLines(sample)) {
+    : QDialog(parent), m_text(WholeLines(sample)), m_detectedDateColumns(detected.dateColumns) {
   setObjectName(QStringLiteral("ImportDialog"));
   setWindowTitle(tr("Import %1").arg(fileName));
   const ImportSettings& import = detected.import;
@@ -121,6 +122,10 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   m_formatFault->setObjectName(QStringLiteral("ImportFormatFault"));
   m_formatFault->setWordWrap(true);
   m_formatFault->hide();
+  m_dateReading = new QLabel(this);
+  m_dateReading->setObjectName(QStringLiteral("ImportDateReading"));
+  m_dateReading->setWordWrap(true);
+  m_dateReading->hide();
 
   auto* separatorRow = new QHBoxLayout;
   separatorRow->addWidget(m_separator, 1);
@@ -137,6 +142,7 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   form->addRow(tr("&Missing values:"), m_missing);
   form->addRow(tr("&Line end:"), m_lineEnd);
   form->addRow(tr("&Date-time format:"), m_dateFormat);
+  form->addRow(QString(), m_dateReading);
   form->addRow(QString(), m_formatFault);
 
   m_xColumn = new QComboBox(this);
@@ -237,6 +243,7 @@ void CImportDialog::UpdatePreview() {
   m_formatFault->setText(fault);
   m_formatFault->setVisible(!fault.isEmpty());
   if (!fault.isEmpty()) {
+    m_dateReading->hide();
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
     return;
   }
@@ -282,8 +289,73 @@ void CImportDialog::UpdatePreview() {
       m_preview->setItem(r, c, new QTableWidgetItem(text));
     }
   }
+  ShowDateReading(result, static_cast<char>(separator), format);
   PresetColumns(result);
   m_buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
+}
+
+// A column is read as dates only when the format's pattern recognises its field on the first
+// data line; a format that does not fit reads the dates as numbers (a year, or a day, alone).
+// So the count goes over the columns detection found dates in, whatever the format now says.
+void CImportDialog::ShowDateReading(const LoadResult& result, char separator,
+                                    const std::u16string& format) {
+  std::vector<std::size_t> columns;
+  for (std::size_t c : m_detectedDateColumns) {
+    if (c < result.columns.size()) columns.push_back(c);
+  }
+  for (std::size_t c = 0; c < result.dateColumns.size(); ++c) {
+    if (result.dateColumns[c] && std::find(columns.begin(), columns.end(), c) == columns.end())
+      columns.push_back(c);
+  }
+  std::sort(columns.begin(), columns.end());
+  if (columns.empty()) {
+    m_dateReading->hide();
+    return;
+  }
+
+  const ImportSettings import = Import();
+  CLineReader lines(m_text, separator, import);
+  for (std::int32_t i = 0; i < import.skipLines && lines.HasLine(); ++i) lines.SkipLine();
+  if (result.hasHeader && lines.HasLine()) lines.ReadLine();
+  const CDateReader reader(format);
+  std::size_t total = 0;
+  std::size_t read = 0;
+  while (lines.HasLine()) {
+    const std::vector<std::string_view>& fields = lines.ReadLine();
+    for (std::size_t c : columns) {
+      if (c >= fields.size()) continue;
+      const QString text = QString::fromLatin1(fields[c].data(), qsizetype(fields[c].size()));
+      if (text.trimmed().isEmpty()) continue;
+      ++total;
+      if (c < result.dateColumns.size() && result.dateColumns[c] && reader.Read(fields[c])) ++read;
+    }
+  }
+  if (total == 0) {
+    m_dateReading->hide();
+    return;
+  }
+
+  QStringList names;
+  for (std::size_t c : columns) {
+    names << QStringLiteral("\"%1\"").arg(c < result.names.size()
+                                                ? QString::fromStdU16String(result.names[c])
+                                                : QString::number(c));
+  }
+  const QString where = columns.size() == 1 ? tr("the date column %1").arg(names.front())
+                                            : tr("the date columns %1").arg(names.join(", "));
+  const bool few = read < total;
+  m_dateReading->setProperty("warning", few);
+  QPalette colors = palette();
+  if (few) colors.setColor(QPalette::WindowText, QColor(0xC0, 0x30, 0x00));
+  m_dateReading->setPalette(colors);
+  m_dateReading->setText(
+      few ? tr("Warning: the format reads only %1 of %2 sampled fields of %3; the others will "
+               "not read as dates.")
+                .arg(read)
+                .arg(total)
+                .arg(where)
+          : tr("The format reads %1 of %2 sampled fields of %3.").arg(read).arg(total).arg(where));
+  m_dateReading->show();
 }
 
 void CImportDialog::PresetColumns(const LoadResult& result) {

@@ -55,6 +55,9 @@ class CImportDialog : public QDialog {
   QComboBox* MissingBox() const { return m_missing; }
   QComboBox* LineEndBox() const { return m_lineEnd; }
   QLineEdit* DateFormatEdit() const { return m_dateFormat; }
+  // Under the date-time format: how many sampled fields of the date columns it reads, as a
+  // warning when it leaves some unread.
+  QLabel* DateReadingLabel() const { return m_dateReading; }
   QTableWidget* Preview() const { return m_preview; }
   QComboBox* XColumnBox() const { return m_xColumn; }
   QListWidget* YColumnList() const { return m_yColumns; }
@@ -65,6 +68,9 @@ class CImportDialog : public QDialog {
   void UpdatePreview();
   // Fills the X and Y choices with the columns read, preset by the first-graph rule.
   void PresetColumns(const LoadResult& result);
+  // Counts the sampled fields of the date columns (those detected, and those the format makes
+  // date columns) that the format reads, and says so under the format.
+  void ShowDateReading(const LoadResult& result, char separator, const std::u16string& format);
 
   std::string m_text;  // the sample's whole lines
   QComboBox* m_separator;
@@ -77,10 +83,12 @@ class CImportDialog : public QDialog {
   QComboBox* m_lineEnd;
   QLineEdit* m_dateFormat;
   QLabel* m_formatFault;
+  QLabel* m_dateReading;
   QTableWidget* m_preview;
   QComboBox* m_xColumn;
   QListWidget* m_yColumns;
   QDialogButtonBox* m_buttons;
+  std::vector<std::size_t> m_detectedDateColumns;
   std::vector<std::u16string> m_shownNames;  // the columns the X and Y choices were made for
 };
 

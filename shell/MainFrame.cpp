@@ -262,9 +262,11 @@ CDocumentTree& CMainFrame::DocumentTree() { return *m_classView; }
 
 void CMainFrame::AddDocument(CChildFrame* document) {
   m_documents.push_back(document);
-  // Plots the program makes for a loaded file show in the tree.
-  connect(document, &CChildFrame::DataApplied, m_classView,
-          [this, document] { m_classView->SyncDocumentNode(*document); });
+  // Plots the program makes for a loaded file show in the tree, its columns in the properties.
+  connect(document, &CChildFrame::DataApplied, m_classView, [this, document] {
+    m_classView->SyncDocumentNode(*document);
+    m_propertiesWnd->OnDocumentLoaded(document);
+  });
   UpdateCommands();
   m_history->MarkChanged();
   emit DocumentsChanged();

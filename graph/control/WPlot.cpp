@@ -146,10 +146,12 @@ CWPlot::CWPlot(CWGraph& graph, QString name, std::uint32_t color, CWAxis& xAxis,
       m_xAxis(&xAxis),
       m_yAxis(&yAxis),
       m_color(color),
-      m_pointColor(color) {
+      m_pointColor(color),
+      m_paletteColor(color) {
   const QColor c = FromColorref(color);
   m_fillColor = ToColorref(
       QColor((c.red() + 2 * 255) / 3, (c.green() + 2 * 255) / 3, (c.blue() + 2 * 255) / 3));
+  m_paletteFill = m_fillColor;
   QCustomPlot* canvas = graph.Canvas();
   m_sorted = new CColumnGraph(xAxis.Handle(), yAxis.Handle());
   m_all = m_sorted->data();
@@ -759,17 +761,21 @@ void CWPlot::AttachAxes() {
 
 void CWPlot::ApplyStyle() {
   const bool histogram = m_drawStyle == kHistogram;
-  const QPen pen(FromColorref(m_color), m_width);
-  const QBrush brush =
-      histogram && m_histogramFill ? QBrush(FromColorref(m_fillColor)) : QBrush(Qt::NoBrush);
-  const QCPScatterStyle marker = MakeMarker(m_markerStyle, FromColorref(m_pointColor));
+  // "Default" would read as white, which a light page does not show.
+  const auto drawn = [](std::uint32_t color, std::uint32_t fallback) {
+    return FromColorref(color == 0xFFFFFFFFu ? fallback : color);
+  };
+  const QPen pen(drawn(m_color, m_paletteColor), m_width);
+  const QBrush brush = histogram && m_histogramFill ? QBrush(drawn(m_fillColor, m_paletteFill))
+                                                    : QBrush(Qt::NoBrush);
+  const QCPScatterStyle marker = MakeMarker(m_markerStyle, drawn(m_pointColor, m_paletteColor));
   m_sorted->setPen(pen);
   m_sorted->setBrush(brush);
   m_sorted->setLineStyle(histogram ? QCPGraph::lsStepCenter : QCPGraph::lsLine);
   m_sorted->setScatterStyle(marker);
   m_ordered->setPen(pen);
   m_ordered->setScatterStyle(marker);
-  m_base->setPen(QPen(FromColorref(m_lineBaseColor), 1));
+  m_base->setPen(QPen(drawn(m_lineBaseColor, 0x404040), 1));
   m_base->setVisible(histogram && m_histogramBase);
   m_graph.RequestRedraw();
 }

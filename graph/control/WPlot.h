@@ -103,6 +103,8 @@ class CWPlot {
   void SetWidth(int width);
   // axis must be a Y axis of the same control; throws CInvalidArgument otherwise.
   void SetYAxis(CWAxis& axis);
+  // Colours as 0x00BBGGRR; 0xFFFFFFFF ("Default") is kept as it is and draws with the plot's
+  // own colour from the control's palette (its tint for the fill, dark grey for the base line).
   void SetColor(std::uint32_t color);
   void SetPointColor(std::uint32_t color);
   void SetFillColor(std::uint32_t color);
@@ -180,6 +182,10 @@ class CWPlot {
   std::uint32_t m_pointColor;
   std::uint32_t m_fillColor;
   std::uint32_t m_lineBaseColor = 0x404040;
+  // What the colours draw with while they are "Default" (0xFFFFFFFF): the colour the plot was
+  // made with, its light tint for the fill, dark grey for the base line.
+  std::uint32_t m_paletteColor;
+  std::uint32_t m_paletteFill = 0;
 };
 
 }  // namespace vexaplot

@@ -31,16 +31,21 @@ QStringList CMFCPropertyGridFileProperty::GetNameFilters() const {
 }
 
 bool CMFCPropertyGridFileProperty::OnClickButton(QLineEdit* editor) {
-  const QString current = editor != nullptr ? editor->text() : GetValue().toString();
-  QFileDialog dialog(editor, QString(), current);
+  const QString chosen =
+      ChooseFile(editor, editor != nullptr ? editor->text() : GetValue().toString());
+  if (chosen.isEmpty()) return false;
+  if (editor != nullptr) editor->setText(chosen);
+  return true;
+}
+
+QString CMFCPropertyGridFileProperty::ChooseFile(QWidget* parent, const QString& current) const {
+  QFileDialog dialog(parent, QString(), current);
   dialog.setAcceptMode(m_openFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(m_openFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setNameFilters(GetNameFilters());
   if (!current.isEmpty()) dialog.selectFile(current);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
-  if (editor != nullptr) editor->setText(chosen);
-  return true;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
 }  // namespace vexaplot

@@ -30,8 +30,12 @@ class CMFCPropertyGridFileProperty : public CMFCPropertyGridProperty {
   // The browse button: a modal file dialog; on OK the chosen path becomes the editor's text and
   // true is returned (the grid then takes it as the new value).
   virtual bool OnClickButton(QLineEdit* editor);
+  // The modal file dialog over parent, starting at current: the path chosen, or an empty text.
+  QString ChooseFile(QWidget* parent, const QString& current) const;
   // The reload button.
   virtual void OnClickReload() {}
+  // Whether the reload button is to be offered prominently (the file reads differently now).
+  virtual bool IsReloadOffered() const { return false; }
 
  private:
   bool m_openFileDialog;

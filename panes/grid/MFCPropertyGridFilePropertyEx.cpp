@@ -8,8 +8,15 @@ CMFCPropertyGridFilePropertyEx::CMFCPropertyGridFilePropertyEx(const QString& na
                                    QStringLiteral("CSV File (*.csv)|*.csv|All File (*.*)|*.*||"),
                                    QStringLiteral("CSV File"), kId) {}
 
+void CMFCPropertyGridFilePropertyEx::SetReloadOffered(bool offered) {
+  m_reloadOffered = offered;
+  Redraw();
+}
+
 void CMFCPropertyGridFilePropertyEx::OnClickReload() {
-  if (!m_plain && m_notify) m_notify(this);
+  if (m_plain) return;
+  SetReloadOffered(false);
+  if (m_notify) m_notify(this);
 }
 
 }  // namespace vexaplot

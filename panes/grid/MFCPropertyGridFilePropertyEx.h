@@ -22,11 +22,17 @@ class CMFCPropertyGridFilePropertyEx : public CMFCPropertyGridFileProperty {
   void SetPlain(bool plain) { m_plain = plain; }
   void SetNotify(Notify notify) { m_notify = std::move(notify); }
 
+  // Offers the reload button prominently, for a file that reads differently now; a reload
+  // withdraws the offer.
+  void SetReloadOffered(bool offered);
+
   bool HasReloadButton() const override { return !m_plain; }
   void OnClickReload() override;
+  bool IsReloadOffered() const override { return m_reloadOffered && !m_plain; }
 
  private:
   bool m_plain = false;
+  bool m_reloadOffered = false;
   Notify m_notify;
 };
 

@@ -1,7 +1,9 @@
 #include "MFCPropertyGridProperty.h"
 
 #include <QLocale>
+#include <charconv>
 
+#include "NumberParse.h"
 #include "PropertyGridModel.h"
 
 namespace vexaplot {
@@ -143,6 +145,29 @@ void CMFCPropertyGridProperty::SetModel(CPropertyGridModel* model) {
   for (const auto& sub : m_subItems) sub->SetModel(model);
 }
 
+namespace {
+
+// The shortest text that reads back as value.
+template <class T>
+QString Shortest(T value) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return QString::fromLatin1(text, end - text);
+}
+
+// "%f" where it reads back as the value; otherwise (values below 1e-6, more than six decimals)
+// the shortest text that does, so that the text shown and edited never changes the value.
+template <class T>
+QString FormatReal(T value) {
+  const QString fixed = QString::asprintf("%f", static_cast<double>(value));
+  const QByteArray bytes = fixed.toLatin1();
+  if (static_cast<T>(ParseNumber(bytes.constData(), bytes.constData() + bytes.size())) == value)
+    return fixed;
+  return Shortest(value);
+}
+
+}  // namespace
+
 QString FormatVariant(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::Short:
@@ -152,8 +177,9 @@ QString FormatVariant(const QVariant& value) {
     case QMetaType::UInt:
       return QString::asprintf("%u", value.toUInt());
     case QMetaType::Float:
+      return FormatReal(value.toFloat());
     case QMetaType::Double:
-      return QString::asprintf("%f", value.toDouble());
+      return FormatReal(value.toDouble());
     case QMetaType::Bool:
       return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::UChar:

@@ -112,8 +112,9 @@ class CMFCPropertyGridProperty {
 };
 
 // Formats a value as the grid shows it: "%d" for short and int, "%u" for the unsigned kinds,
-// "%f" for float and double (0.01 shows as 0.010000), "True"/"False", a byte as its character,
-// text unchanged.
+// "%f" for float and double (0.01 shows as 0.010000) unless that text would read back as another
+// value (1e-07, 0.1234567: then the shortest text that reads back exactly), "True"/"False", a
+// byte as its character, text unchanged.
 QString FormatVariant(const QVariant& value);
 
 }  // namespace vexaplot

@@ -1,9 +1,15 @@
 #include "PropertyGridDelegate.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSpinBox>
+#include <QToolTip>
 
 #include "MFCPropertyGridColorProperty.h"
 #include "MFCPropertyGridFileProperty.h"
@@ -28,7 +34,123 @@ CChoiceEditor* MakeChoiceEditor(const CMFCPropertyGridProperty& item, QWidget* p
   return combo;
 }
 
+const QString kReloadText = QStringLiteral("Reload");
+
+// The file item of a value cell, or nullptr.
+CMFCPropertyGridFileProperty* FileItemOf(const QModelIndex& index) {
+  if (index.column() != 1) return nullptr;
+  return dynamic_cast<CMFCPropertyGridFileProperty*>(CPropertyGridModel::ItemOf(index));
+}
+
+QString ButtonTip(const CMFCPropertyGridFileProperty& item, CPropertyGridDelegate::FileButton b) {
+  if (b == CPropertyGridDelegate::kBrowseButton) return QStringLiteral("Choose another file");
+  return item.IsReloadOffered() ? QStringLiteral("Read the file again with the changed settings")
+                                : QStringLiteral("Read the file again");
+}
+
 }  // namespace
+
+QRect CPropertyGridDelegate::FileButtonRect(const QRect& cell, const QFontMetrics& metrics,
+                                            const CMFCPropertyGridFileProperty& item,
+                                            FileButton button) {
+  const int side = cell.height();
+  const QRect browse(cell.right() - side + 1, cell.top(), side, side);
+  if (button == kBrowseButton) return browse;
+  if (!item.HasReloadButton()) return {};
+  const int width =
+      item.IsReloadOffered() ? side + metrics.horizontalAdvance(kReloadText) + 8 : side;
+  return QRect(browse.left() - width, cell.top(), width, side);
+}
+
+void CPropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+  const CMFCPropertyGridFileProperty* item = FileItemOf(index);
+  if (item == nullptr) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const QRect browse = FileButtonRect(option.rect, option.fontMetrics, *item, kBrowseButton);
+  const QRect reload = FileButtonRect(option.rect, option.fontMetrics, *item, kReloadButton);
+  QStyleOptionViewItem text = option;
+  text.rect.setRight((reload.isValid() ? reload : browse).left() - 1);
+  QStyledItemDelegate::paint(painter, text, index);
+
+  const QWidget* widget = option.widget;
+  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+  const auto drawButton = [&](const QRect& rect, const QIcon& icon, const QString& label,
+                              bool offered) {
+    QStyleOptionButton button;
+    button.rect = rect;
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    if (offered) button.state |= QStyle::State_On;
+    button.icon = icon;
+    button.iconSize = QSize(14, 14);
+    button.text = label;
+    button.fontMetrics = option.fontMetrics;
+    button.palette = option.palette;
+    if (offered) {
+      button.palette.setColor(QPalette::Button, option.palette.color(QPalette::Highlight));
+      button.palette.setColor(QPalette::ButtonText,
+                              option.palette.color(QPalette::HighlightedText));
+    }
+    style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+  };
+  if (reload.isValid()) {
+    const bool offered = item->IsReloadOffered();
+    drawButton(reload,
+               ReloadIcon(option.palette.color(offered ? QPalette::HighlightedText
+                                                       : QPalette::ButtonText)),
+               offered ? kReloadText : QString(), offered);
+  }
+  drawButton(browse, style->standardIcon(QStyle::SP_DirOpenIcon, nullptr, widget), QString(),
+             false);
+}
+
+bool CPropertyGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                        const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) {
+  CMFCPropertyGridFileProperty* item = FileItemOf(index);
+  const bool press = event->type() == QEvent::MouseButtonPress ||
+                     event->type() == QEvent::MouseButtonDblClick;
+  const bool release = event->type() == QEvent::MouseButtonRelease;
+  if (item == nullptr || !item->IsEnabled() || !(press || release)) {
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  }
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint at = mouse->position().toPoint();
+  const QRect browse = FileButtonRect(option.rect, option.fontMetrics, *item, kBrowseButton);
+  const QRect reload = FileButtonRect(option.rect, option.fontMetrics, *item, kReloadButton);
+  const bool onBrowse = browse.contains(at);
+  const bool onReload = reload.isValid() && reload.contains(at);
+  if (!onBrowse && !onReload) return QStyledItemDelegate::editorEvent(event, model, option, index);
+  // The press is the button's, not the row's: it starts no editing.
+  if (press || mouse->button() != Qt::LeftButton) return true;
+  if (onReload) {
+    item->OnClickReload();
+    return true;
+  }
+  auto* parentWidget = const_cast<QWidget*>(option.widget);
+  const QPersistentModelIndex still(index);
+  const QString chosen = item->ChooseFile(parentWidget, item->GetValue().toString());
+  if (!chosen.isEmpty() && still.isValid()) model->setData(still, chosen);
+  return true;
+}
+
+bool CPropertyGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                      const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) {
+  const CMFCPropertyGridFileProperty* item = FileItemOf(index);
+  if (item != nullptr && event->type() == QEvent::ToolTip) {
+    for (FileButton button : {kReloadButton, kBrowseButton}) {
+      const QRect rect = FileButtonRect(option.rect, option.fontMetrics, *item, button);
+      if (rect.isValid() && rect.contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), ButtonTip(*item, button), view, rect);
+        return true;
+      }
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
 
 QWidget* CPropertyGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                              const QModelIndex& index) const {

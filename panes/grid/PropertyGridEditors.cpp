@@ -29,7 +29,8 @@ QIcon Swatch(const QColor& color) {
   return QIcon(pixmap);
 }
 
-// Two curved arrows chasing each other, drawn in the button's text colour.
+}  // namespace
+
 QIcon ReloadIcon(const QColor& ink) {
   QPixmap pixmap(kSwatch, kSwatch);
   pixmap.fill(Qt::transparent);
@@ -44,8 +45,6 @@ QIcon ReloadIcon(const QColor& ink) {
   painter.drawPolygon(QPolygonF({{13, 9}, {9, 9}, {11, 6}}));
   return QIcon(pixmap);
 }
-
-}  // namespace
 
 CChoiceEditor::CChoiceEditor(QWidget* parent) : QComboBox(parent) {
   // A pick from the list sends activated right after the list has been hidden.

@@ -10,6 +10,9 @@ namespace vexaplot {
 class CMFCPropertyGridColorProperty;
 class CMFCPropertyGridFileProperty;
 
+// The reload symbol of file items: two curved arrows chasing each other, drawn in ink.
+QIcon ReloadIcon(const QColor& ink);
+
 // The in-place editor of a choice item. A choice picked from the drop-down list ends editing
 // (Picked); the arrow keys only step through the choices, as in Qt's own item views, and Enter,
 // Tab or Escape end editing.

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -167,6 +168,57 @@ TEST_F(ClassViewTest, CommandsAreEnabledByTheSelectedNode) {
   // A disabled button does nothing.
   Press(res::kIdDeleteSelectedItem);
   EXPECT_EQ(page->PlotCount(), 2);
+}
+
+// A command that cannot act on the selected node looks disabled and says why: in its tip, and
+// in the status bar when its button is clicked anyway or Delete is pressed in the tree.
+TEST_F(ClassViewTest, RefusedCommandsLookDisabledAndSayWhy) {
+  CChildFrame* document = NewDocument();
+  CWCollection<CWAxis>& axes = document->GraphPage(0)->Graph()->Axes();
+  struct Row {
+    QStringList path;
+    int id;
+    const char* why;
+  };
+  const Row rows[] = {
+      {{"Graph-1"}, res::kIdAddNewAxis, "select the Axes of a graph"},
+      {{"Graph-1", "Axes", "XAxis"}, res::kIdAddNewGraph, "select a document"},
+      {{"Graph-1", "Axes"}, res::kIdAddNewPlot, "select the Plots of a graph"},
+      {{"Graph-1", "Axes", "YAxis-1"}, res::kIdDeleteSelectedItem, "first Y axis cannot be deleted"},
+      {{"Graph-1", "Axes", "XAxis"}, res::kIdDeleteSelectedItem, "X axis cannot be deleted"},
+      {{"Graph-1"}, res::kIdDeleteSelectedItem, "first graph of a document"},
+      {{"Graph-1", "Plots", "Plot-1"}, res::kIdDeleteSelectedItem, "first plot of a graph"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path.join(u'/').toStdString() + " " + std::to_string(row.id));
+    Click(Node(0, row.path));
+    Frame()->statusBar()->clearMessage();
+    QAction* action = View()->ToolBar()->Action(row.id);
+    QWidget* button = View()->ToolBar()->widgetForAction(action);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(action->toolTip().contains(QString::fromLatin1(row.why)))
+        << action->toolTip().toStdString();
+    const QStringList before = Describe();
+    Press(row.id);
+    EXPECT_TRUE(Frame()->statusBar()->currentMessage().contains(QString::fromLatin1(row.why)))
+        << Frame()->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(Describe(), before);
+  }
+
+  // The Delete key in the tree: refused with its reason, or the node is deleted.
+  Click(Node(0, {"Graph-1", "Axes", "YAxis-1"}));
+  Frame()->statusBar()->clearMessage();
+  QTest::keyClick(Tree(), Qt::Key_Delete);
+  EXPECT_TRUE(Frame()->statusBar()->currentMessage().contains("first Y axis"));
+  EXPECT_EQ(axes.Count(), 2);
+  Click(Node(0, {"Graph-1", "Axes"}));
+  Press(res::kIdAddNewAxis);
+  Click(Node(0, {"Graph-1", "Axes", "YAxis-2"}));
+  EXPECT_FALSE(View()->ToolBar()->Action(res::kIdDeleteSelectedItem)->toolTip().contains(":"));
+  QTest::keyClick(Tree(), Qt::Key_Delete);
+  EXPECT_EQ(axes.Count(), 2);
+  EXPECT_EQ(ChildTexts(Node(0, {"Graph-1", "Axes"})), (QStringList{"XAxis", "YAxis-1"}));
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 TEST_F(ClassViewTest, PlotsAreAddedAndDeletedOnThePageAndInTheTree) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -95,6 +96,53 @@ TEST_F(ImportDialogTest, DateColumnsShowAsDatesAndGapsEmpty) {
   EXPECT_EQ(Row(preview, 2), QStringList({"2024-03-13 23:59:59", "3", ""}));
   ChooseByKeys(dialog->MissingBox(), int(MissingMode::kZero));
   EXPECT_EQ(Row(preview, 1), QStringList({"2024-03-01 10:00:05", "0", "8"}));
+}
+
+// Types text into a line edit over what it holds, as a user does.
+void Retype(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, text);
+}
+
+// A format that does not fit reads the dates as numbers; the line under the format says how
+// many sampled dates it reads, and warns when it leaves some unread.
+TEST_F(ImportDialogTest, DateFormatSaysHowManySampledDatesItReads) {
+  const std::string iso =
+      "time,v\n2024-03-01 10:00:00,1\n2024-03-02 10:00:05,2\n2024-03-13 23:59:59,3\n"
+      "2024-03-14 00:00:00,4\n";
+  const std::string mixed = "time,v\n01/03/2024,1\n02/03/2024,2\n2024-03-13,3\n2024-03-14,4\n";
+  struct Case {
+    const std::string* content;
+    const char* format;
+    const char* says;
+    bool warning;
+  };
+  const Case cases[] = {
+      {&iso, "%d/%m/%Y %H:%M:%S", "only 0 of 4 sampled fields of the date column \"time\"", true},
+      {&iso, "%Y-%m-%d", "4 of 4 sampled fields of the date column \"time\"", false},
+      // The first line makes the column one of dates; the last two lines do not read.
+      {&mixed, "%d/%m/%Y", "only 2 of 4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    auto dialog = DialogOn(*c.content);
+    QLabel* reading = dialog->DateReadingLabel();
+    Retype(dialog->DateFormatEdit(), QString::fromLatin1(c.format));
+    EXPECT_TRUE(reading->isVisible());
+    EXPECT_TRUE(reading->text().contains(QString::fromLatin1(c.says)))
+        << reading->text().toStdString();
+    EXPECT_EQ(reading->text().startsWith("Warning"), c.warning);
+    EXPECT_TRUE(dialog->OkButtonEnabled());
+  }
+
+  // The detected format reads every date; a file without dates has nothing to say.
+  auto dialog = DialogOn(iso);
+  EXPECT_TRUE(dialog->DateReadingLabel()->isVisible());
+  EXPECT_TRUE(dialog->DateReadingLabel()->text().contains("4 of 4"));
+  EXPECT_FALSE(dialog->DateReadingLabel()->text().startsWith("Warning"));
+  auto plain = DialogOn("t,v\n1,2\n2,3\n");
+  EXPECT_FALSE(plain->DateReadingLabel()->isVisible());
 }
 
 TEST_F(ImportDialogTest, HeaderChoiceMovesTheFirstLine) {

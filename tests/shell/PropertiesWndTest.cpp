@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,18 +18,22 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <qcustomplot.h>
 
 #include "ChildFrame.h"
 #include "ClassView.h"
 #include "GraphPage.h"
 #include "MFCPropertyGridCtrl.h"
 #include "MFCPropertyGridEnum.h"
+#include "MFCPropertyGridFilePropertyEx.h"
 #include "MainFrame.h"
 #include "MeasurementsWnd.h"
 #include "MyTabCtrl.h"
 #include "PropertiesWnd.h"
+#include "PropertyGridDelegate.h"
 #include "PropertyGridEditors.h"
 #include "PropertyGridModel.h"
 #include "PropertyStrings.h"
@@ -622,6 +628,174 @@ TEST_F(PropertiesWndTest, MeasurementsFollowAxisFormatAndGraphType) {
   for (const std::uint32_t n : record.histogram.counts) counted += n;
   EXPECT_EQ(counted, 4u) << "10, 20, 30 and 40 each in a bin";
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// Doubles show with the digits they need, so that opening an editor and leaving it with Enter
+// gives the same value back; "%f" is kept where it is exact.
+TEST_F(PropertiesWndTest, SmallAndLongDoublesShowAndEditWithoutLoss) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  CGraphPage* page = document->GraphPage(0);
+  _PlotData& record = page->Plot(0);
+  CWAxis& yAxis = page->Graph()->Axes().Item(2);
+  Select(0, {"Graph-1"});
+  Edit(3004, "Histogram");
+  const QStringList plotPath{"Graph-1", "Plots", "Plot-1"};
+  const QStringList axisPath{"Graph-1", "Axes", "YAxis-1"};
+  struct Row {
+    QStringList path;
+    int id;
+    const char* typed;
+    const char* shown;
+    std::function<double()> value;
+    double expected;
+  };
+  const std::vector<Row> rows{
+      {plotPath, 3024, "0.0000001", "1e-07", [&] { return record.BinWidth; }, 1e-7},
+      {plotPath, 3026, "0.123456789", "0.123456789", [&] { return record.Offset; }, 0.123456789},
+      {plotPath, 3024, "0.25", "0.250000", [&] { return record.BinWidth; }, 0.25},
+      {axisPath, 3018, "0.0000002", "2e-07", [&] { return yAxis.Min(); }, 2e-7},
+      {axisPath, 3019, "0.0000009", "9e-07", [&] { return yAxis.Max(); }, 9e-7},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    Select(0, row.path);
+    Edit(row.id, QString::fromLatin1(row.typed));
+    EXPECT_EQ(row.value(), row.expected);
+    EXPECT_EQ(Shown(row.id), QString::fromLatin1(row.shown));
+    // Open the editor and leave it as it is.
+    OpenEditor(row.id);
+    ASSERT_TRUE(Editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(row.value(), row.expected);
+    // The set built again shows the value the same way.
+    Select(0, {"Graph-1"});
+    Select(0, row.path);
+    EXPECT_EQ(Shown(row.id), QString::fromLatin1(row.shown));
+  }
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// A range typed into an automatic axis would be undone by the next data: typing it turns
+// automatic scaling off, and the grid shows that.
+TEST_F(PropertiesWndTest, TypingAnAxisRangeTurnsAutomaticScalingOff) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  CGraphPage* page = document->GraphPage(0);
+  CWAxis& yAxis = page->Graph()->Axes().Item(2);
+  for (int id : {3018, 3019}) {
+    SCOPED_TRACE(id);
+    Select(0, {"Graph-1", "Axes", "YAxis-1"});
+    Edit(3020, "True");
+    ASSERT_TRUE(yAxis.Auto());
+    Edit(id, id == 3018 ? "-7" : "777");
+    EXPECT_FALSE(yAxis.Auto());
+    EXPECT_EQ(Shown(3020), "False");
+    EXPECT_FALSE(Bold(3020));
+    // The next data leave the range as typed.
+    Select(0, {"Graph-1", "Plots", "Plot-1"});
+    Edit(3012, "c");
+    Edit(3012, "b");
+    EXPECT_EQ(id == 3018 ? yAxis.Min() : yAxis.Max(), id == 3018 ? -7.0 : 777.0);
+    Select(0, {"Graph-1", "Axes", "YAxis-1"});
+    EXPECT_EQ(Shown(3020), "False");
+  }
+}
+
+// "Default" keeps its value (it is saved as it is) but draws with the plot's own colour, not
+// white.
+TEST_F(PropertiesWndTest, DefaultColourDrawsWithThePlotsOwnColour) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  CGraphPage* page = document->GraphPage(0);
+  CWPlot& plot = *page->Plot(0).plot;
+  QCPGraph* drawn = page->Graph()->Canvas()->graph(0);
+  ASSERT_NE(drawn, nullptr);
+  const QColor own = drawn->pen().color();
+  ASSERT_NE(own, QColor(Qt::white));
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Edit(3009, "#color11");
+  EXPECT_NE(drawn->pen().color(), own);
+  Edit(3009, "#automatic");
+  EXPECT_EQ(plot.Color(), 0xFFFFFFFFu);
+  EXPECT_EQ(drawn->pen().color(), own);
+}
+
+// Columns that share a name are told apart by their index, so that each can be chosen.
+TEST_F(PropertiesWndTest, ColumnsOfTheSameNameCanEachBeChosen) {
+  CChildFrame* document = LoadedDocument("t,v,v\n1,10,100\n2,20,200\n3,30,300\n");
+  _PlotData& record = document->GraphPage(0)->Plot(0);
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  EXPECT_EQ(Item(3012)->GetOptions(), (QStringList{"t", "v (1)", "v (2)"}));
+  EXPECT_EQ(Item(3035)->GetOptions(), (QStringList{"t", "v (1)", "v (2)"}));
+  Edit(3012, "v (2)");
+  EXPECT_EQ(record.Data, 2);
+  EXPECT_EQ(record.plot->LastX(), 3);
+  Edit(3012, "v (1)");
+  EXPECT_EQ(record.Data, 1);
+  Select(0, {"Graph-1"});
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  EXPECT_EQ(Shown(3012), "v (1)");
+}
+
+// A plot picked while its document loads shows the columns once they have arrived.
+TEST_F(PropertiesWndTest, PlotPickedWhileItsDocumentLoadsShowsTheColumnsWhenTheyArrive) {
+  QByteArray big = "v,w\n";
+  for (int i = 0; i < 400000; ++i)
+    big += QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+  CChildFrame* document = NewDocument();
+  Select(0, {});
+  Edit(3001, WriteFile("big.csv", big));
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  ASSERT_TRUE(document->IsLoading()) << "the plot is picked while the file loads";
+  EXPECT_TRUE(Item(3012)->GetOptions().isEmpty());
+  ASSERT_TRUE(WaitLoaded(document));
+  ASSERT_TRUE(WaitFor([this] { return !Item(3012)->GetOptions().isEmpty(); }, 5000));
+  EXPECT_EQ(Item(3012)->GetOptions(), (QStringList{"v", "w"}));
+  EXPECT_EQ(Pane()->ShownKind(), CPropertiesWnd::kShowPlot);
+  Edit(3012, "w");
+  EXPECT_EQ(document->GraphPage(0)->Plot(0).Data, 1);
+  EXPECT_EQ(Item(3012)->GetOptions(), (QStringList{"v", "w"}));
+}
+
+// The File row shows its reload and browse buttons without opening its editor; a changed import
+// setting offers the reload there.
+TEST_F(PropertiesWndTest, FileRowButtonsReloadAndBrowseAndAChangedSettingOffersReload) {
+  CChildFrame* document = LoadedDocument("x;y\n1;2\n3;4\n", "semi.csv");
+  Select(0, {});
+  auto* file = dynamic_cast<CMFCPropertyGridFilePropertyEx*>(Item(3001));
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(file->IsReloadOffered());
+  Edit(3022, ";");
+  EXPECT_TRUE(file->IsReloadOffered()) << "a new separator offers the reload";
+  EXPECT_FALSE(document->IsLoading());
+  const auto buttonAt = [this, file](CPropertyGridDelegate::FileButton button) {
+    const QModelIndex cell = Grid()->GetModel()->IndexOf(file, 1);
+    View()->scrollTo(cell);
+    return CPropertyGridDelegate::FileButtonRect(View()->visualRect(cell), View()->fontMetrics(),
+                                                 *file, button)
+        .center();
+  };
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {},
+                    buttonAt(CPropertyGridDelegate::kReloadButton));
+  EXPECT_FALSE(Editing()) << "the button acts without the editor";
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->ColumnNames(), (std::vector<std::u16string>{u"x", u"y"}));
+  EXPECT_FALSE(file->IsReloadOffered());
+
+  const QString other = WriteFile("other.csv", "p;q;r\n1;2;3\n");
+  QTimer::singleShot(0, [&other] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(other);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {},
+                    buttonAt(CPropertyGridDelegate::kBrowseButton));
+  Settle();
+  EXPECT_EQ(file->GetValue().toString(), QDir::toNativeSeparators(other));
+  ASSERT_TRUE(WaitFor([document] {
+    return document->ColumnNames() == std::vector<std::u16string>{u"p", u"q", u"r"};
+  }));
+  EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "other.csv");
 }
 
 TEST_F(PropertiesWndTest, ToolbarSortsAlphabeticallyAndExpandsAll) {
