@@ -108,9 +108,10 @@ void CGraphPage::UpdateCursorReadout(int a) {
     place(Numbered("C", a - 1), XReadout(cursor.X(), dateAxis), m_legendLines + a);
     for (std::size_t i = 1; i < m_xCursors.size(); ++i) {
       double d = cursors.Item(m_xCursors[i]).X() - cursors.Item(m_xCursors[0]).X();
-      if (dateAxis) d *= 86400;  // days to seconds
+      // On a date axis the difference is a span of time, read in days, hours and so on.
+      const QString span = dateAxis ? FormatDuration(d * 86400) : FormatEngineering(d);
       const int line = count + static_cast<int>(i) + m_legendLines;
-      place(Numbered("DCX", static_cast<int>(i) - 1), "DX=" + FormatEngineering(d), line);
+      place(Numbered("DCX", static_cast<int>(i) - 1), "DX=" + span, line);
     }
   } else if (cursor.Kind() == CWCursor::kHorizontal) {
     QString text = QStringLiteral("Y=");

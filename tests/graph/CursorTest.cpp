@@ -180,8 +180,8 @@ TEST_F(CursorTest, ReadoutTextsAndLines) {
        {{"C0", "01/06/2018 12:00:00", 2},
         {"C1", "01/06/2018 12:01:30", 3},
         {"C2", "01/06/2018 00:00:00", 4},
-        {"DCX0", "DX=90.00", 5},
-        {"DCX1", "DX=-43.20e+3", 6}}},
+        {"DCX0", "DX=1 min 30 s", 5},
+        {"DCX1", "DX=-12 h 0 min 0 s", 6}}},
   };
   for (const ReadoutCase& c : cases) {
     SCOPED_TRACE(c.name);
