@@ -52,14 +52,17 @@ void CGraphPage::AddCursor(int kind) {
   cursor.SetKind(kind);
   std::vector<int>& numbers = x ? m_xCursors : m_yCursors;
   numbers.push_back(n);
+  // Readouts stand inside the plot area, on a box that keeps them legible in any colour.
   AddLabel(LabelKind::Cursor, n - 1, QString(), cursor.Color(),
-           static_cast<double>(m_lineHeight) * (n + m_legendLines));
+           static_cast<double>(m_lineHeight) * (n + m_legendLines))
+      .SetReadout(true);
   const int m = static_cast<int>(numbers.size());
   if (m >= 2) {
     const int top = m_legendLines + n + m_differenceLines + 1;
     AddLabel(x ? LabelKind::XDifference : LabelKind::YDifference, m - 2,
              x ? QStringLiteral("DX") : QStringLiteral("DY"), cursor.Color(),
-             static_cast<double>(m_lineHeight) * top);
+             static_cast<double>(m_lineHeight) * top)
+        .SetReadout(true);
   }
   UpdateAllCursorReadouts();
 }
