@@ -1,7 +1,6 @@
 #include "Export.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -13,7 +12,6 @@
 #include <QPicture>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSvgGenerator>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include "ChildFrame.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
+#include "SvgWriter.h"
 #include "VexaplotApp.h"
 
 namespace vexaplot {
@@ -131,20 +130,12 @@ QImage PageImage(CGraphPage& page, const ExportOptions& options) {
 }
 
 QByteArray PageSvg(CGraphPage& page, const ExportOptions& options) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setResolution(static_cast<int>(kScreenDpi));
-  svg.setSize(options.size);
-  svg.setViewBox(QRect(QPoint(0, 0), options.size));
-  svg.setTitle(page.Name());
-  svg.setDescription(QStringLiteral("Vexaplot graph"));
+  CSvgWriter svg(options.size, page.Name(), QStringLiteral("Vexaplot graph"));
   QPainter painter(&svg);
   CWGraph::DrawPicture(painter, page.GetPicture(options.size),
                        QRectF(QPointF(0, 0), QSizeF(options.size)));
   painter.end();
-  return buffer.data();
+  return svg.Document();
 }
 
 QStringList ExportPages(const std::vector<ExportPage>& pages, const QString& out,
