@@ -43,6 +43,10 @@ QString Suffix(ExportFormat format) {
   return QStringLiteral("png");
 }
 
+bool IsWorkspaceFile(const QString& path) {
+  return path.endsWith(QStringLiteral(".gph"), Qt::CaseInsensitive);
+}
+
 // Letters, digits and ". _ -" stay; everything else becomes "_".
 QString SafeName(const QString& text) {
   QString name = text;
@@ -220,11 +224,19 @@ int RunExport(const QString& out, const QString& format, const QString& size,
     Tell(QObject::tr("--export needs an output and at least one file"));
     return kExportUsage;
   }
+  QStringList workspaces, dataFiles;
   for (const QString& file : files) {
     if (!QFileInfo(file).isFile()) {
       Tell(QObject::tr("%1: file not found").arg(file));
       return kExportFileNotFound;
     }
+    (IsWorkspaceFile(file) ? workspaces : dataFiles) << file;
+  }
+  // A workspace replaces whatever is open: only one can be exported at a time, and it is
+  // opened first so that the data files open beside it.
+  if (workspaces.size() > 1) {
+    Tell(QObject::tr("one workspace at a time: %1").arg(workspaces.join(QStringLiteral(", "))));
+    return kExportUsage;
   }
 
   CVexaplotApp app;
@@ -232,10 +244,17 @@ int RunExport(const QString& out, const QString& format, const QString& size,
   CMainFrame* frame = app.MainFrame();
   QStringList errors;
   frame->SetErrorSink([&errors](const QString& text) { errors << text; });
-  app.OpenFiles(files);
+  app.OpenFiles(workspaces);
   if (!errors.isEmpty()) {
     for (const QString& text : errors) Tell(text);
     return kExportWorkspaceError;
+  }
+  const std::size_t fromWorkspace = frame->Documents().size();
+  app.OpenFiles(dataFiles);
+  if (frame->Documents().size() != fromWorkspace + static_cast<std::size_t>(dataFiles.size())) {
+    Tell(QObject::tr("not every data file could be opened: %1")
+             .arg(dataFiles.join(QStringLiteral(", "))));
+    return kExportLoadError;
   }
 
   // Every document loads once; its load ends with its data drawn or with a failure.

@@ -335,12 +335,14 @@ void CVexaplotApp::PrintDocuments(QPrinter& printer) {
 }
 
 void CVexaplotApp::OpenFiles(const QStringList& files, bool askImport) {
+  // A workspace replaces the documents that are open: it opens first, and the data files given
+  // with it, before or after, open beside it.
+  for (const QString& file : files) {
+    if (IsWorkspaceFile(file)) OpenWorkspace(file);
+  }
   CChildFrame* first = nullptr;
   for (const QString& file : files) {
-    if (IsWorkspaceFile(file)) {
-      OpenWorkspace(file);
-      continue;
-    }
+    if (IsWorkspaceFile(file)) continue;
     CChildFrame* document =
         askImport ? m_mainFrame->ImportDataFile(file) : m_mainFrame->OpenDataFile(file);
     if (!first) first = document;
