@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -50,6 +51,22 @@ bool IsWorkspaceFile(const QString& path) {
   return path.endsWith(QString::fromLatin1(kWorkspaceSuffix), Qt::CaseInsensitive);
 }
 
+// Sizes are in device-independent pixels: under a large scale factor, on a small screen or
+// with a placement saved on a larger screen the window would reach past the screen's edges.
+// Such a window is made to fit the screen's free area, with room for the frame around it,
+// and placed on it.
+void FitToScreen(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (!screen || window.isMaximized() || window.isFullScreen()) return;
+  const QRect free = screen->availableGeometry();
+  if (free.contains(window.frameGeometry())) return;
+  const QSize room(free.width() * 19 / 20, free.height() * 9 / 10);  // the frame's share
+  window.resize(window.size().boundedTo(room));
+  QRect placed(window.pos(), window.frameGeometry().size().expandedTo(window.size()));
+  if (!free.contains(placed)) placed.moveCenter(free.center());
+  window.move(placed.topLeft());
+}
+
 }  // namespace
 
 CVexaplotApp::CVexaplotApp() = default;
@@ -81,7 +98,9 @@ void CVexaplotApp::InitInstance(bool show) {
   connect(start, &CStartPage::RecentFileChosen, this,
           [this](const QString& path) { OpenRecentFile(path); });
   ShowRecentFiles();
-  if (show) m_mainFrame->show();
+  if (!show) return;
+  FitToScreen(*m_mainFrame);
+  m_mainFrame->show();
 }
 
 void CVexaplotApp::ShowRecentFiles() {
