@@ -25,6 +25,12 @@
 
 namespace {
 
+// Whether a window system can be reached: a platform chosen, or a display to connect to.
+bool HasWindowSystem() {
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 // --help and --version need no window system: they answer in a terminal without a display too.
 void SkipWindowSystemForInformation(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
@@ -36,6 +42,20 @@ void SkipWindowSystemForInformation(int argc, char* argv[]) {
       return;
     }
   }
+}
+
+// A wrong command line needs no window system either to be told, and without a display the
+// window system would fail to start before the command line is read. Without a display the
+// arguments are read once before the application starts; when they are wrong, it starts on
+// the platform that needs no display, only to tell so, and true is returned. (With a display
+// the application reads them: it knows the window system's own options too.)
+bool SkipWindowSystemForWrongCommandLine(int argc, char* argv[], QCommandLineParser& parser) {
+  if (HasWindowSystem()) return false;
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (parser.parse(arguments)) return false;
+  qputenv("QT_QPA_PLATFORM", "minimal");
+  return true;
 }
 
 // Reads the command line. A wrong one (an unknown option, a missing value) is told on stderr and
@@ -53,13 +73,6 @@ void ProcessCommandLine(QCommandLineParser& parser) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  SkipWindowSystemForInformation(argc, argv);
-  vexaplot::PrepareExportPlatform(argc, argv);
-  vexaplot::CApplication application(argc, argv);
-  QApplication::setOrganizationName(QString::fromLatin1(vexaplot::res::kCompany));
-  QApplication::setApplicationName(QString::fromLatin1(vexaplot::res::kAppTitle));
-  QApplication::setApplicationVersion(QStringLiteral(VEXAPLOT_VERSION));
-
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Plots the columns of CSV data files."));
   parser.addHelpOption();
@@ -95,7 +108,20 @@ int main(int argc, char* argv[]) {
       QStringLiteral("import-dialog"),
       QStringLiteral("Ask how to read each CSV file, with a preview, before opening it."));
   parser.addOptions({exportTo, format, size, importDialog});
+
+  SkipWindowSystemForInformation(argc, argv);
+  vexaplot::PrepareExportPlatform(argc, argv);
+  const bool noDisplay = SkipWindowSystemForWrongCommandLine(argc, argv, parser);
+  vexaplot::CApplication application(argc, argv);
+  QApplication::setOrganizationName(QString::fromLatin1(vexaplot::res::kCompany));
+  QApplication::setApplicationName(QString::fromLatin1(vexaplot::res::kAppTitle));
+  QApplication::setApplicationVersion(QStringLiteral(VEXAPLOT_VERSION));
   ProcessCommandLine(parser);
+  if (noDisplay) {
+    // Right once the window system's own options were taken out, but there is no display.
+    std::fprintf(stderr, "vexaplot: no display to show the window on (DISPLAY is not set)\n");
+    return 1;
+  }
   if (parser.isSet(exportTo)) {
     return vexaplot::RunExport(parser.value(exportTo), parser.value(format), parser.value(size),
                                parser.positionalArguments());

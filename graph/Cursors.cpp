@@ -52,14 +52,17 @@ void CGraphPage::AddCursor(int kind) {
   cursor.SetKind(kind);
   std::vector<int>& numbers = x ? m_xCursors : m_yCursors;
   numbers.push_back(n);
+  // Readouts stand inside the plot area, on a box that keeps them legible in any colour.
   AddLabel(LabelKind::Cursor, n - 1, QString(), cursor.Color(),
-           static_cast<double>(m_lineHeight) * (n + m_legendLines));
+           static_cast<double>(m_lineHeight) * (n + m_legendLines))
+      .SetReadout(true);
   const int m = static_cast<int>(numbers.size());
   if (m >= 2) {
     const int top = m_legendLines + n + m_differenceLines + 1;
     AddLabel(x ? LabelKind::XDifference : LabelKind::YDifference, m - 2,
              x ? QStringLiteral("DX") : QStringLiteral("DY"), cursor.Color(),
-             static_cast<double>(m_lineHeight) * top);
+             static_cast<double>(m_lineHeight) * top)
+        .SetReadout(true);
   }
   UpdateAllCursorReadouts();
 }
@@ -108,9 +111,10 @@ void CGraphPage::UpdateCursorReadout(int a) {
     place(Numbered("C", a - 1), XReadout(cursor.X(), dateAxis), m_legendLines + a);
     for (std::size_t i = 1; i < m_xCursors.size(); ++i) {
       double d = cursors.Item(m_xCursors[i]).X() - cursors.Item(m_xCursors[0]).X();
-      if (dateAxis) d *= 86400;  // days to seconds
+      // On a date axis the difference is a span of time, read in days, hours and so on.
+      const QString span = dateAxis ? FormatDuration(d * 86400) : FormatEngineering(d);
       const int line = count + static_cast<int>(i) + m_legendLines;
-      place(Numbered("DCX", static_cast<int>(i) - 1), "DX=" + FormatEngineering(d), line);
+      place(Numbered("DCX", static_cast<int>(i) - 1), "DX=" + span, line);
     }
   } else if (cursor.Kind() == CWCursor::kHorizontal) {
     QString text = QStringLiteral("Y=");

@@ -20,12 +20,12 @@ inline constexpr std::array<const char*, 42> kPropertyStrings{{
     "Line Width\nLine Width",                 // 3008
     "Line Color\nLine Color",                 // 3009
     "Name\nPlot Name",                        // 3010
-    "Y Axsis\nUse Y Axis",                    // 3011
+    "Y Axis\nUse Y Axis",                     // 3011
     "Data\nPlot DATA",                        // 3012
     "Axes",                                   // 3013
     "Num\nNumber of Axes",                    // 3014
     "Axis",                                   // 3015
-    "Axis Format\nNumber:\n.\n.##0\n.###\nScientific:\ne\n.##0e\nData Time:\nhh:nn:ss\ndd/mm/yy",
+    "Axis Format\nNumber:\n.\n.##0\n.###\nScientific:\ne\n.##0e\nDate Time:\nhh:nn:ss\ndd/mm/yy",
     "Axis Log\nAxis Log scale",          // 3017
     "Axis Min\nAxis Min",                // 3018
     "Axis Max\nAxis Max",                // 3019

@@ -1,7 +1,6 @@
 #include "Export.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -13,7 +12,6 @@
 #include <QPicture>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSvgGenerator>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include "ChildFrame.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
+#include "SvgWriter.h"
 #include "VexaplotApp.h"
 
 namespace vexaplot {
@@ -42,6 +41,10 @@ QString Suffix(ExportFormat format) {
       break;
   }
   return QStringLiteral("png");
+}
+
+bool IsWorkspaceFile(const QString& path) {
+  return path.endsWith(QStringLiteral(".gph"), Qt::CaseInsensitive);
 }
 
 // Letters, digits and ". _ -" stay; everything else becomes "_".
@@ -131,20 +134,12 @@ QImage PageImage(CGraphPage& page, const ExportOptions& options) {
 }
 
 QByteArray PageSvg(CGraphPage& page, const ExportOptions& options) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setResolution(static_cast<int>(kScreenDpi));
-  svg.setSize(options.size);
-  svg.setViewBox(QRect(QPoint(0, 0), options.size));
-  svg.setTitle(page.Name());
-  svg.setDescription(QStringLiteral("Vexaplot graph"));
+  CSvgWriter svg(options.size, page.Name(), QStringLiteral("Vexaplot graph"));
   QPainter painter(&svg);
   CWGraph::DrawPicture(painter, page.GetPicture(options.size),
                        QRectF(QPointF(0, 0), QSizeF(options.size)));
   painter.end();
-  return buffer.data();
+  return svg.Document();
 }
 
 QStringList ExportPages(const std::vector<ExportPage>& pages, const QString& out,
@@ -229,11 +224,19 @@ int RunExport(const QString& out, const QString& format, const QString& size,
     Tell(QObject::tr("--export needs an output and at least one file"));
     return kExportUsage;
   }
+  QStringList workspaces, dataFiles;
   for (const QString& file : files) {
     if (!QFileInfo(file).isFile()) {
       Tell(QObject::tr("%1: file not found").arg(file));
       return kExportFileNotFound;
     }
+    (IsWorkspaceFile(file) ? workspaces : dataFiles) << file;
+  }
+  // A workspace replaces whatever is open: only one can be exported at a time, and it is
+  // opened first so that the data files open beside it.
+  if (workspaces.size() > 1) {
+    Tell(QObject::tr("one workspace at a time: %1").arg(workspaces.join(QStringLiteral(", "))));
+    return kExportUsage;
   }
 
   CVexaplotApp app;
@@ -241,10 +244,17 @@ int RunExport(const QString& out, const QString& format, const QString& size,
   CMainFrame* frame = app.MainFrame();
   QStringList errors;
   frame->SetErrorSink([&errors](const QString& text) { errors << text; });
-  app.OpenFiles(files);
+  app.OpenFiles(workspaces);
   if (!errors.isEmpty()) {
     for (const QString& text : errors) Tell(text);
     return kExportWorkspaceError;
+  }
+  const std::size_t fromWorkspace = frame->Documents().size();
+  app.OpenFiles(dataFiles);
+  if (frame->Documents().size() != fromWorkspace + static_cast<std::size_t>(dataFiles.size())) {
+    Tell(QObject::tr("not every data file could be opened: %1")
+             .arg(dataFiles.join(QStringLiteral(", "))));
+    return kExportLoadError;
   }
 
   // Every document loads once; its load ends with its data drawn or with a failure.

@@ -63,8 +63,9 @@ QSize ParseExportSize(const QString& text);
 void PrepareExportPlatform(int argc, char** argv);
 
 // The run of "vexaplot --export OUT [--format png|svg|pdf] [--size WxH] FILE...": opens the
-// files as the window would, without showing it, waits for every load, writes the pages and
-// returns the exit code; every failure is told on standard error.
+// files as the window would, without showing it (a workspace first, at most one, then the
+// data files beside it, in whatever order they were given), waits for every load, writes the
+// pages of every file and returns the exit code; every failure is told on standard error.
 int RunExport(const QString& out, const QString& format, const QString& size,
               const QStringList& files);
 

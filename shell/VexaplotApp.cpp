@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -52,6 +53,22 @@ bool IsWorkspaceFile(const QString& path) {
   return path.endsWith(QString::fromLatin1(kWorkspaceSuffix), Qt::CaseInsensitive);
 }
 
+// Sizes are in device-independent pixels: under a large scale factor, on a small screen or
+// with a placement saved on a larger screen the window would reach past the screen's edges.
+// Such a window is made to fit the screen's free area, with room for the frame around it,
+// and placed on it.
+void FitToScreen(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (!screen || window.isMaximized() || window.isFullScreen()) return;
+  const QRect free = screen->availableGeometry();
+  if (free.contains(window.frameGeometry())) return;
+  const QSize room(free.width() * 19 / 20, free.height() * 9 / 10);  // the frame's share
+  window.resize(window.size().boundedTo(room));
+  QRect placed(window.pos(), window.frameGeometry().size().expandedTo(window.size()));
+  if (!free.contains(placed)) placed.moveCenter(free.center());
+  window.move(placed.topLeft());
+}
+
 }  // namespace
 
 CVexaplotApp::CVexaplotApp() = default;
@@ -84,7 +101,9 @@ void CVexaplotApp::InitInstance(bool show) {
   connect(start, &CStartPage::RecentFileChosen, this,
           [this](const QString& path) { OpenRecentFile(path); });
   ShowRecentFiles();
-  if (show) m_mainFrame->show();
+  if (!show) return;
+  FitToScreen(*m_mainFrame);
+  m_mainFrame->show();
 }
 
 void CVexaplotApp::ShowRecentFiles() {
@@ -375,12 +394,14 @@ void CVexaplotApp::PrintDocuments(QPrinter& printer) {
 }
 
 void CVexaplotApp::OpenFiles(const QStringList& files, bool askImport) {
+  // A workspace replaces the documents that are open: it opens first, and the data files given
+  // with it, before or after, open beside it.
+  for (const QString& file : files) {
+    if (IsWorkspaceFile(file)) OpenWorkspace(file);
+  }
   CChildFrame* first = nullptr;
   for (const QString& file : files) {
-    if (IsWorkspaceFile(file)) {
-      OpenWorkspace(file);
-      continue;
-    }
+    if (IsWorkspaceFile(file)) continue;
     CChildFrame* document =
         askImport ? m_mainFrame->ImportDataFile(file) : m_mainFrame->OpenDataFile(file);
     if (!first) first = document;

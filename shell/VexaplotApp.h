@@ -39,7 +39,8 @@ class CVexaplotApp : public QObject {
 
   // Opens a workspace file (extension ".gph") as Open does, every other file as a document of
   // its own that loads at once, with the settings detected; with askImport the import dialog
-  // asks for the settings of each data file first.
+  // asks for the settings of each data file first. Workspaces open before the data files,
+  // which then stay open beside the workspace's documents.
   void OpenFiles(const QStringList& files, bool askImport = false);
   // Replaces the open documents by those of a workspace file and starts their loads; tells the
   // user when the file could not be read, or only in part. A workspace with changes is offered

@@ -156,13 +156,42 @@ class CLogTicker : public QCPAxisTickerLog {
 
 class CDateTicker : public QCPAxisTicker {
  public:
-  explicit CDateTicker(CAxisFormat format) : m_format(std::move(format)) {}
+  CDateTicker(CAxisFormat format, const QCPAxis* axis)
+      : m_format(std::move(format)), m_axis(axis) {}
 
  protected:
   double getTickStep(const QCPRange& range) override {
     double step = 0;
-    m_ticks = DateTicks(range.lower, range.upper, tickCount(), &step);
+    // At least one label on the axis, even where it takes more ticks than fit.
+    for (int count = FittingTickCount(range); count <= std::max(tickCount(), 1); ++count) {
+      m_ticks = DateTicks(range.lower, range.upper, count, &step);
+      if (std::any_of(m_ticks.begin(), m_ticks.end(),
+                      [&range](double t) { return range.contains(t); })) {
+        break;
+      }
+    }
     return step;
+  }
+  // Date labels are long: no more ticks than labels fit on the axis side by side (above each
+  // other on a vertical axis) with a gap of two characters, so that they never overlap.
+  int FittingTickCount(const QCPRange& range) const {
+    if (!m_axis || !m_axis->axisRect()) return tickCount();
+    const QFontMetricsF metrics(m_axis->tickLabelFont());
+    const bool horizontal = m_axis->orientation() == Qt::Horizontal;
+    double label = metrics.height();
+    if (horizontal) {
+      for (const double v : {range.lower, range.center(), range.upper}) {
+        label = std::max(label, metrics.horizontalAdvance(m_format.Label(v, 0)));
+      }
+    }
+    label += 2 * metrics.averageCharWidth();
+    // The plot area as the layout running now makes it: the drawing's size (already the new
+    // one after a resize) less the margins the axes took the last time.
+    const QRect viewport = m_axis->parentPlot()->viewport();
+    const QMargins margins = m_axis->axisRect()->margins();
+    const double length = horizontal ? viewport.width() - margins.left() - margins.right()
+                                     : viewport.height() - margins.top() - margins.bottom();
+    return std::clamp(static_cast<int>(length / label), 1, tickCount());
   }
   int getSubTickCount(double) override { return 0; }
   QVector<double> createTickVector(double, const QCPRange&) override {
@@ -174,6 +203,7 @@ class CDateTicker : public QCPAxisTicker {
 
  private:
   CAxisFormat m_format;
+  const QCPAxis* m_axis;
   std::vector<double> m_ticks;
 };
 
@@ -334,11 +364,11 @@ std::vector<double> DateTicks(double lower, double upper, int tickCount, double*
   return ticks;
 }
 
-QSharedPointer<QCPAxisTicker> MakeTicker(const QString& text, bool log) {
+QSharedPointer<QCPAxisTicker> MakeTicker(const QString& text, bool log, const QCPAxis* axis) {
   CAxisFormat format = CAxisFormat::Parse(text);
   if (log) return QSharedPointer<QCPAxisTicker>(new CLogTicker(std::move(format)));
   if (format.GetKind() == CAxisFormat::Kind::DateTime) {
-    return QSharedPointer<QCPAxisTicker>(new CDateTicker(std::move(format)));
+    return QSharedPointer<QCPAxisTicker>(new CDateTicker(std::move(format), axis));
   }
   return QSharedPointer<QCPAxisTicker>(new CNumberTicker(std::move(format)));
 }

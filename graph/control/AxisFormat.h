@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class QCPAxis;
 class QCPAxisTicker;
 
 namespace vexaplot {
@@ -83,6 +84,8 @@ double OleDateFromCivil(int64_t year, int month, int day);
 std::vector<double> DateTicks(double lower, double upper, int tickCount, double* step);
 
 // The ticker that draws an axis with the given format, for a linear or a logarithmic axis.
-QSharedPointer<QCPAxisTicker> MakeTicker(const QString& format, bool log);
+// Given the axis it draws, a date ticker puts no more ticks on it than their labels fit.
+QSharedPointer<QCPAxisTicker> MakeTicker(const QString& format, bool log,
+                                         const QCPAxis* axis = nullptr);
 
 }  // namespace vexaplot

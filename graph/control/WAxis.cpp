@@ -134,6 +134,6 @@ void CWAxis::Rebind(QCPAxis* axis) {
   m_graph.StyleAxis(*m_axis);
 }
 
-void CWAxis::ApplyTicker() { m_axis->setTicker(MakeTicker(m_format, m_log)); }
+void CWAxis::ApplyTicker() { m_axis->setTicker(MakeTicker(m_format, m_log, m_axis)); }
 
 }  // namespace vexaplot

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 
 class QCPItemText;
+class QCPItemTracer;
 
 namespace vexaplot {
 
@@ -88,6 +90,15 @@ class CWLabel {
   void SetEnabled(bool on);
   void SetPlacement(int placement) { m_placement = placement; }
   void SetAnchor(int anchor) { m_anchor = anchor; }
+  // A readout: Left counts from the left edge of the plot area instead of the control's, so
+  // that the text keeps clear of the Y axes and their tick labels however wide they are, and
+  // the text stands on a box of the colour, black or white, that contrasts more with it, so
+  // that it reads on any background.
+  void SetReadout(bool on);
+  bool Readout() const { return m_readout; }
+
+  // Where the label is drawn, in pixels of the control; empty while it is not drawn.
+  QRectF Bounds() const;
 
   // Takes the frame and text settings (not the text value) of another label.
   void CopyLook(const CWLabel& other);
@@ -99,6 +110,8 @@ class CWLabel {
   CWGraph& m_graph;
   QString m_name;
   QCPItemText* m_item = nullptr;
+  QCPItemTracer* m_plotAreaLeft = nullptr;  // the origin of Left of a readout
+  bool m_readout = false;
   bool m_visible = true;
   bool m_enabled = true;
   int m_placement = 2;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "AxisFormat.h"
 #include "WGraph.h"
@@ -153,6 +157,60 @@ TEST(AxisFormat, AxisDrawsItsTicksInItsFormat) {
   y.SetRange(0, 3);
   graph.GetImage();
   EXPECT_TRUE(y.Handle()->tickVectorLabels().contains(QStringLiteral("1.0")));
+}
+
+// Date labels never overlap, however narrow the graph: the axis takes fewer ticks instead. A
+// Y axis with dates keeps its labels apart in height too.
+TEST(AxisFormat, DateLabelsDoNotOverlapOnANarrowGraph) {
+  struct Case {
+    const char* format;
+    int width, height;
+    double days;
+  };
+  const Case cases[] = {{"dd/mm/yy hh:nn", 260, 300, 3},  {"dd/mm/yy hh:nn:ss", 200, 300, 0.5},
+                        {"yyyy-mm-dd", 180, 300, 40},     {"hh:nn:ss.zzz", 220, 300, 0.0001},
+                        {"dd/mm/yy hh:nn", 1200, 300, 3}, {"dd/mm/yy hh:nn", 200, 80, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    CWGraph graph;
+    graph.resize(1200, 800);
+    const double start = OleDateFromCivil(2021, 3, 14) + 0.3;
+    for (const int k : {1, 2}) {
+      CWAxis& axis = graph.Axes().Item(k);
+      axis.SetFormat(QString::fromLatin1(c.format));
+      axis.SetRange(start, start + c.days);
+    }
+    graph.GetImage();
+    // Made narrower, as a user does with the window: the one drawing at the new size has
+    // labels that fit.
+    graph.resize(c.width, c.height);
+    graph.GetImage();
+    for (const int k : {1, 2}) {
+      const QCPAxis* axis = graph.Axes().Item(k).Handle();
+      const QFontMetricsF metrics(axis->tickLabelFont());
+      const bool horizontal = k == 1;
+      std::vector<std::pair<double, double>> spans;  // where each label lies along the axis
+      for (qsizetype i = 0; i < axis->tickVector().size(); ++i) {
+        const double at = axis->tickVector()[i];
+        if (!axis->range().contains(at)) continue;  // not drawn
+        const double half = (horizontal ? metrics.horizontalAdvance(axis->tickVectorLabels()[i])
+                                        : metrics.height()) /
+                            2;
+        const double pixel = axis->coordToPixel(at);
+        spans.emplace_back(std::min(pixel - half, pixel + half), pixel + half);
+      }
+      std::sort(spans.begin(), spans.end());
+      EXPECT_FALSE(spans.empty()) << "axis " << k;
+      for (std::size_t i = 1; i < spans.size(); ++i) {
+        EXPECT_LE(spans[i - 1].second, spans[i].first)
+            << "axis " << k << ", labels " << i - 1 << " and " << i << " overlap";
+      }
+      if (c.width >= 1000 && horizontal) {
+        EXPECT_GE(spans.size(), 3u) << "a wide graph keeps its ticks";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <vector>
 
 #include "ChildFrameData.h"
+#include "Colorref.h"
 #include "GraphPage.h"
 #include "ReadoutFormat.h"
 
@@ -180,8 +184,8 @@ TEST_F(CursorTest, ReadoutTextsAndLines) {
        {{"C0", "01/06/2018 12:00:00", 2},
         {"C1", "01/06/2018 12:01:30", 3},
         {"C2", "01/06/2018 00:00:00", 4},
-        {"DCX0", "DX=90.00", 5},
-        {"DCX1", "DX=-43.20e+3", 6}}},
+        {"DCX0", "DX=1 min 30 s", 5},
+        {"DCX1", "DX=-12 h 0 min 0 s", 6}}},
   };
   for (const ReadoutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,6 +218,68 @@ TEST_F(CursorTest, ReadoutTextsAndLines) {
       EXPECT_EQ(label.Text().Top(), h * line);
       EXPECT_EQ(label.Text().Left(), 10.0);
     }
+  }
+}
+
+// How well text of one colour reads on another: the ratio of their relative luminances, from 1
+// (the same) to 21 (black on white); 4.5 is the usual floor for small text.
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour that covers most of a rectangle of the image: what the text stands on.
+QColor Backdrop(const QImage& image, const QRect& rect) {
+  std::map<QRgb, int> counts;
+  const QRect inside = rect.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000];
+  }
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most == counts.end() ? QColor() : QColor(most->first);
+}
+
+// Readouts stand inside the plot area, clear of the Y axes and their tick labels (wide ones, two
+// axes on the left), also after the window changed its width; each stands on a box that its
+// colour reads on, also yellow, white and bright green on a white page.
+TEST_F(CursorTest, ReadoutsStandInsideThePlotAreaOnAContrastingBox) {
+  page.Graph()->SetBackgroundColor(0xFFFFFF);
+  Y().SetFormat(QStringLiteral(".000"));
+  Y().SetRange(0, 1e6);
+  page.Graph()->Axes().Add().SetRange(-5e6, 5e6);
+  const QRect a = PlotArea();
+  for (int n = 1; n <= 7; ++n) {
+    ChooseFromMenu(OnCanvas(a.width() * n / 9, a.height() * n / 9),
+                   n % 2 ? QStringLiteral("Add Cursor X") : QStringLiteral("Add Cursor Y"));
+  }
+  ASSERT_EQ(Cursors().Count(), 7);
+  for (const int width : {700, 420}) {
+    SCOPED_TRACE(width);
+    page.resize(width, 450);
+    const QImage image = page.Graph()->GetImage().toImage();
+    const QRect area = Canvas()->axisRect()->rect();
+    int readouts = 0;
+    for (const auto& label : Labels()) {
+      if (label->Name().startsWith(u'L')) continue;  // the legend
+      SCOPED_TRACE(label->Name().toStdString());
+      ++readouts;
+      const QRectF bounds = label->Bounds();
+      ASSERT_FALSE(bounds.isEmpty());
+      EXPECT_GE(bounds.left(), area.left());
+      const QColor text = FromColorref(label->Text().Color());
+      const QColor backdrop = Backdrop(image, bounds.toRect().adjusted(1, 1, -1, -1));
+      EXPECT_GE(ContrastRatio(text, backdrop), 4.5)
+          << text.name().toStdString() << " on " << backdrop.name().toStdString();
+    }
+    EXPECT_EQ(readouts, 7 + 3 + 2);
   }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -76,6 +78,63 @@ TEST(FormatEngineering, EndsForEveryMagnitude) {
     if (std::fabs(v) >= DBL_MIN) {
       EXPECT_NEAR(mantissa / (v / std::pow(10.0, exponent)), 1.0, 1e-3);
     }
+  }
+}
+
+// Exact binary ties round to the even digit, as printf does; values a little off a tie round
+// by their exact binary value.
+TEST(FormatEngineering, RoundsAsPrintfDoes) {
+  const std::pair<double, const char*> cases[] = {
+      {2.0625, "2.062"}, {2.1875, "2.188"}, {-2.0625, "-2.062"}, {12.125, "12.12"},
+      {12.375, "12.38"}, {100.25, "100.2"}, {100.75, "100.8"},   {0.0625, "62.50e-3"},
+      {2.0635, "2.063"}, {1.0005, "1.000"}, {4.0045, "4.005"},   {65.125, "65.12"},
+  };
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(FormatEngineering(value).toStdString(), expected);
+  }
+  // Against the C library at every exact tie: the odd sixteenths from 1 to 10 (three
+  // decimals), eighths from 10 to 100 (two) and quarters from 100 to 1000 (one).
+  const struct {
+    double from, to, step;
+    int precision;
+  } ranges[] = {{1, 10, 1.0 / 16, 3}, {10, 100, 1.0 / 8, 2}, {100, 1000, 1.0 / 4, 1}};
+  for (const auto& range : ranges) {
+    for (double v = range.from + range.step; v < range.to; v += 2 * range.step) {
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%.*f", range.precision, v);
+      std::string text = expected;
+      std::replace(text.begin(), text.end(), ',', '.');  // under a decimal-comma locale
+      if (text.size() > 5) continue;  // rounded up to the next width: 9.9995 and alike
+      SCOPED_TRACE(v);
+      ASSERT_EQ(FormatEngineering(v).toStdString(), text);
+    }
+  }
+}
+
+// A difference of two cursors on a date-time axis reads as a span of time.
+TEST(FormatDuration, SecondsBelowAMinuteThenDaysHoursMinutesSeconds) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0.000 s"},
+      {28, "28.00 s"},
+      {1.5, "1.500 s"},
+      {-0.25, "-250.0e-3 s"},
+      {59.4, "59.40 s"},
+      {59.6, "1 min 0 s"},
+      {65, "1 min 5 s"},
+      {90, "1 min 30 s"},
+      {3600, "1 h 0 min 0 s"},
+      {43228, "12 h 0 min 28 s"},
+      {-43200, "-12 h 0 min 0 s"},
+      {43228.4, "12 h 0 min 28 s"},
+      {86400 * 2 + 180, "2 d 0 h 3 min 0 s"},
+      {86400.0 * 400, "400 d 0 h 0 min 0 s"},
+      {std::numeric_limits<double>::infinity(), "inf s"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan s"},
+  };
+  for (const auto& [seconds, expected] : cases) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(FormatDuration(seconds).toStdString(), expected);
   }
 }
 

@@ -84,6 +84,16 @@ csv-two-files|one file at a time|$sample $sample
 csv-no-file|no file given|--dump
 EOT
 
+# Without a display too: the wrong command line is told, not the missing window system.
+for args in "--bogus $sample" "-z" "--readout-log"; do
+  # shellcheck disable=SC2086
+  run vexaplot-wrong-no-display env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    "$vexaplot" $args
+  [ $status = 2 ] && grep -q -- "--help" "$work/vexaplot-wrong-no-display.err" ||
+    fail "vexaplot $args without a display: status $status, expected 2
+$(cat "$work/vexaplot-wrong-no-display.err")"
+done
+
 # The options for test runs: the program draws the file, logs and ends by itself.
 run vexaplot-test-options "$vexaplot" --quit-after-draw --readout-log "$work/readouts.log" "$sample"
 [ $status = 0 ] || fail "vexaplot --quit-after-draw --readout-log: status $status

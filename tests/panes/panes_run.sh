@@ -242,9 +242,9 @@ pane_to CViewTree
 select_row "$doc" Graph-1 Plots
 key Down
 pane_to CPropertyGridView
-edit_row Plot "Y Axsis"
+edit_row Plot "Y Axis"
 pick "$axis"
-commit_shows "Y Axsis=$axis"
+commit_shows "Y Axis=$axis"
 shot right-axis
 echo "graphs: Graph-2 a histogram of RH/%; axis $axis on the right carries the plot of Graph-1"
 

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStyle>
 #include <QTabBar>
@@ -457,15 +458,33 @@ TEST_F(MainFrameTest, PanesStartAt200PixelsAndCanBeMadeNarrower) {
 }
 
 TEST_F(MainFrameTest, PlacementAndPanesAreRestored) {
-  Frame()->setGeometry(40, 50, 900, 640);
+  const QRect free = Frame()->screen()->availableGeometry();
+  const QSize size(free.width() * 3 / 4, free.height() * 3 / 4);
+  Frame()->setGeometry(QRect(free.topLeft() + QPoint(40, 50), size));
   Frame()->PropertiesWnd()->hide();
   Frame()->statusBar()->hide();
   Restart();
-  EXPECT_EQ(Frame()->size(), QSize(900, 640));
+  EXPECT_EQ(Frame()->size(), size);
   EXPECT_FALSE(Frame()->PropertiesWnd()->isVisible());
   EXPECT_TRUE(Frame()->ClassView()->isVisible());
   EXPECT_FALSE(Frame()->statusBar()->isVisible());
   EXPECT_FALSE(Frame()->Action(res::kIdViewStatusBar)->isChecked());
+}
+
+// The window never starts larger than the screen: not at its first start (its size in
+// device-independent pixels grows with the scale factor), nor with a placement saved on a
+// larger screen.
+TEST_F(MainFrameTest, WindowStartsInsideTheScreen) {
+  const QRect free = Frame()->screen()->availableGeometry();
+  EXPECT_TRUE(free.contains(Frame()->frameGeometry()))
+      << "first start: " << Frame()->frameGeometry().width() << "x"
+      << Frame()->frameGeometry().height() << " on " << free.width() << "x" << free.height();
+  Frame()->setGeometry(QRect(free.topLeft() + QPoint(free.width() / 2, 10), free.size() * 2));
+  Restart();
+  EXPECT_TRUE(free.contains(Frame()->frameGeometry()))
+      << "restored: " << Frame()->frameGeometry().width() << "x"
+      << Frame()->frameGeometry().height() << " on " << free.width() << "x" << free.height();
+  EXPECT_GE(Frame()->width(), free.width() / 2) << "still a window to work in";
 }
 
 }  // namespace

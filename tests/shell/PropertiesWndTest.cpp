@@ -196,7 +196,7 @@ TEST_F(PropertiesWndTest, EachNodeShowsItsSetWithLabelsValuesAndChoices) {
   NewDocument();
   CChildFrame* document = LoadedDocument(kCsv);
   CGraphPage* page = document->GraphPage(0);
-  page->Graph()->Axes().Add();  // a third axis: the "Y Axsis" choice lists the second and third
+  page->Graph()->Axes().Add();  // a third axis: the "Y Axis" choice lists the second and third
   const QString axis3 = page->Graph()->Axes().Item(3).Name();
   page->Plot(0).Data = 1;
   CWPlot& plot = *page->Plot(0).plot;
@@ -222,7 +222,7 @@ TEST_F(PropertiesWndTest, EachNodeShowsItsSetWithLabelsValuesAndChoices) {
       {{"Graph-1", "Plots", "Plot-1"},
        CPropertiesWnd::kShowPlot,
        {"Plot", "  Name = Plot-1", "  Line Width = 1", "  Line Color = 123456",
-        "  Y Axsis = YAxis-1 [YAxis-1|" + axis3 + "]", "  Point = None [" + kPointStyles + "]",
+        "  Y Axis = YAxis-1 [YAxis-1|" + axis3 + "]", "  Point = None [" + kPointStyles + "]",
         "  Point Color = ff0000", "  Data = b [a|b|c]", "  X Data =  [a|b|c]", "PlotXY",
         "  Start = 0", "  End = -1"}},
       {{"Graph-1", "Axes", "XAxis"},
@@ -261,20 +261,22 @@ TEST_F(PropertiesWndTest, DescriptionAreaShowsTheItemsTextAlsoOverSeveralLines) 
   struct Row {
     QStringList path;
     int id;
+    QString shown;  // a line the description area must hold, spelled as the user reads it
   };
-  const std::vector<Row> rows{{{}, 3022},
-                              {{}, 3033},
-                              {{"Graph-1"}, 3004},
-                              {{"Graph-1", "Axes", "XAxis"}, 3016},
-                              {{"Graph-1", "Plots", "Plot-1"}, 3011}};
+  const std::vector<Row> rows{{{}, 3022, "Separator"},
+                              {{}, 3033, "Date Time Format"},
+                              {{"Graph-1"}, 3004, "Type"},
+                              {{"Graph-1", "Axes", "XAxis"}, 3016, "Date Time:"},
+                              {{"Graph-1", "Plots", "Plot-1"}, 3011, "Y Axis"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
     Select(0, row.path);
     ClickRow(row.id);
     const QString text = QString::fromLatin1(res::PropertyString(row.id));
-    EXPECT_EQ(Grid()->GetDescriptionName() + "\n" + Grid()->GetDescriptionText(), text);
+    const QString shown = Grid()->GetDescriptionName() + "\n" + Grid()->GetDescriptionText();
+    EXPECT_EQ(shown, text);
+    EXPECT_TRUE(shown.split('\n').contains(row.shown)) << shown.toStdString();
   }
-  EXPECT_EQ(Grid()->GetDescriptionName(), "Y Axsis");
 }
 
 TEST_F(PropertiesWndTest, SelectingANodeBringsItsWindowAndGraphTabForward) {

@@ -70,9 +70,12 @@ stamp = lambda text: datetime.strptime(text, "%d/%m/%Y %H:%M:%S")
 t0, t1, tb, td = stamp(c0), stamp(after), stamp(before), stamp(during)
 assert tb < td < t1, "the readout follows the cursor while it is dragged"
 assert re.fullmatch(r"Y=-?[0-9.]+(e[-+][0-9]+)? ", c2), c2
-m = re.fullmatch(r"DX=(-?[0-9.]+)(?:e([-+][0-9]+))?", dcx)
+# A span of time: "1 min 5 s", "9 h 46 min 32 s", "2 d 0 h 3 min 0 s"; below a minute "28.00 s".
+m = re.fullmatch(r"DX=(-?)(?:(\d+) d )?(?:(\d+) h )?(?:(\d+) min )?(-?[0-9.]+)(?:e([-+][0-9]+))? s",
+                 dcx)
 assert m, dcx
-dx = float(m.group(1)) * 10 ** int(m.group(2) or 0)
+dx = (int(m.group(2) or 0) * 86400 + int(m.group(3) or 0) * 3600 + int(m.group(4) or 0) * 60 +
+      float(m.group(5)) * 10 ** int(m.group(6) or 0)) * (-1 if m.group(1) else 1)
 seconds = (t1 - t0).total_seconds()
 assert abs(dx - seconds) <= 2e-3 * abs(seconds) + 2, (dx, seconds)
 PY

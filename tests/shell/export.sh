@@ -93,7 +93,16 @@ for f in "$work"/pdf/*.pdf; do
   grep -Eq "^Pages: +1$" <<<"$(pdfinfo "$f")" || fail "$f"
 done
 
+# Data files given before or after a workspace are exported with it: 1 + 1 + 3 + 1 pages.
+run 0 --export "$work/mixed.pdf" "$work/temps.csv" "$work/levels.csv" "$work/run.gph" \
+  "$work/temps.csv"
+grep -Eq "^Pages: +6$" <<<"$(pdfinfo "$work/mixed.pdf" 2>&1)" ||
+  fail "data files with a workspace: $(pdfinfo "$work/mixed.pdf" 2>&1 | grep Pages)"
+run 0 --export "$work/mixed" --format svg "$work/levels.csv" "$work/run.gph"
+[ "$(ls "$work/mixed" | wc -l)" -eq 4 ] || fail "data file with a workspace: $(ls "$work/mixed")"
+
 # Failures.
+run 2 --export "$work/x" "$work/run.gph" "$work/levels.csv" "$work/run.gph"
 run 3 --export "$work/x" "$work/missing.csv"
 printf '<?xml version="1.0"?>\n<Documents><Document File="levels.csv"><Bad/></Document></Documents>\n' \
   >"$work/bad.gph"
