@@ -108,6 +108,9 @@ class CPropertiesWnd : public QDockWidget {
   std::int32_t ReadSeparator(int id);
   void MarkApplied(CMFCPropertyGridProperty* item, const QVariant& value);
   // Sends the data-loaded command to the window of a plot's document.
+  // A plot named after the column it showed (before) takes the name of its new Data column, in
+  // its legend, its tree node and the name item.
+  void FollowColumnName(_PlotData& record, int before);
   void Reapply(_PlotData& record);
   void RenameSelectedNode(const QString& text);
   void BeginSet(int kind, void* object);

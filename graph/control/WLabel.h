@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPointF>
 #include <QString>
 #include <cstdint>
 
@@ -79,6 +80,8 @@ class CWLabel {
   bool Enabled() const { return m_enabled; }
   int Placement() const { return m_placement; }
   int Anchor() const { return m_anchor; }
+  // Shown while the mouse rests on the drawn label; empty for none.
+  const QString& ToolTip() const { return m_toolTip; }
   CWFrame& Frame() { return m_frame; }
   CWLabelText& Text() { return m_text; }
   const CWLabelText& Text() const { return m_text; }
@@ -88,10 +91,13 @@ class CWLabel {
   void SetEnabled(bool on);
   void SetPlacement(int placement) { m_placement = placement; }
   void SetAnchor(int anchor) { m_anchor = anchor; }
+  void SetToolTip(const QString& text) { m_toolTip = text; }
 
   // Takes the frame and text settings (not the text value) of another label.
   void CopyLook(const CWLabel& other);
   // The control's own use.
+  // True when the label is drawn and its text covers the point (control pixels).
+  bool Covers(const QPointF& point) const;
   void Apply();
   void Detach();
 
@@ -103,6 +109,7 @@ class CWLabel {
   bool m_enabled = true;
   int m_placement = 2;
   int m_anchor = 0;
+  QString m_toolTip;
   CWFrame m_frame{*this};
   CWLabelText m_text{*this};
 };
