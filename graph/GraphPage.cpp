@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -21,6 +22,13 @@ namespace {
 
 constexpr double kLabelLeft = 10.0;
 constexpr int kLabelPlacement = 2;
+constexpr int kLegendGap = 16;                  // pixels between legend columns
+constexpr std::uint32_t kMoreColor = 0x808080;  // grey, readable on light and dark looks
+
+// Pixels that a label's text takes across, with the label's padding.
+int LabelWidth(const CWLabel& label) {
+  return QFontMetrics(label.Text().Font().ToQFont()).horizontalAdvance(label.Text().Value()) + 4;
+}
 
 struct MenuItem {
   int command;
@@ -94,32 +102,117 @@ void CGraphPage::OnInitDialog() {
   CWCollection<CWPlot>& plots = m_graph->Plots();
   for (int d = 1; d <= plots.Count(); ++d) {
     CWPlot& plot = plots.Item(d);
-    AddLabel(LabelKind::Legend, d - 1, plot.Name(), plot.Color(), m_lineHeight * d);
-    AppendRecord(plot);
+    AppendRecord(plot, AddLabel(LabelKind::Legend, m_plotsMade, plot.Name(), plot.Color(),
+                                m_lineHeight * d));
   }
+  LayOutLegend();
 }
 
 int CGraphPage::AddPlot() {
   CWCollection<CWPlot>& plots = m_graph->Plots();
   CWPlot& plot = plots.Add();
   const int count = plots.Count();
-  AddLabel(LabelKind::Legend, count - 1, plot.Name(), plot.Color(), m_lineHeight * count);
-  AppendRecord(plot);
+  AppendRecord(plot, AddLabel(LabelKind::Legend, m_plotsMade, plot.Name(), plot.Color(),
+                              m_lineHeight * count));
+  LayOutLegend();
   UpdateAllCursorReadouts();  // the readout lines move down by the new legend line
   return PlotCount() - 1;
 }
 
-void CGraphPage::RemovePlotRecord(int index) {
-  Plot(index);  // throws outside
+void CGraphPage::DeletePlot(int index) {
+  _PlotData& record = Plot(index);  // throws outside
+  // By identity: another plot or label may bear the same name.
+  CWCollection<CWPlot>& plots = m_graph->Plots();
+  if (const int number = plots.IndexOf(*record.plot); number != 0) plots.Remove(number);
+  if (CWLabel* legend = LegendLabel(record)) {
+    m_graph->Labels().Remove(m_graph->Labels().IndexOf(*legend));
+    --m_legendLines;
+  }
   m_plots.erase(m_plots.begin() + index);
+  LayOutLegend();
+  UpdateAllCursorReadouts();  // the readout lines move up by the legend line gone
 }
 
-_PlotData& CGraphPage::AppendRecord(CWPlot& plot) {
+CWLabel* CGraphPage::LegendLabel(const _PlotData& record) const {
+  if (!record.legend || m_graph->Labels().IndexOf(*record.legend) == 0) return nullptr;
+  return record.legend;
+}
+
+void CGraphPage::SetPlotName(_PlotData& record, const QString& name) {
+  record.plot->SetName(name);
+  if (CWLabel* legend = LegendLabel(record)) legend->Text().SetValue(name);
+  LayOutLegend();
+}
+
+void CGraphPage::LayOutLegend() {
+  std::vector<CWLabel*> entries;
+  for (const auto& p : m_plots) {
+    if (CWLabel* legend = LegendLabel(*p)) entries.push_back(legend);
+  }
+  const int n = static_cast<int>(entries.size());
+  if (m_moreLabel && m_graph->Labels().IndexOf(*m_moreLabel) == 0) m_moreLabel = nullptr;
+  ComputeLineHeight();
+  const int h = std::max(m_lineHeight, 1);
+  // A control that has never been given a size lays out for the size of a first picture.
+  const QSize size = m_graph->testAttribute(Qt::WA_Resized) && !m_graph->size().isEmpty()
+                         ? m_graph->size()
+                         : QSize(640, 480);
+  int widest = 0;
+  for (const CWLabel* legend : entries) widest = std::max(widest, LabelWidth(*legend));
+  // The band (an empty line, the rows, half a line for the top tick labels) within a fifth of
+  // the height.
+  const int maxRows = std::max(1, (size.height() / 5 - h / 2) / h - 1);
+  const int room = size.width() - 2 * static_cast<int>(kLabelLeft) + kLegendGap;
+  int column = widest + kLegendGap;
+  int columns = std::clamp(room / column, 1, std::max(n, 1));
+  int rows = std::max((n + columns - 1) / columns, 1);
+  int shown = n;
+  if (rows > maxRows) {
+    // The last place says how many more there are, in a column wide enough for that too.
+    CWLabel sample(*m_graph, QString(), false);
+    sample.CopyLook(m_graph->LabelDefaults());
+    sample.Text().SetValue(QStringLiteral("+%1 more").arg(n));
+    column = std::max(widest, LabelWidth(sample)) + kLegendGap;
+    columns = std::clamp(room / column, 1, std::max(n, 1));
+    rows = maxRows;
+    shown = rows * columns - 1;
+  }
+  const auto place = [&](CWLabel& label, int at) {
+    label.Text().SetLeft(kLabelLeft + static_cast<double>(at % columns * column));
+    label.Text().SetTop(static_cast<double>(h * (at / columns + 1)));
+  };
+  QStringList hidden;
+  for (int i = 0; i < n; ++i) {
+    CWLabel& legend = *entries[static_cast<std::size_t>(i)];
+    if (i < shown) place(legend, i);
+    if (i >= shown) hidden << legend.Text().Value();
+    if (legend.Visible() != (i < shown)) legend.SetVisible(i < shown);
+  }
+  if (hidden.isEmpty()) {
+    if (m_moreLabel) m_graph->Labels().Remove(m_graph->Labels().IndexOf(*m_moreLabel));
+    m_moreLabel = nullptr;
+  } else {
+    if (!m_moreLabel) {
+      m_moreLabel = &m_graph->Labels().Add();
+      m_moreLabel->SetName(QStringLiteral("LMore"));
+      m_moreLabel->Frame().SetFrameStyle(0);
+      m_moreLabel->SetPlacement(kLabelPlacement);
+      m_moreLabel->Text().SetColor(kMoreColor);
+    }
+    m_moreLabel->Text().SetValue(QStringLiteral("+%1 more").arg(hidden.size()));
+    m_moreLabel->SetToolTip(hidden.join(u'\n'));
+    place(*m_moreLabel, shown);
+  }
+  m_graph->SetTopMargin(n == 0 ? 0 : h * (rows + 1) + h / 2);
+}
+
+_PlotData& CGraphPage::AppendRecord(CWPlot& plot, CWLabel& legend) {
   auto record = std::make_unique<_PlotData>();
   record->plot = &plot;
   record->axes = &m_graph->Axes();
   record->page = this;
-  record->plotIndex = PlotCount();
+  record->plotIndex = m_plotsMade++;
+  record->legend = &legend;
   m_plots.push_back(std::move(record));
   return *m_plots.back();
 }
@@ -269,13 +362,14 @@ QPicture CGraphPage::GetPicture(const QSize& size) {
   // What the picture changes is put back however the drawing ends.
   struct Restore {
     CWGraph* graph;
-    QWidget* page;
+    CGraphPage* page;
     QRect geometry;
     bool hadBackground;
     std::uint32_t background;
     bool updates;
     ~Restore() {
       graph->setGeometry(geometry);
+      page->LayOutLegend();
       if (hadBackground) {
         graph->SetBackgroundColor(background);
       } else {
@@ -291,6 +385,7 @@ QPicture CGraphPage::GetPicture(const QSize& size) {
             updatesEnabled()};
   setUpdatesEnabled(false);  // the screen does not show the control at the picture's size
   m_graph->resize(size);
+  LayOutLegend();
   m_graph->SetBackgroundColor(0xFFFFFF);
   return m_graph->GetPicture();
 }
@@ -302,7 +397,9 @@ void CGraphPage::resizeEvent(QResizeEvent* event) {
 }
 
 void CGraphPage::FitGraph() {
-  if (m_graph->geometry() != rect()) m_graph->setGeometry(rect());
+  if (m_graph->geometry() == rect()) return;
+  m_graph->setGeometry(rect());
+  LayOutLegend();
 }
 
 void CGraphPage::contextMenuEvent(QContextMenuEvent* event) {

@@ -47,8 +47,10 @@ struct _PlotData {
   CChildFrameData* document = nullptr;   // the document whose columns feed the plot
   CGraphPage* page = nullptr;            // the owning page
   int Data = -1;                         // column of the Y values; -1: the plot is not fed
-  int XData = -1;     // column of the X values; -1: the row number is the X value
-  int plotIndex = 0;  // position in the page's plots when made; its legend label is "L<n>"
+  int XData = -1;             // column of the X values; -1: the row number is the X value
+  int plotIndex = 0;          // number of the plot among those made on the page, never given twice;
+                              // its legend label is "L<n>"
+  CWLabel* legend = nullptr;  // the plot's legend line
   double BinWidth = kDefaultBinWidth;
   int nBin = kDefaultBinCount;
   double Offset = 0;  // value at the centre of bin 0
@@ -123,11 +125,21 @@ class CGraphPage : public QWidget {
   // readouts, whose lines move down by a line; returns the record index. Throws as
   // UpdateCursorReadout, the plot being added.
   int AddPlot();
-  // Destroys plot record index, whose control plot has been removed, and takes it out of the
-  // records; the records behind it move up by one. Throws CInvalidArgument outside.
-  void RemovePlotRecord(int index);
-  // Counts one legend line fewer, after its label has been removed.
-  void RemoveLegendLine() { --m_legendLines; }
+  // Deletes plot record index with its control plot and its legend line; the records behind
+  // it move up by one. The legend closes the gap and the cursor readouts are refreshed at once.
+  // Throws CInvalidArgument outside, and as UpdateCursorReadout.
+  void DeletePlot(int index);
+  // The legend line of a plot, or nullptr when its label is no longer in the control.
+  CWLabel* LegendLabel(const _PlotData& record) const;
+  // Names a plot: its control plot and its legend line; the legend is laid out again.
+  void SetPlotName(_PlotData& record, const QString& name);
+  // Sets the legend lines out in a band above the plot area: rows of equal columns, as many
+  // columns as the control's width holds, in plot order. The band takes at most a fifth of the
+  // control's height (at least one row); plots that do not fit are hidden and a last entry
+  // "+N more" names them in its tool tip. The plot area starts below the band, so the legend
+  // covers neither curves, axes nor tick labels. Runs by itself whenever the legend or the
+  // control's size changes.
+  void LayOutLegend();
   // Adds a label named by kind and number ("L%d", "C%d", "DCX%d", "DCY%d") at the left edge.
   CWLabel& AddLabel(LabelKind kind, int number, const QString& text, std::uint32_t color,
                     double top);
@@ -207,7 +219,7 @@ class CGraphPage : public QWidget {
 
  private:
   void OnInitDialog();
-  _PlotData& AppendRecord(CWPlot& plot);
+  _PlotData& AppendRecord(CWPlot& plot, CWLabel& legend);
   // One XY plot's part of ApplyColumns: its column, the rows it shows, its drawing copies.
   struct XyFeed {
     _PlotData* record = nullptr;
@@ -244,6 +256,8 @@ class CGraphPage : public QWidget {
   void Tell(const QString& text);
 
   CWGraph* m_graph;
+  CWLabel* m_moreLabel = nullptr;  // "+N more" while the legend does not fit, else none
+  int m_plotsMade = 0;
   QPointF m_contextPoint{0, 0};
   int m_legendLines = 0;
   int m_differenceLines = 0;

@@ -455,16 +455,11 @@ void CClassView::DeletePlot(QTreeWidgetItem* node) {
   int index = 0;
   while (index < page.PlotCount() && &page.Plot(index) != record) ++index;
   if (index == page.PlotCount()) throw CInvalidArgument("the plot is not on its graph");
-  const QString legend = QStringLiteral("L%1").arg(record->plotIndex);
-  // The control plot of this very record goes, even where another plot bears the same name:
-  // every other record keeps a plot that exists.
-  CWCollection<CWPlot>& plots = page.Graph()->Plots();
-  plots.Remove(plots.IndexOf(*record->plot));
+  // The control plot and legend line of this very record go, even where another plot bears
+  // the same name: every other record keeps a plot and a legend line that exist.
   m_tree->setCurrentItem(group);
   delete node;
-  page.RemovePlotRecord(index);
-  page.Graph()->Labels().Remove(legend);
-  page.RemoveLegendLine();
+  page.DeletePlot(index);
   emit WorkspaceChanged();
 }
 

@@ -625,9 +625,7 @@ void CPropertiesWnd::ChangeGraph(int id) {
 void CPropertiesWnd::ChangePlot(int id) {
   auto& record = *static_cast<_PlotData*>(m_shownObject);
   CWPlot& plot = *record.plot;
-  auto legendText = [&record]() -> CWLabelText& {
-    return record.page->Graph()->Labels().Item(QStringLiteral("L%1").arg(record.plotIndex)).Text();
-  };
+
   switch (id) {
     case 3008:
       plot.SetWidth(static_cast<short>(ReadInt(id)));
@@ -635,25 +633,28 @@ void CPropertiesWnd::ChangePlot(int id) {
     case 3009: {
       const std::int32_t color = ReadInt(id);
       plot.SetColor(static_cast<std::uint32_t>(color));
-      if (color != CMFCPropertyGridColorProperty::kAutomatic) {
-        legendText().SetColor(static_cast<std::uint32_t>(color));
+      CWLabel* legend = record.page->LegendLabel(record);
+      if (color != CMFCPropertyGridColorProperty::kAutomatic && legend) {
+        legend->Text().SetColor(static_cast<std::uint32_t>(color));
       }
       break;
     }
     case 3010: {
       const QString name = ReadText(id);
       RenameSelectedNode(name);
-      plot.SetName(name);
-      legendText().SetValue(name);
+      record.page->SetPlotName(record, name);
       break;
     }
     case 3011:
       plot.SetYAxis(record.axes->Item(ReadInt(id) + 1));
       break;
-    case 3012:
+    case 3012: {
+      const int before = record.Data;
       record.Data = ReadInt(id);
+      FollowColumnName(record, before);
       Reapply(record);
       break;
+    }
     case 3035:
       record.XData = ReadInt(id);
       Reapply(record);
@@ -759,6 +760,26 @@ void CPropertiesWnd::OnDocumentLoaded(const CChildFrameData* document) {
         }
       },
       Qt::QueuedConnection);
+}
+
+void CPropertiesWnd::FollowColumnName(_PlotData& record, int before) {
+  const CChildFrameData* document = record.document;
+  if (!document || before == record.Data) return;
+  const auto columnName = [document](int column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= document->ColumnNames().size()) {
+      return QString();
+    }
+    return QString::fromStdU16String(document->ColumnName(static_cast<std::size_t>(column)));
+  };
+  const QString old = columnName(before);
+  const QString name = columnName(record.Data);
+  if (old.isEmpty() || name.isEmpty() || record.plot->Name() != old) return;
+  record.page->SetPlotName(record, name);
+  RenameSelectedNode(name);
+  if (CMFCPropertyGridProperty* item = m_grid->FindItemByData(3010)) {
+    item->SetValue(name);
+    item->SetOriginalValue(name);
+  }
 }
 
 void CPropertiesWnd::Reapply(_PlotData& record) { WindowOf(record.document)->ReapplyData(); }

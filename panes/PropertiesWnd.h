@@ -121,6 +121,9 @@ class CPropertiesWnd : public QDockWidget {
   // Turns automatic scaling of the shown axis off, in the grid too.
   void StopAutoScale(CWAxis& axis);
   // Sends the data-loaded command to the window of a plot's document.
+  // A plot named after the column it showed (before) takes the name of its new Data column, in
+  // its legend, its tree node and the name item.
+  void FollowColumnName(_PlotData& record, int before);
   void Reapply(_PlotData& record);
   // Writes the cursor readouts of the selected node's graph again (they read its axes).
   void RefreshReadouts();

@@ -1,6 +1,5 @@
 #include "AutoPlot.h"
 
-#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -191,42 +190,12 @@ void BindAllColumns(CGraphPage& page, CChildFrameData& doc, const ChosenColumns*
     }
     // The legend names the column.
     const QString name = QString::fromStdU16String(doc.ColumnName(std::size_t(data.Data)));
-    if (data.plot && !name.isEmpty()) {
-      data.plot->SetName(name);
-      control.Labels().Item(QStringLiteral("L%1").arg(data.plotIndex)).Text().SetValue(name);
-    }
+    if (data.plot && !name.isEmpty()) page.SetPlotName(data, name);
   }
   if (graph.xColumn >= 0 && doc.IsDateColumn(std::size_t(graph.xColumn)) &&
       !graph.yColumns.empty()) {
     control.Axes().Item(1).SetFormat(kDateTimeAxisFormat);
   }
-}
-
-void PlaceLegendAbovePlots(CGraphPage& page) {
-  CWGraph& control = *page.Graph();
-  page.ComputeLineHeight();
-  const int lineHeight = page.LineHeight();
-  constexpr int kLeft = 10;
-  constexpr int kGap = 16;
-  const int width = control.width() > 0 ? control.width() : 640;
-  int left = kLeft;
-  int rows = 0;
-  for (int i = 0; i < page.PlotCount(); ++i) {
-    const QString name = QStringLiteral("L%1").arg(page.Plot(i).plotIndex);
-    const int number = control.Labels().IndexOf(name);
-    if (number == 0) continue;  // the user has removed it
-    CWLabelText* text = &control.Labels().Item(number).Text();
-    const int advance = QFontMetrics(text->Font().ToQFont()).horizontalAdvance(text->Value());
-    if (rows == 0 || (left > kLeft && left + advance > width - kLeft)) {
-      ++rows;
-      left = kLeft;
-    }
-    text->SetLeft(left);
-    text->SetTop(lineHeight * rows);  // the first row one line below the top edge
-    left += advance + kGap;
-  }
-  // Below the last row, with half a line more for the top tick labels of the Y axes.
-  control.SetTopMargin(rows == 0 ? 0 : lineHeight * (rows + 1) + lineHeight / 2);
 }
 
 }  // namespace vexaplot

@@ -54,11 +54,6 @@ FirstGraph ChosenGraph(const CChildFrameData& doc, int start, const ChosenColumn
 // column names. Does not feed the plots; ApplyColumns does that.
 void BindAllColumns(CGraphPage& page, CChildFrameData& doc, const ChosenColumns* chosen = nullptr);
 
-// Sets the legend lines of page out in rows above its plot area, left to right in plot order,
-// and keeps that room free of the plot area, so that the legend covers neither curves nor tick
-// labels. Rows wrap at the control's width.
-void PlaceLegendAbovePlots(CGraphPage& page);
-
 // The X axis format given to date-time X columns.
 inline constexpr char kDateTimeAxisFormat[] = "dd/mm/yy hh:nn:ss";
 

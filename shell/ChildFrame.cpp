@@ -96,7 +96,6 @@ void CChildFrame::ApplyData(bool firstShow) {
       BindAllColumns(*m_pages.front(), *this, m_chosen ? &*m_chosen : nullptr);
     }
     for (CGraphPage* page : m_pages) page->ApplyColumns(SharedColumns());
-    if (bindNow) PlaceLegendAbovePlots(*m_pages.front());
   } catch (const std::exception& error) {
     if (m_mainFrame) {
       m_mainFrame->ReportError(

@@ -299,7 +299,9 @@ struct PlotTarget {
   CWCollection<CWAxis>* axes;  // the axes of the graph's Axes element
 
   CWLabel& Legend() const {
-    return page.Graph()->Labels().Item(QStringLiteral("L%1").arg(record.plotIndex));
+    CWLabel* legend = page.LegendLabel(record);
+    if (!legend) throw CInvalidArgument("the plot has no legend line");
+    return *legend;
   }
 };
 
@@ -321,8 +323,7 @@ constexpr std::uint32_t kNoLabelColor = 0xFFFFFFFF;
 const std::array<AttributeAction<PlotTarget>, 15> kPlotAttributes{{
     {"Name",
      [](const CWorkspaceReader& r, PlotTarget& t, const char* v) {
-       t.plot.SetName(ToQString(r.Decode(v)));
-       t.Legend().Text().SetValue(t.plot.Name());
+       t.page.SetPlotName(t.record, ToQString(r.Decode(v)));
      },
      &CheckLength<kMaxNameLength>},
     {"Width",

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QPicture>
+#include <QToolTip>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -83,6 +84,20 @@ class CPlotCanvas : public QCustomPlot {
     QCustomPlot::wheelEvent(event);
     m_owner.EndGesture();
   }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      const auto* help = static_cast<QHelpEvent*>(event);
+      const QString text = m_owner.LabelToolTipAt(help->pos());
+      if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+      } else {
+        QToolTip::showText(help->globalPos(), text, this);
+      }
+      return true;
+    }
+    return QCustomPlot::event(event);
+  }
   // The window system may follow a right press with a context-menu event of its own; the
   // press has asked for the menu already. The keyboard's (Menu key) goes on to the owner.
   void contextMenuEvent(QContextMenuEvent* event) override {
@@ -125,9 +140,22 @@ CWGraph::CWGraph(QWidget* parent)
       m_canvas(new CPlotCanvas(*this, this)),
       m_axes([this] { return MakeAxis(); }, [this](CWAxis& a) { DisposeAxis(a); },
              [this] { AxesChanged(); }),
-      m_plots([this] { return MakePlot(); }, [](CWPlot& p) { p.Detach(); }),
-      m_cursors([this] { return MakeCursor(); }, [](CWCursor& c) { c.Detach(); }),
-      m_labels([this] { return MakeLabel(); }, [](CWLabel& l) { l.Detach(); }),
+      // What is removed leaves the drawing at once, not at the next redraw for another cause.
+      m_plots([this] { return MakePlot(); },
+              [this](CWPlot& p) {
+                p.Detach();
+                RequestRedraw();
+              }),
+      m_cursors([this] { return MakeCursor(); },
+                [this](CWCursor& c) {
+                  c.Detach();
+                  RequestRedraw();
+                }),
+      m_labels([this] { return MakeLabel(); },
+               [this](CWLabel& l) {
+                 l.Detach();
+                 RequestRedraw();
+               }),
       m_labelDefaults(*this, QString(), false) {
   QCPAxisRect* rect = m_canvas->axisRect();
   rect->removeAxis(m_canvas->xAxis2);
@@ -236,6 +264,13 @@ void CWGraph::SetTopMargin(int pixels) {
   m_topMargin = std::max(pixels, 0);
   m_canvas->axisRect()->setMinimumMargins(QMargins(0, m_topMargin, 0, 0));
   RequestRedraw();
+}
+
+QString CWGraph::LabelToolTipAt(const QPoint& point) const {
+  for (const auto& label : m_labels) {
+    if (!label->ToolTip().isEmpty() && label->Covers(point)) return label->ToolTip();
+  }
+  return QString();
 }
 
 QCustomPlot* CWGraph::Canvas() const { return m_canvas; }

@@ -70,6 +70,8 @@ class CWGraph : public QWidget {
   void GetPlotArea(int& left, int& top, int& width, int& height);
   // Pixels kept free above the plot area (at least), for labels placed there; 0 at first.
   int TopMargin() const { return m_topMargin; }
+  // The tool tip of the drawn label under a point of the control, or an empty text.
+  QString LabelToolTipAt(const QPoint& point) const;
   // True while the drawing keeps its paint buffers (only while the control is shown).
   bool HoldsPaintBuffers() const;
 

@@ -104,6 +104,14 @@ QColor ContrastingBox(const QColor& text) {
 
 }  // namespace
 
+bool CWLabel::Covers(const QPointF& point) const {
+  if (!m_item || !m_item->visible()) return false;
+  const QFontMetricsF metrics(m_text.Font().ToQFont());
+  const QRectF box(m_text.Left(), m_text.Top(), metrics.horizontalAdvance(m_text.Value()) + 4,
+                   metrics.height());
+  return box.contains(point);
+}
+
 void CWLabel::Apply() {
   if (!m_item) return;
   if (m_readout && !m_plotAreaLeft) {

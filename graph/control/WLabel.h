@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QPointF>
 #include <QString>
 #include <cstdint>
 
@@ -81,6 +82,8 @@ class CWLabel {
   bool Enabled() const { return m_enabled; }
   int Placement() const { return m_placement; }
   int Anchor() const { return m_anchor; }
+  // Shown while the mouse rests on the drawn label; empty for none.
+  const QString& ToolTip() const { return m_toolTip; }
   CWFrame& Frame() { return m_frame; }
   CWLabelText& Text() { return m_text; }
   const CWLabelText& Text() const { return m_text; }
@@ -99,10 +102,13 @@ class CWLabel {
 
   // Where the label is drawn, in pixels of the control; empty while it is not drawn.
   QRectF Bounds() const;
+  void SetToolTip(const QString& text) { m_toolTip = text; }
 
   // Takes the frame and text settings (not the text value) of another label.
   void CopyLook(const CWLabel& other);
   // The control's own use.
+  // True when the label is drawn and its text covers the point (control pixels).
+  bool Covers(const QPointF& point) const;
   void Apply();
   void Detach();
 
@@ -116,6 +122,7 @@ class CWLabel {
   bool m_enabled = true;
   int m_placement = 2;
   int m_anchor = 0;
+  QString m_toolTip;
   CWFrame m_frame{*this};
   CWLabelText m_text{*this};
 };

@@ -289,7 +289,7 @@ TEST_F(CursorTest, ANewPlotMovesTheReadoutsDownALine) {
   EXPECT_EQ(Labels().Item(QStringLiteral("C1")).Text().Top(), 3 * h);
   EXPECT_EQ(Labels().Item(QStringLiteral("DCX0")).Text().Top(), 4 * h);
   page.AddPlot();
-  EXPECT_EQ(Labels().Item(QStringLiteral("L1")).Text().Top(), 2 * h);
+  EXPECT_EQ(Labels().Item(QStringLiteral("L1")).Text().Top(), h);  // beside the first
   EXPECT_EQ(Labels().Item(QStringLiteral("C0")).Text().Top(), 3 * h);
   EXPECT_EQ(Labels().Item(QStringLiteral("C1")).Text().Top(), 4 * h);
   EXPECT_EQ(Labels().Item(QStringLiteral("DCX0")).Text().Top(), 5 * h);

@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPicture>
 #include <QTest>
+#include <QToolTip>
 #include <cmath>
 
 #include "GraphPage.h"
@@ -90,10 +94,97 @@ TEST_F(PageTest, AddPlotAppendsRecordAndLegendLine) {
   EXPECT_EQ(page.Plot(2).plotIndex, 2);
   EXPECT_EQ(page.Plot(2).plot, &page.Graph()->Plots().Item(3));
   const CWLabel& third = page.Graph()->Labels().Item(QStringLiteral("L2"));
-  EXPECT_EQ(third.Text().Top(), 3 * page.LineHeight());
+  const CWLabel& second = page.Graph()->Labels().Item(QStringLiteral("L1"));
+  // Short names share the legend's first row, one line below the top.
+  EXPECT_EQ(third.Text().Top(), page.LineHeight());
+  EXPECT_GT(third.Text().Left(), second.Text().Left());
   EXPECT_EQ(third.Text().Value(), page.Plot(2).plot->Name());
   EXPECT_NE(page.Plot(2).plot->Color(), page.Plot(1).plot->Color());
   EXPECT_EQ(page.LegendLineCount(), 3);
+}
+
+// Pixels of a picture of the page drawn in a colour of their own (not black, white or grey):
+// with no plot fed, only the legend lines.
+std::vector<QPoint> ColouredPixels(const QPicture& picture, const QSize& size) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  CWGraph::DrawPicture(painter, picture, QRectF(QPointF(0, 0), QSizeF(size)));
+  painter.end();
+  std::vector<QPoint> points;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixelColor(x, y).hsvSaturation() > 100) points.emplace_back(x, y);
+    }
+  }
+  return points;
+}
+
+// A picture (export or print) lays the legend out at its own size: above the plot area and
+// its top tick labels, whatever size the page had on the screen.
+TEST_F(PageTest, PictureLaysTheLegendOutAboveThePlotAreaAtItsSize) {
+  for (int i = 1; i < 20; ++i) page.AddPlot();
+  const QSize sizes[] = {{800, 600}, {400, 300}, {1200, 400}};
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    const QPicture picture = page.GetPicture(size);
+    // The same layout on the screen at that size tells where the plot area is.
+    page.resize(size);
+    const QRect area = PlotArea();
+    const int h = page.LineHeight();
+    const std::vector<QPoint> coloured = ColouredPixels(picture, size);
+    ASSERT_FALSE(coloured.empty());
+    int lowest = 0;
+    for (const QPoint& p : coloured) lowest = std::max(lowest, p.y());
+    EXPECT_LT(lowest, area.top() - h / 2) << "the legend reaches the plot area or tick labels";
+    EXPECT_LE(area.top(), std::max(size.height() / 5, 3 * h)) << "the legend takes too much";
+    page.resize(700, 450);
+  }
+}
+
+// Many plots: the legend stays within a fifth of the height, in as many columns as fit, and a
+// last entry "+N more" names the plots left out in its tool tip.
+TEST_F(PageTest, LegendOfManyPlotsStaysInAFifthAndNamesTheRestInATooltip) {
+  page.resize(400, 300);
+  for (int i = 1; i < 20; ++i) page.AddPlot();
+  const int h = page.LineHeight();
+  QStringList shown;
+  QStringList left;
+  for (int i = 0; i < page.PlotCount(); ++i) {
+    const CWLabel* legend =
+        &page.Graph()->Labels().Item(QStringLiteral("L%1").arg(page.Plot(i).plotIndex));
+    (legend->Visible() ? shown : left) << legend->Text().Value();
+  }
+  ASSERT_FALSE(left.isEmpty());
+  EXPECT_GT(shown.size(), 6) << "several columns";
+  const CWLabel* more = nullptr;
+  for (const auto& label : page.Graph()->Labels()) {
+    if (label->Visible() && label->Text().Value().endsWith(" more")) more = label.get();
+  }
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(more->Text().Value(), QStringLiteral("+%1 more").arg(left.size()));
+  EXPECT_LE(PlotArea().top(), 300 / 5);
+  EXPECT_LT(more->Text().Top() + h, PlotArea().top());
+
+  // The mouse resting on "+N more" shows the names left out.
+  QApplication::processEvents();
+  QWidget* canvas = Canvas();
+  const QPoint at(static_cast<int>(more->Text().Left()) + 6,
+                  static_cast<int>(more->Text().Top()) + h / 2);
+  QHelpEvent help(QEvent::ToolTip, at, canvas->mapToGlobal(at));
+  QApplication::sendEvent(canvas, &help);
+  EXPECT_EQ(QToolTip::text(), left.join(u'\n'));
+  QToolTip::hideText();
+
+  // With room again every plot is shown and "+N more" goes.
+  page.resize(1400, 900);
+  for (int i = 0; i < page.PlotCount(); ++i) {
+    EXPECT_TRUE(
+        page.Graph()->Labels().Item(QStringLiteral("L%1").arg(page.Plot(i).plotIndex)).Visible());
+  }
+  for (const auto& label : page.Graph()->Labels()) {
+    EXPECT_FALSE(label->Text().Value().endsWith(" more"));
+  }
 }
 
 TEST_F(PageTest, LineHeightComesFromTheFirstLabelOrTheDefaults) {

@@ -2,6 +2,7 @@
 // commands given with the pane's toolbar buttons.
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 
 #include "ChildFrame.h"
 #include "ClassView.h"
+#include "Colorref.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
@@ -254,6 +256,60 @@ TEST_F(ClassViewTest, PlotsAreAddedAndDeletedOnThePageAndInTheTree) {
   EXPECT_EQ(Tree()->currentItem(), plots);
   EXPECT_EQ(selections.last().at(0).toInt(), kNodePlots);
   EXPECT_EQ(selections.last().at(1).value<void*>(), &page.Graph()->Plots());
+}
+
+// Pixels of the graph as the screen shows it now that come near a colour (red lowest).
+int PixelsNear(CGraphPage& page, std::uint32_t colorref) {
+  auto* canvas = page.Graph()->findChild<QCustomPlot*>();
+  const QImage image = canvas->grab().toImage();
+  const QColor want = FromColorref(colorref);
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+              std::abs(c.blue() - want.blue()) <
+          40) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// The graph follows a delete at once: the plot's line and legend line leave the screen without
+// a switch of tabs, and the cursor readouts are written again for the legend line gone.
+TEST_F(ClassViewTest, DeletedPlotLeavesTheScreenAndTheReadoutsAreRefreshed) {
+  QByteArray csv = "p,q,r\n";
+  for (int i = 0; i < 40; ++i) {
+    csv += QByteArray::number(i % 7) + ',' + QByteArray::number((i * 3) % 5 + 10) + ',' +
+           QByteArray::number(20 - i % 4) + '\n';
+  }
+  CChildFrame* document = Frame()->OpenDataFile(WriteFile("three.csv", csv));
+  ASSERT_TRUE(WaitLoaded(document));
+  CGraphPage& page = *document->GraphPage(0);
+  ASSERT_EQ(page.PlotCount(), 3);
+  for (int i = 0; i < page.PlotCount(); ++i) page.Plot(i).plot->SetWidth(3);
+  page.OnCommand(CGraphPage::kAddCursorX);
+  QApplication::processEvents();
+  const std::uint32_t deleted = page.Plot(1).plot->Color();
+  ASSERT_GT(PixelsNear(page, deleted), 20) << "the plot is drawn before the delete";
+
+  QStringList readouts;
+  CGraphPage::SetReadoutWatcher(
+      [&readouts](const QString& label, const QString&) { readouts << label; });
+  QSignalSpy refreshed(&page, &CGraphPage::ReadoutsChanged);
+  Click(Node(0, {"Graph-1", "Plots", "q"}));
+  Press(res::kIdDeleteSelectedItem);
+  QApplication::processEvents();  // one turn of the event loop, as after any click
+  CGraphPage::SetReadoutWatcher({});
+
+  ASSERT_EQ(page.PlotCount(), 2);
+  EXPECT_EQ(PixelsNear(page, deleted), 0) << "line and legend of the deleted plot still shown";
+  EXPECT_GT(PixelsNear(page, page.Plot(1).plot->Color()), 20);
+  EXPECT_EQ(refreshed.count(), 1);
+  EXPECT_TRUE(readouts.contains(QStringLiteral("C0")));
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 TEST_F(ClassViewTest, AxesAreAddedWithAutomaticScalingAndDeleted) {

@@ -1,6 +1,12 @@
 // The first graph of an opened file: its X column, the Y axes of its columns, its legend.
+#include <qcustomplot.h>
+
+#include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
+#include <algorithm>
 
 #include "AutoPlot.h"
 #include "ChildFrame.h"
@@ -111,16 +117,24 @@ TEST_F(FirstGraphTest, RightAxisShowsTheLargeColumnsRange) {
   EXPECT_GE(right.Max(), 3000);
 }
 
-// The legend stands above the plot area: no legend line reaches into it, and the lines do not
-// cover one another.
+// The legend stands above the plot area, for a file opened and for a workspace opened again: no
+// legend line reaches into the plot area or its top tick labels, the lines do not cover one
+// another, each row but the last is full, and the legend keeps to about a fifth of the height,
+// naming the plots it leaves out in a last entry "+N more".
 TEST_F(FirstGraphTest, LegendStandsAboveThePlotArea) {
   struct Row {
     const char* name;
     QByteArray header;
+    bool workspace;  // opened from a workspace that names the plots
   };
   QByteArray many = "t";
   for (int i = 0; i < 30; ++i) many += ",a rather long column name " + QByteArray::number(i);
-  const Row rows[] = {{"two columns", "t,pressure,temperature"}, {"thirty columns", many}};
+  QByteArray twenty = "t";
+  for (int i = 0; i < 20; ++i) twenty += ",col" + QByteArray::number(i);
+  const Row rows[] = {{"two columns", "t,pressure,temperature", false},
+                      {"twenty columns", twenty, false},
+                      {"thirty columns", many, false},
+                      {"workspace", "t,pressure,temperature,flow", true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const int columns = static_cast<int>(row.header.count(',')) + 1;
@@ -130,27 +144,85 @@ TEST_F(FirstGraphTest, LegendStandsAboveThePlotArea) {
       for (int c = 1; c < columns; ++c) csv += ',' + QByteArray::number((r * c) % 7);
       csv += '\n';
     }
-    CChildFrame* document = Frame()->OpenDataFile(WriteFile("legend.csv", csv));
+    const QString file = WriteFile("legend.csv", csv);
+    CChildFrame* document = nullptr;
+    if (row.workspace) {
+      QByteArray plots;
+      for (int c = 1; c < columns; ++c) {
+        plots += "<Plot Name=\"" + row.header.split(',')[c] + "\" Data=\"" + QByteArray::number(c) +
+                 "\"/>";
+      }
+      m_app->OpenWorkspace(
+          WriteFile("legend.gph",
+                    "<?xml version=\"1.0\"?>\n<Documents><Document File=\"legend.csv\">"
+                    "<Graphs><Graph Name=\"Graph-1\"><Axes/><Plots>" +
+                        plots + "</Plots></Graph></Graphs></Document></Documents>\n"));
+      ASSERT_EQ(Frame()->Documents().size(), 1u);
+      document = Frame()->Documents().front();
+    } else {
+      document = Frame()->OpenDataFile(file);
+    }
     ASSERT_TRUE(WaitLoaded(document));
+    QApplication::processEvents();
     CGraphPage& page = *document->GraphPage(0);
+    ASSERT_EQ(page.PlotCount(), columns - 1);
     CWGraph& graph = *page.Graph();
     int left = 0, top = 0, width = 0, height = 0;
     graph.GetPlotArea(left, top, width, height);
+    const int h = page.LineHeight();
     std::vector<QRect> boxes;
-    for (int i = 0; i < page.PlotCount(); ++i) {
-      const CWLabelText& text =
-          graph.Labels().Item(QStringLiteral("L%1").arg(page.Plot(i).plotIndex)).Text();
+    QStringList hidden;
+    QRect more;  // the box of "+N more"
+    for (const auto& label : graph.Labels()) {
+      const CWLabelText& text = label->Text();
+      if (!label->Visible()) {
+        hidden << text.Value();
+        continue;
+      }
       const QFontMetrics metrics(text.Font().ToQFont());
       const QRect box(static_cast<int>(text.Left()), static_cast<int>(text.Top()),
                       metrics.horizontalAdvance(text.Value()), metrics.height());
-      EXPECT_LE(box.bottom(), top) << text.Value().toStdString();
+      EXPECT_LT(box.bottom(), top - h / 2) << text.Value().toStdString();
       EXPECT_LE(box.right(), graph.width()) << text.Value().toStdString();
       for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other));
       boxes.push_back(box);
+      if (text.Value().endsWith(" more")) more = box;
     }
-    EXPECT_EQ(static_cast<int>(boxes.size()), columns - 1);
-    EXPECT_GT(height, graph.height() / 3);  // the legend leaves the graph most of the room
+    EXPECT_LE(top, std::max(graph.height() / 5, 3 * h)) << "the legend leaves the graph the room";
+    // Every row but the last is full: one more column would not have fitted.
+    int widest = 0;
+    int pitch = graph.width();  // from one column to the next
+    for (const QRect& box : boxes) {
+      widest = std::max(widest, box.width());
+      for (const QRect& b : boxes) {
+        if (b.top() == box.top() && b.left() > box.left()) {
+          pitch = std::min(pitch, b.left() - box.left());
+        }
+      }
+    }
+    for (const QRect& box : boxes) {
+      const bool lastInRow = std::none_of(boxes.begin(), boxes.end(), [&](const QRect& b) {
+        return b.top() == box.top() && b.left() > box.left();
+      });
+      const bool lastRow = std::none_of(boxes.begin(), boxes.end(),
+                                        [&](const QRect& b) { return b.top() > box.top(); });
+      if (lastInRow && !lastRow) {
+        EXPECT_GT(box.left() + pitch + widest, graph.width() - 20);
+      }
+    }
+    if (hidden.isEmpty()) {
+      EXPECT_EQ(static_cast<int>(boxes.size()), columns - 1);
+    } else {
+      EXPECT_EQ(static_cast<int>(boxes.size()) - 1 + hidden.size(), columns - 1);
+      // The mouse resting on "+N more" shows the names left out.
+      auto* canvas = graph.findChild<QCustomPlot*>();
+      QHelpEvent help(QEvent::ToolTip, more.center(), canvas->mapToGlobal(more.center()));
+      QApplication::sendEvent(canvas, &help);
+      EXPECT_EQ(QToolTip::text(), hidden.join(u'\n'));
+      QToolTip::hideText();
+    }
     Frame()->CloseAllDocuments();
+    QApplication::processEvents();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAction>
@@ -465,6 +466,80 @@ TEST_F(PropertiesWndTest, DataNamingNoColumnStopsFeedingThePlotAndShowsEmpty) {
   EXPECT_EQ(record.Data, -1);
   EXPECT_EQ(Shown(3012), "");
   EXPECT_FALSE(Bold(3012));
+}
+
+// The legend lines the graph draws, in reading order (rows top down, each left to right).
+QStringList DrawnLegend(CGraphPage& page) {
+  std::vector<std::pair<QPoint, QString>> lines;
+  for (const auto& label : page.Graph()->Labels()) {
+    if (!label->Visible() || !label->Enabled()) continue;
+    const QPoint at(static_cast<int>(label->Text().Left()), static_cast<int>(label->Text().Top()));
+    lines.emplace_back(at, label->Text().Value());
+  }
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+    return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+  });
+  QStringList texts;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    texts << lines[i].second;
+    if (i > 0 && lines[i].first == lines[i - 1].first) texts << "(drawn over each other)";
+  }
+  return texts;
+}
+
+// Each plot keeps its own legend line through deletes, adds and renames, also where the
+// numbers of deleted plots come round again.
+TEST_F(PropertiesWndTest, LegendLinesBelongToTheirPlotsThroughDeleteAddAndRename) {
+  CChildFrame* document = NewDocument();
+  CGraphPage& page = *document->GraphPage(0);
+  CClassToolBar* tools = Frame()->ClassView()->ToolBar();
+  const auto press = [tools](int id) {
+    QTest::mouseClick(tools->widgetForAction(tools->Action(id)), Qt::LeftButton);
+    Settle();
+  };
+  Select(0, {"Graph-1", "Plots"});
+  press(res::kIdAddNewPlot);
+  press(res::kIdAddNewPlot);
+  Select(0, {"Graph-1", "Plots", "Plot-2"});
+  press(res::kIdDeleteSelectedItem);
+  Select(0, {"Graph-1", "Plots"});
+  press(res::kIdAddNewPlot);
+  EXPECT_EQ(DrawnLegend(page), (QStringList{"Plot-1", "Plot-3", "Plot-4"}));
+
+  Select(0, {"Graph-1", "Plots", "Plot-4"});
+  Edit(3010, "Level");
+  EXPECT_EQ(DrawnLegend(page), (QStringList{"Plot-1", "Plot-3", "Level"}));
+
+  Select(0, {"Graph-1", "Plots", "Level"});
+  press(res::kIdDeleteSelectedItem);
+  EXPECT_EQ(DrawnLegend(page), (QStringList{"Plot-1", "Plot-3"}));
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// A plot named after its column takes the name of the column it is switched to, in the tree,
+// the legend and the name item; a name the user gave stays.
+TEST_F(PropertiesWndTest, PlotNamedAfterItsColumnFollowsANewDataColumn) {
+  CChildFrame* document =
+      Frame()->OpenDataFile(WriteFile("levels.csv", "t,p,q,r\n1,5,7,9\n2,6,8,1\n3,4,2,3\n"));
+  ASSERT_TRUE(WaitLoaded(document));
+  CGraphPage& page = *document->GraphPage(0);
+  ASSERT_EQ(DrawnLegend(page), (QStringList{"p", "q", "r"}));
+
+  Select(0, {"Graph-1", "Plots", "p"});
+  Edit(3012, "r");
+  EXPECT_EQ(page.Plot(0).Data, 3);
+  EXPECT_EQ(page.Plot(0).plot->Name(), "r");
+  EXPECT_EQ(Tree()->currentItem()->text(0), "r");
+  EXPECT_EQ(Shown(3010), "r");
+  EXPECT_FALSE(Bold(3010));
+  EXPECT_EQ(DrawnLegend(page), (QStringList{"r", "q", "r"}));
+
+  Select(0, {"Graph-1", "Plots", "q"});
+  Edit(3010, "Level");
+  Edit(3012, "p");
+  EXPECT_EQ(page.Plot(1).Data, 1);
+  EXPECT_EQ(DrawnLegend(page), (QStringList{"r", "Level", "r"}));
+  EXPECT_EQ(Shown(3010), "Level");
 }
 
 TEST_F(PropertiesWndTest, SeparatorThatIsNotOneByteIsReportedAndStaysBold) {
