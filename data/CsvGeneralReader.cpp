@@ -90,9 +90,9 @@ void CLineReader::TakeRestOfLine(const char* opening, std::string& field) {
   m_p = p;
   if (m_unclosedQuoteLine != 0) return;
   // Lines before it: one per LF, and with CR line ends also one per CR not followed by an LF.
-  std::uint64_t lines = 0;
-  for (const char* q = m_begin; q < opening; ++q) {
-    if (*q == '\n' || (m_crEnds && *q == '\r' && (q + 1 == m_end || q[1] != '\n'))) ++lines;
+  auto lines = static_cast<std::uint64_t>(std::count(m_begin, opening, '\n'));
+  if (m_crEnds) {
+    for (const char* q = m_begin; q < opening; ++q) lines += *q == '\r' && q[1] != '\n';
   }
   m_unclosedQuoteLine = lines + 1;
 }
@@ -172,7 +172,9 @@ class CGeneralParser {
     FixTable(first);
     m_lines.SetFieldLimit(m_result.columns.size());  // the other fields are never read
     auto lastReport = Clock::now();
-    while (m_lines.HasLine()) {
+    // A quote that is never closed fails a load that reads no gaps: the lines after it are not
+    // worth reading.
+    while (m_lines.HasLine() && (m_gaps || m_lines.UnclosedQuoteLine() == 0)) {
       const auto& fields = m_lines.ReadLine();
       if (!m_datesRecognised) RecogniseDates(fields);
       AddRow(fields);

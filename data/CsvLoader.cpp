@@ -302,8 +302,8 @@ class CCsvParser {
   }
 
   // [begin, end) holds whole lines, each ended by an LF except perhaps the input's last; offset
-  // counts the input bytes before begin. Returns false when stopped.
-  // Returns false also when the first line is refused (Refused).
+  // counts the input bytes before begin. Returns false when stopped, and when the first line is
+  // refused (Refused).
   bool Feed(const char* begin, const char* end, std::uint64_t offset) {
     const char* p = begin;
     if (offset == 0 && end - p >= 3 && std::memcmp(p, kByteOrderMark, 3) == 0) p += 3;

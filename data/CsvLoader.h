@@ -66,8 +66,8 @@ struct LoadResult {
   // kMaxColumns fields. Nothing else of the result is set.
   bool tooManyColumns = false;
   // With quotes: the line of the file, counted from 1, on which the first quote that is never
-  // closed was opened, or 0. That field holds the rest of its line's text and the next line is
-  // read as usual.
+  // closed was opened, or 0. That field holds the rest of its line's text; with missing values
+  // as gaps the next line is read as usual, otherwise the content is read no further.
   std::uint64_t unclosedQuoteLine = 0;
 };
 
