@@ -60,16 +60,15 @@ void CLineReader::EndLineText() {
 void CLineReader::SkipLine() { EndLineText(); }
 
 // Reads a field written between quotes, from its opening quote at m_p: "" is one quote; the
-// field may hold separators and line ends; one that is never closed runs to the end.
+// field may hold separators and line ends. One that is never closed holds the rest of its line.
 void CLineReader::ReadQuoted(std::string& field) {
-  ++m_p;
+  const char* const opening = m_p++;
   while (m_p < m_end) {
     const char* quote =
         static_cast<const char*>(std::memchr(m_p, '"', static_cast<std::size_t>(m_end - m_p)));
-    if (!quote) quote = m_end;
+    if (!quote) break;
     field.append(m_p, quote);
     m_p = quote;
-    if (m_p == m_end) return;
     if (m_p + 1 < m_end && m_p[1] == '"') {
       field.push_back('"');
       m_p += 2;
@@ -78,6 +77,24 @@ void CLineReader::ReadQuoted(std::string& field) {
     ++m_p;  // the closing quote
     return;
   }
+  TakeRestOfLine(opening, field);
+}
+
+// No quote closes the one at opening: there is no quote after it in the content, so this
+// happens at most once. Its field ends where its line's text does, and the line where it
+// opened is noted.
+void CLineReader::TakeRestOfLine(const char* opening, std::string& field) {
+  const char* p = opening + 1;
+  while (p < m_end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+  field.assign(opening + 1, p);
+  m_p = p;
+  if (m_unclosedQuoteLine != 0) return;
+  // Lines before it: one per LF, and with CR line ends also one per CR not followed by an LF.
+  auto lines = static_cast<std::uint64_t>(std::count(m_begin, opening, '\n'));
+  if (m_crEnds) {
+    for (const char* q = m_begin; q < opening; ++q) lines += *q == '\r' && q[1] != '\n';
+  }
+  m_unclosedQuoteLine = lines + 1;
 }
 
 const std::vector<std::string_view>& CLineReader::ReadLine() {
@@ -89,19 +106,22 @@ const std::vector<std::string_view>& CLineReader::ReadLine() {
   m_firstByte = m_p < m_end && *m_p != '\n' && *m_p != '\r' ? *m_p : '\0';
   for (;;) {
     const char* const start = m_p;
+    const bool keep = pieces.size() < m_fieldLimit;
     if (m_quotes && m_p < m_end && *m_p == '"') {
-      if (m_texts.size() == texts) m_texts.emplace_back();
-      std::string& field = m_texts[texts];
+      if (keep && m_texts.size() == texts) m_texts.emplace_back();
+      std::string& field = keep ? m_texts[texts] : m_passedOver;
       field.clear();
       ReadQuoted(field);
       while (m_p < m_end && *m_p != m_separator && *m_p != '\n' && *m_p != '\r' && *m_p != '\0')
         field.push_back(*m_p++);
-      pieces.push_back({{}, texts++});
+      if (keep) pieces.push_back({{}, texts++});
     } else {
       while (m_p < m_end && *m_p != m_separator && *m_p != '\n' && *m_p != '\r' && *m_p != '\0')
         ++m_p;
-      pieces.push_back(
-          {std::string_view(start, static_cast<std::size_t>(m_p - start)), std::string::npos});
+      if (keep) {
+        pieces.push_back(
+            {std::string_view(start, static_cast<std::size_t>(m_p - start)), std::string::npos});
+      }
     }
     // A separator that is a line-end or zero byte ends the line's text instead, as in the plain
     // reader.
@@ -143,9 +163,18 @@ class CGeneralParser {
     m_result = LoadResult{};
     for (std::int32_t i = 0; i < m_settings.skipLines && m_lines.HasLine(); ++i) m_lines.SkipLine();
     if (!m_lines.HasLine()) return true;
-    FixTable(m_lines.ReadLine());
+    m_lines.SetFieldLimit(kMaxColumns + 1);
+    const auto& first = m_lines.ReadLine();
+    if (first.size() > kMaxColumns) {
+      m_result.tooManyColumns = true;
+      return true;
+    }
+    FixTable(first);
+    m_lines.SetFieldLimit(m_result.columns.size());  // the other fields are never read
     auto lastReport = Clock::now();
-    while (m_lines.HasLine()) {
+    // A quote that is never closed fails a load that reads no gaps: the lines after it are not
+    // worth reading.
+    while (m_lines.HasLine() && (m_gaps || m_lines.UnclosedQuoteLine() == 0)) {
       const auto& fields = m_lines.ReadLine();
       if (!m_datesRecognised) RecogniseDates(fields);
       AddRow(fields);
@@ -160,6 +189,7 @@ class CGeneralParser {
     }
     m_result.lineCount = m_rows;
     m_result.dateColumns = m_isDate;
+    m_result.unclosedQuoteLine = m_lines.UnclosedQuoteLine();
     return true;
   }
 

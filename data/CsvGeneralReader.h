@@ -24,16 +24,23 @@ class CLineReader {
   bool HasLine() const;
   // Passes over one line without reading fields or quotes.
   void SkipLine();
-  // Reads the next line's fields; the views stay valid until the next call.
+  // Reads the next line's fields; the views stay valid until the next call. Of a line with more
+  // fields than the limit (SetFieldLimit) the first `limit` are kept, and the rest passed over.
   const std::vector<std::string_view>& ReadLine();
+  void SetFieldLimit(std::size_t limit) { m_fieldLimit = limit > 0 ? limit : 1; }
   std::size_t Offset() const { return static_cast<std::size_t>(m_p - m_begin); }
   // The first byte of the text of the line read last (of its first field's text when that is
   // written between quotes), or 0 when the text is empty.
   char FirstByte() const { return m_firstByte; }
+  // The line, counted from 1 in the content, on which the first quote that is never closed
+  // opens, or 0. Such a field holds the rest of its line's text (its doubled quotes as written)
+  // and the next line is read as usual.
+  std::uint64_t UnclosedQuoteLine() const { return m_unclosedQuoteLine; }
 
  private:
   void EndLineText();
   void ReadQuoted(std::string& field);
+  void TakeRestOfLine(const char* opening, std::string& field);
 
   const char* m_begin;
   const char* m_p;
@@ -47,6 +54,9 @@ class CLineReader {
   };
   std::vector<Piece> m_pieces;
   std::vector<std::string> m_texts;  // quoted fields
+  std::string m_passedOver;          // a quoted field beyond the limit
+  std::size_t m_fieldLimit = static_cast<std::size_t>(-1);
+  std::uint64_t m_unclosedQuoteLine = 0;
   char m_firstByte = 0;
   std::vector<std::string_view> m_fields;
 };

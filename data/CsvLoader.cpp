@@ -82,20 +82,23 @@ std::uint64_t CountLines(const char* begin, const char* end) {
   return lf + ((last < end && !EndsLineText(*last)) ? 1 : 0);
 }
 
-// Splits the text of the line at p into fields (views into the buffer).
-std::vector<std::string_view> SplitLine(const char* p, const char* end, char separator) {
+// Splits the text of the line at p into fields (views into the buffer), the first `limit` of
+// them.
+std::vector<std::string_view> SplitLine(const char* p, const char* end, char separator,
+                                        std::size_t limit) {
   std::vector<std::string_view> fields;
   const char* start = p;
-  for (;; ++p) {
+  for (; fields.size() < limit; ++p) {
     if (p == end || EndsLineText(*p)) {
       fields.emplace_back(start, static_cast<std::size_t>(p - start));
-      return fields;
+      break;
     }
     if (*p == separator) {
       fields.emplace_back(start, static_cast<std::size_t>(p - start));
       start = p + 1;
     }
   }
+  return fields;
 }
 
 // Whether [p, end) holds a line: an LF, or text that ends at end.
@@ -134,6 +137,16 @@ const char* FieldEnd(const char* p, const char* end, char separator) {
 #endif
   while (p < end && *p != separator && !EndsLineText(*p)) ++p;
   return p;
+}
+
+// The number of fields of the line's text at p, counted up to `limit` at most.
+std::size_t CountFields(const char* p, const char* end, char separator, std::size_t limit) {
+  std::size_t fields = 1;
+  for (p = FieldEnd(p, end, separator);
+       fields < limit && p < end && *p == separator && !EndsLineText(*p); ++fields) {
+    p = FieldEnd(p + 1, end, separator);
+  }
+  return fields;
 }
 
 struct TableLayout {
@@ -289,15 +302,30 @@ class CCsvParser {
   }
 
   // [begin, end) holds whole lines, each ended by an LF except perhaps the input's last; offset
-  // counts the input bytes before begin. Returns false when stopped.
+  // counts the input bytes before begin. Returns false when stopped, and when the first line is
+  // refused (Refused).
   bool Feed(const char* begin, const char* end, std::uint64_t offset) {
     const char* p = begin;
     if (offset == 0 && end - p >= 3 && std::memcmp(p, kByteOrderMark, 3) == 0) p += 3;
     for (; m_linesToSkip > 0 && HasLine(p, end); --m_linesToSkip) p = NextLine(p, end);
-    if (!m_tableFixed && HasLine(p, end)) p = FixTable(p, end);
+    if (!m_tableFixed && HasLine(p, end)) {
+      if (RefuseWidth(p, end)) return false;
+      p = FixTable(p, end);
+    }
     if (!m_tableFixed || p == end) return true;
     if (!m_datesRecognised && HasLine(p, end)) RecogniseDates(p, end);
     return ParseLines(p, end, offset + static_cast<std::uint64_t>(p - begin));
+  }
+
+  // Whether the content was refused for the width of its first line (tooManyColumns).
+  bool Refused() const { return m_result.tooManyColumns; }
+
+  // [begin, end) is the start of a line longer than the text read so far, whose end is still to
+  // be read: refuses it at once when it is the first line and has too many fields already.
+  bool RefusesLineStart(const char* begin, const char* end, std::uint64_t offset) {
+    if (m_tableFixed || m_linesToSkip > 0) return false;
+    if (offset == 0 && end - begin >= 3 && std::memcmp(begin, kByteOrderMark, 3) == 0) begin += 3;
+    return RefuseWidth(begin, end);
   }
 
   // Cuts the columns to the number of lines read.
@@ -308,8 +336,15 @@ class CCsvParser {
   }
 
  private:
+  // Refuses the first line when it has more than kMaxColumns fields.
+  bool RefuseWidth(const char* p, const char* end) {
+    if (CountFields(p, end, m_options.separator, kMaxColumns + 1) <= kMaxColumns) return false;
+    m_result.tooManyColumns = true;
+    return true;
+  }
+
   const char* FixTable(const char* p, const char* end) {
-    const auto fields = SplitLine(p, end, m_options.separator);
+    const auto fields = SplitLine(p, end, m_options.separator, kMaxColumns);
     m_layout.columns = fields.size();
     m_layout.isDate.assign(fields.size(), false);
     switch (m_options.import.header) {
@@ -345,8 +380,8 @@ class CCsvParser {
     if (m_options.datePattern.empty() || !DataTimeFormatFault(m_options.dataTimeFormat).empty())
       return;
     CRegex matcher(NarrowLowBytes(m_options.datePattern));
-    const auto fields = SplitLine(p, end, m_options.separator);
-    for (std::size_t i = 0; i < fields.size() && i < m_layout.columns; ++i) {
+    const auto fields = SplitLine(p, end, m_options.separator, m_layout.columns);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
       if (m_stop && m_stop->load(std::memory_order_relaxed)) return;
       const std::string_view field = fields[i];
       m_layout.isDate[i] = field.size() > kDateProbeBytes
@@ -357,7 +392,9 @@ class CCsvParser {
 
   // Makes room for rows [m_rows, m_rows + added). The first time lines are seen, the capacity
   // is estimated for the whole input from the lines per byte so far, so that columns are rarely
-  // moved; capacity that is never written costs no memory.
+  // moved; capacity that is never written costs no memory, except in the pages that a small
+  // column shares with the next: no column is given more than the estimate, or a wide file of
+  // a few lines would have a page of memory per column.
   void Grow(std::uint64_t added, std::uint64_t bytesSeen, std::uint64_t linesSeen) {
     const std::uint64_t needed = m_rows + added;
     for (auto& column : m_result.columns) {
@@ -366,7 +403,7 @@ class CCsvParser {
         if (bytesSeen > 0 && m_options.expectedBytes > bytesSeen) {
           const double perByte = static_cast<double>(linesSeen) / static_cast<double>(bytesSeen);
           const double expected = perByte * static_cast<double>(m_options.expectedBytes) * 1.1;
-          capacity = std::max(capacity, static_cast<std::uint64_t>(expected) + 1024);
+          capacity = std::max(capacity, static_cast<std::uint64_t>(expected) + 1);
         }
         column.reserve(capacity);  // asked for as huge pages by the allocator
       }
@@ -396,7 +433,13 @@ class CCsvParser {
       }
     }
     if (!m_team) threads = 1;
-    auto pieces = MakePieces(begin, end, threads > 1 ? std::size_t{threads} * kPiecesPerThread : 1);
+    // A piece keeps a range per column: the pieces of a wide file's text are made no smaller
+    // than that, or a window of a few lines would cost more in ranges than in text.
+    const std::size_t perRanges =
+        static_cast<std::size_t>(end - begin) / (sizeof(ColumnRange) * m_layout.columns + 1);
+    const std::size_t count = std::min<std::size_t>(std::size_t{threads} * kPiecesPerThread,
+                                                    std::max<std::size_t>(threads, perRanges));
+    auto pieces = MakePieces(begin, end, threads > 1 ? count : 1);
     const auto share = [&](const std::function<void(Piece&, std::size_t)>& work) {
       std::atomic<std::size_t> next{0};
       const CThreadTeam::Job job = [&](unsigned member) {
@@ -481,8 +524,11 @@ bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult&
     if (!ParseCsvGeneral(content, options, result, stop, progress)) return false;
   } else {
     CCsvParser parser(options, result, stop, progress);
-    if (!parser.Feed(content.data(), content.data() + content.size(), 0)) return false;
-    parser.Finish();
+    if (parser.Feed(content.data(), content.data() + content.size(), 0)) {
+      parser.Finish();
+    } else if (!parser.Refused()) {
+      return false;
+    }
   }
   result.byteCount = content.size();
   return true;
@@ -490,7 +536,7 @@ bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult&
 
 namespace {
 
-enum class ReadOutcome { kDone, kStopped, kReadError, kShrunk };
+enum class ReadOutcome { kDone, kStopped, kReadError, kShrunk, kRefused };
 
 // Why a file cannot be loaded: "not found", "is not a regular file" or "could not be opened:
 // <reason>", to follow "ERROR File <path>".
@@ -569,18 +615,23 @@ ReadOutcome StreamFile(int fd, std::uint64_t length, std::size_t windowBytes, CC
     const std::size_t filled = kept + static_cast<std::size_t>(n);
     const char* begin = window.data();
     const bool shrunk = static_cast<std::size_t>(n) < wanted;
+    const auto fed = [&](std::size_t bytes) { return parser.Feed(begin, begin + bytes, offset); };
+    const auto notFed = [&] {
+      return parser.Refused() ? ReadOutcome::kRefused : ReadOutcome::kStopped;
+    };
     if (unread == 0 || shrunk) {  // the end of what is read
-      if (!parser.Feed(begin, begin + filled, offset)) return ReadOutcome::kStopped;
+      if (!fed(filled)) return notFed();
       return shrunk ? ReadOutcome::kShrunk : ReadOutcome::kDone;
     }
     const auto* lastLf = static_cast<const char*>(::memrchr(begin, '\n', filled));
-    if (!lastLf) {  // a line longer than the window: widen it
+    if (!lastLf) {  // a line longer than the window: widen it, unless it is refused already
+      if (parser.RefusesLineStart(begin, begin + filled, offset)) return ReadOutcome::kRefused;
       kept = filled;
       window.resize(window.size() * 2);
       continue;
     }
     const auto used = static_cast<std::size_t>(lastLf + 1 - begin);
-    if (!parser.Feed(begin, begin + used, offset)) return ReadOutcome::kStopped;
+    if (!fed(used)) return notFed();
     offset += used;
     kept = filled - used;
     std::memmove(window.data(), window.data() + used, kept);
@@ -622,6 +673,15 @@ std::u16string ChangedWhileRead(std::uint64_t lines) {
   return u" changed while it was read; " + WidenBytes(std::to_string(lines)) + u" lines loaded";
 }
 
+std::u16string TooManyColumns() {
+  return u" has more than " + WidenBytes(std::to_string(kMaxColumns)) +
+         u" columns, the most a document takes";
+}
+
+std::u16string UnclosedQuote(std::uint64_t line) {
+  return u": a quote opened on line " + WidenBytes(std::to_string(line)) + u" is never closed";
+}
+
 }  // namespace
 
 int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings,
@@ -656,8 +716,22 @@ int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings,
       outcome = StreamFile(fd, length, settings.readWindowBytes, parser, stop);
       if (outcome == ReadOutcome::kDone || outcome == ReadOutcome::kShrunk) parser.Finish();
     }
+    if (outcome != ReadOutcome::kStopped && result.tooManyColumns) outcome = ReadOutcome::kRefused;
     if (outcome == ReadOutcome::kReadError) failure = u" could not be read";
     if (outcome == ReadOutcome::kShrunk) failure = ChangedWhileRead(result.lineCount);
+    if (outcome == ReadOutcome::kRefused) failure = TooManyColumns();
+    // A quote that is never closed fails the load, or, with missing values as gaps, ends its
+    // field with its line: the load then keeps every line and says so (unless it says that the
+    // file changed, which may be why).
+    if ((outcome == ReadOutcome::kDone || outcome == ReadOutcome::kShrunk) &&
+        result.unclosedQuoteLine != 0) {
+      if (settings.import.missing != MissingMode::kGap) {
+        outcome = ReadOutcome::kRefused;
+        failure = UnclosedQuote(result.unclosedQuoteLine);
+      } else if (failure.empty()) {
+        failure = UnclosedQuote(result.unclosedQuoteLine) + u"; its field ends with that line";
+      }
+    }
   } catch (const std::bad_alloc&) {
     outcome = ReadOutcome::kReadError;
     failure = u" is too large for the memory available";

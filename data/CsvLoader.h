@@ -20,6 +20,10 @@ class CStopRequest;
 // maps in little memory besides its columns, large enough for two threads to share.
 inline constexpr std::size_t kDefaultReadWindow = std::size_t{8} << 20;
 
+// The most columns a document takes. A first line with more fields is refused before any
+// column is made, so that a line of separators cannot ask for memory beyond its own size.
+inline constexpr std::size_t kMaxColumns = 100000;
+
 // The loader's own copy of a document's settings, taken when a load starts.
 struct LoadSettings {
   std::u16string file;
@@ -58,6 +62,13 @@ struct LoadResult {
   std::uint64_t lineCount = 0;      // lines read, header included
   bool hasHeader = false;           // the first line named the columns
   std::uint64_t byteCount = 0;      // file length
+  // The content was not read: its first line (after the skipped ones) has more than
+  // kMaxColumns fields. Nothing else of the result is set.
+  bool tooManyColumns = false;
+  // With quotes: the line of the file, counted from 1, on which the first quote that is never
+  // closed was opened, or 0. That field holds the rest of its line's text; with missing values
+  // as gaps the next line is read as usual, otherwise the content is read no further.
+  std::uint64_t unclosedQuoteLine = 0;
 };
 
 // Receives a load's notices, on the load thread. The window side forwards them queued to the
@@ -71,8 +82,11 @@ class CLoadListener {
   virtual void OnLoadProgress(int value) = 0;
   // The file could not be loaded, or not completely. message is "ERROR File <path>" followed
   // by " not found", " is not a regular file", " could not be opened: <reason>", " could not be
-  // read", " is too large for the memory available", or " changed while it was read; <N> lines
-  // loaded"; in that last case the N lines read were sent with OnDataLoaded just before.
+  // read", " is too large for the memory available", " has more than 100000 columns, the most a
+  // document takes", ": a quote opened on line <N> is never closed", or one of the messages of
+  // a partial load: " changed while it was read; <N> lines loaded", ": a quote opened on line
+  // <N> is never closed; its field ends with that line" (with missing values as gaps). The
+  // lines of a partial load were sent with OnDataLoaded just before.
   virtual void OnLoadFailed(const std::u16string& message) = 0;
   // The columns of a load, sent before the final OnLoadProgress(0): a complete load, or the
   // lines read of a file that shrank while it was read. Not sent when the load failed
@@ -96,9 +110,10 @@ struct ParseOptions {
 
 // Parses a whole file's content into columns. progress receives bytes consumed so far (from
 // time to time; it may be empty). Returns false, leaving result unspecified, when stop became
-// true before the end. Settings that need the general reader (ImportSettings::
-// NeedsGeneralReader) are read by it, on one thread; every other load keeps the plain reader,
-// on as many threads as the content is worth.
+// true before the end; content refused for its width returns true with tooManyColumns set.
+// Settings that need the general reader (ImportSettings::NeedsGeneralReader) are read by it,
+// on one thread; every other load keeps the plain reader, on as many threads as the content is
+// worth.
 bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult& result,
               const std::atomic<bool>* stop = nullptr,
               const std::function<void(std::uint64_t)>& progress = {});

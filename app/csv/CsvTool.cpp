@@ -25,6 +25,7 @@ constexpr char kUsageLine[] =
 
 constexpr char kHelp[] =
     "Shows how Vexaplot reads a CSV file: one line per column, the lines read, the load time.\n"
+    "A file whose first line has more than 100000 fields is refused.\n"
     "  --detect              print the settings under which FILE reads as a person reads it,\n"
     "                        as one line of the flags below (defaults left out); --explain\n"
     "                        also says why, on the error output\n"
@@ -34,7 +35,9 @@ constexpr char kHelp[] =
     "  --skip-lines N        lines before the header or the data (default 0)\n"
     "  --header auto|yes|no  the first line read is the header: when it starts with a letter\n"
     "                        (auto, the default), always, or never\n"
-    "  --quote none|dq       fields written between double quotes (RFC 4180) or no quoting\n"
+    "  --quote none|dq       fields written between double quotes (RFC 4180) or no quoting;\n"
+    "                        a quote that is never closed fails the load, or with --missing\n"
+    "                        gap ends its field with its line (and is reported)\n"
     "  --decimal-comma       a comma in a number is its decimal point\n"
     "  --missing zero|gap    what reads no number is 0 (default) or a gap (nan)\n"
     "  --line-end lf|cr      lines end at LF (default) or also at CR alone\n"
@@ -46,6 +49,8 @@ constexpr char kHelp[] =
     "                        \"column row x y\" (gaps as nan) instead of the summary\n"
     "  -h, --help            print this help and exit\n"
     "  -v, --version         print the version and exit\n";
+
+static_assert(kMaxColumns == 100000, "the help names the most columns");
 
 // What the command line asks for.
 enum class Request { kRead, kShowHelp, kShowVersion };

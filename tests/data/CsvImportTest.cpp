@@ -2,6 +2,7 @@
 // gaps, CR line ends and UTF-16 files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -302,6 +303,103 @@ LoadResult LoadFile(const std::string& bytes, const ImportSettings& import, char
   std::filesystem::remove(path);
   EXPECT_TRUE(collector.failures.empty());
   return std::move(collector.result);
+}
+
+// Loads bytes from a file of their own and keeps every notice.
+CCollector LoadNotices(const std::string& bytes, const ImportSettings& import) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("vexaplot-notices-" + std::to_string(::getpid()) + ".csv");
+  std::ofstream(path, std::ios::binary) << bytes;
+  LoadSettings settings;
+  settings.file = FromUtf8(path.string());
+  settings.dataTimeFormat = kDefaultDataTimeFormat;
+  settings.datePattern = MakeDatePattern(kDefaultDataTimeFormat);
+  settings.import = import;
+  CStopRequest stop;
+  CCollector collector;
+  LoadThreadProc(stop, settings, collector);
+  std::filesystem::remove(path);
+  return collector;
+}
+
+struct UnclosedCase {
+  const char* name;
+  std::string head;  // the lines up to and with the quote that is never closed
+  ImportSettings import;
+  std::uint64_t line;  // where the quote opens
+  std::vector<std::u16string> names;
+  std::vector<std::vector<double>> headColumns;  // y per row of the head, with gaps
+};
+
+// A quote that is never closed must not take the rest of the file into its field: the load
+// says on which line it opened and either fails (missing values as zeros) or ends the field
+// with that line (missing values as gaps) and reads every line after it as usual.
+TEST(CsvImport, QuoteThatIsNeverClosedTakesNoMoreThanItsLine) {
+  ImportSettings crQuotes = Quotes(MissingMode::kGap);
+  crQuotes.lineEnd = LineEndMode::kCr;
+  const UnclosedCase cases[] = {
+      {"in the second field of line 3",
+       "t,v\n1,2\n3,\"4\n",
+       Quotes(MissingMode::kGap),
+       3,
+       {u"t", u"v"},
+       {{0, 1, 3}, {0, 2, 4}}},
+      {"after a quoted field that holds a line end, lines counted in the file",
+       "t,v\n\"a\nb\",1\n2,\"3;4\n",
+       Quotes(MissingMode::kGap),
+       4,
+       {u"t", u"v"},
+       {{0, kNaN, 2}, {0, 1, 3}}},
+      {"its field keeps the line's separators and its doubled quotes",
+       "t,v\n1,\"x\"\",y\n",
+       Quotes(MissingMode::kGap),
+       2,
+       {u"t", u"v"},
+       {{0, 1}, {0, kNaN}}},
+      {"on the header line",
+       "\"t,v\n",
+       Quotes(MissingMode::kGap),
+       1,
+       {u"t,v"},
+       {{0}}},
+      {"with CR line ends", "t,v\r1,\"2\r", crQuotes, 2, {u"t", u"v"}, {{0, 1}, {0, 2}}},
+  };
+  // The lines after the quote, made here so that a field that runs on shows.
+  std::string tail;
+  for (int i = 0; i < 1000; ++i) tail += std::to_string(i) + "," + std::to_string(2 * i) + "\n";
+  const std::string lineEnd = "\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = c.head + tail;
+    if (c.import.lineEnd == LineEndMode::kCr) std::replace(bytes.begin(), bytes.end(), '\n', '\r');
+    const std::u16string said =
+        u": a quote opened on line " + WidenBytes(std::to_string(c.line)) + u" is never closed";
+
+    ImportSettings zeros = c.import;
+    zeros.missing = MissingMode::kZero;
+    const CCollector failed = LoadNotices(bytes, zeros);
+    EXPECT_FALSE(failed.loaded);
+    ASSERT_EQ(failed.failures.size(), 1u);
+    EXPECT_TRUE(failed.failures[0].ends_with(said)) << ToUtf8(failed.failures[0]);
+
+    const CCollector gaps = LoadNotices(bytes, c.import);
+    ASSERT_TRUE(gaps.loaded);
+    ASSERT_EQ(gaps.failures.size(), 1u);
+    EXPECT_NE(gaps.failures[0].find(said + u";"), std::u16string::npos)
+        << ToUtf8(gaps.failures[0]);
+    const LoadResult& result = gaps.result;
+    EXPECT_EQ(result.unclosedQuoteLine, c.line);
+    EXPECT_EQ(result.names, c.names);
+    const std::size_t headRows = c.headColumns[0].size();
+    EXPECT_EQ(result.lineCount, headRows + 1000);
+    ASSERT_EQ(result.columns.size(), c.headColumns.size());
+    for (std::size_t i = 0; i < c.headColumns.size(); ++i) {
+      std::vector<double> expected = c.headColumns[i];
+      for (int r = 0; r < 1000; ++r) expected.push_back(i == 0 ? r : 2.0 * r);
+      const auto got = Values(result.columns[i]);
+      EXPECT_TRUE(SameValues(got, expected)) << "column " << i << " starts " << got[0];
+    }
+  }
 }
 
 std::string Utf16(const std::u16string& text, bool bigEndian) {

@@ -13,9 +13,13 @@ class CCollector final : public CLoadListener {
  public:
   void OnLoadProgress(int) override {}
   void OnLoadFailed(const std::u16string& message) override { failures.push_back(message); }
-  void OnDataLoaded(LoadResult&& r) override { result = std::move(r); }
+  void OnDataLoaded(LoadResult&& r) override {
+    result = std::move(r);
+    loaded = true;
+  }
   std::vector<std::u16string> failures;
   LoadResult result;
+  bool loaded = false;
 };
 
 }  // namespace vexaplot
