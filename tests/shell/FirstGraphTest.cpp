@@ -152,6 +152,7 @@ TEST_F(FirstGraphTest, LegendStandsAboveThePlotArea) {
         plots += "<Plot Name=\"" + row.header.split(',')[c] + "\" Data=\"" + QByteArray::number(c) +
                  "\"/>";
       }
+      AnswerSaveQuestion(QMessageBox::Discard);  // the files opened before are not kept
       m_app->OpenWorkspace(
           WriteFile("legend.gph",
                     "<?xml version=\"1.0\"?>\n<Documents><Document File=\"legend.csv\">"
