@@ -54,11 +54,11 @@ void CGraphPage::AddCursor(int kind) {
   numbers.push_back(n);
   // Readouts stand inside the plot area, on a box that keeps them legible in any colour.
   AddLabel(LabelKind::Cursor, n - 1, QString(), cursor.Color(),
-           static_cast<double>(m_lineHeight) * (n + m_legendLines))
+           static_cast<double>(m_lineHeight) * (n + m_legendRows))
       .SetReadout(true);
   const int m = static_cast<int>(numbers.size());
   if (m >= 2) {
-    const int top = m_legendLines + n + m_differenceLines + 1;
+    const int top = m_legendRows + n + m_differenceLines + 1;
     AddLabel(x ? LabelKind::XDifference : LabelKind::YDifference, m - 2,
              x ? QStringLiteral("DX") : QStringLiteral("DY"), cursor.Color(),
              static_cast<double>(m_lineHeight) * top)
@@ -108,18 +108,18 @@ void CGraphPage::UpdateCursorReadout(int a) {
   };
   if (cursor.Kind() == CWCursor::kVertical) {
     const bool dateAxis = IsDateTimeFormat(AxisNamed(QStringLiteral("XAxis"), 1).Format());
-    place(Numbered("C", a - 1), XReadout(cursor.X(), dateAxis), m_legendLines + a);
+    place(Numbered("C", a - 1), XReadout(cursor.X(), dateAxis), m_legendRows + a);
     for (std::size_t i = 1; i < m_xCursors.size(); ++i) {
       double d = cursors.Item(m_xCursors[i]).X() - cursors.Item(m_xCursors[0]).X();
       // On a date axis the difference is a span of time, read in days, hours and so on.
       const QString span = dateAxis ? FormatDuration(d * 86400) : FormatEngineering(d);
-      const int line = count + static_cast<int>(i) + m_legendLines;
+      const int line = count + static_cast<int>(i) + m_legendRows;
       place(Numbered("DCX", static_cast<int>(i) - 1), "DX=" + span, line);
     }
   } else if (cursor.Kind() == CWCursor::kHorizontal) {
     QString text = QStringLiteral("Y=");
     for (const double v : YValues(cursor)) text += FormatEngineering(v) + QLatin1Char(' ');
-    place(Numbered("C", a - 1), text, m_legendLines + a);
+    place(Numbered("C", a - 1), text, m_legendRows + a);
     const int xLines = std::max(static_cast<int>(m_xCursors.size()) - 1, 0);
     for (std::size_t i = 1; i < m_yCursors.size(); ++i) {
       const std::vector<double> y0 = YValues(cursors.Item(m_yCursors[0]));
@@ -128,7 +128,7 @@ void CGraphPage::UpdateCursorReadout(int a) {
       for (std::size_t k = 0; k < yi.size(); ++k) {
         difference += FormatEngineering(yi[k] - y0[k]) + QLatin1Char(' ');
       }
-      const int line = count + xLines + static_cast<int>(i) + m_legendLines;
+      const int line = count + xLines + static_cast<int>(i) + m_legendRows;
       place(Numbered("DCY", static_cast<int>(i) - 1), difference, line);
     }
   }

@@ -204,6 +204,17 @@ void CGraphPage::LayOutLegend() {
     place(*m_moreLabel, shown);
   }
   m_graph->SetTopMargin(n == 0 ? 0 : h * (rows + 1) + h / 2);
+  // The cursor readouts stand in the lines right below the legend's rows.
+  const int legendRows = n == 0 ? 0 : rows;
+  if (legendRows != m_legendRows) {
+    const double shift = static_cast<double>(h * (legendRows - m_legendRows));
+    m_legendRows = legendRows;
+    CWCollection<CWLabel>& labels = m_graph->Labels();
+    for (int i = 1; i <= labels.Count(); ++i) {
+      CWLabel& label = labels.Item(i);
+      if (label.Readout()) label.Text().SetTop(label.Text().Top() + shift);
+    }
+  }
 }
 
 _PlotData& CGraphPage::AppendRecord(CWPlot& plot, CWLabel& legend) {

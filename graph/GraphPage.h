@@ -26,8 +26,8 @@ class CTabStrip;
 // The histogram of a plot as of its last data apply.
 struct _PlotHistogram {
   std::vector<std::uint32_t> counts;
-  double scale = 1.0;  // 1 / BinWidth
-  double offset = 0;   // Offset
+  double scale = 1.0;       // 1 / BinWidth
+  double offset = 0;        // Offset
   std::uint64_t below = 0;  // values below the first bin
   std::uint64_t above = 0;  // values above the last bin
   // The bins this plot's histogram last chose from its values (chosenWidth 0: none).
@@ -103,6 +103,8 @@ class CGraphPage : public QWidget {
   // Line height of the labels in pixels (H).
   int LineHeight() const { return m_lineHeight; }
   int LegendLineCount() const { return m_legendLines; }
+  // The rows the legend is set out in above the plot area; the readouts stand below them.
+  int LegendRowCount() const { return m_legendRows; }
   int DifferenceLineCount() const { return m_differenceLines; }
   // Data coordinates of the last right-click inside the plot area; (0, 0) before any.
   QPointF ContextPoint() const { return m_contextPoint; }
@@ -260,6 +262,7 @@ class CGraphPage : public QWidget {
   int m_plotsMade = 0;
   QPointF m_contextPoint{0, 0};
   int m_legendLines = 0;
+  int m_legendRows = 0;
   int m_differenceLines = 0;
   int m_lineHeight = 0;
   CTabStrip* m_tabStrip = nullptr;

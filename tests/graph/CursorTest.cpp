@@ -283,16 +283,27 @@ TEST_F(CursorTest, ReadoutsStandInsideThePlotAreaOnAContrastingBox) {
   }
 }
 
-TEST_F(CursorTest, ANewPlotMovesTheReadoutsDownALine) {
+// The readouts stand in the lines right below the legend's rows: a plot whose legend line fits
+// in the row leaves them, one that opens a new row moves them down a line, and back up when it
+// goes.
+TEST_F(CursorTest, ReadoutsStandBelowTheLegendRows) {
   AddCursors({{CWCursor::kVertical, 1}, {CWCursor::kVertical, 3}});
   const int h = page.LineHeight();
+  ASSERT_EQ(page.LegendRowCount(), 1);
   EXPECT_EQ(Labels().Item(QStringLiteral("C1")).Text().Top(), 3 * h);
   EXPECT_EQ(Labels().Item(QStringLiteral("DCX0")).Text().Top(), 4 * h);
   page.AddPlot();
   EXPECT_EQ(Labels().Item(QStringLiteral("L1")).Text().Top(), h);  // beside the first
+  EXPECT_EQ(Labels().Item(QStringLiteral("C1")).Text().Top(), 3 * h);
+  while (page.LegendRowCount() == 1 && page.PlotCount() < 100) page.AddPlot();
+  ASSERT_EQ(page.LegendRowCount(), 2);
   EXPECT_EQ(Labels().Item(QStringLiteral("C0")).Text().Top(), 3 * h);
   EXPECT_EQ(Labels().Item(QStringLiteral("C1")).Text().Top(), 4 * h);
   EXPECT_EQ(Labels().Item(QStringLiteral("DCX0")).Text().Top(), 5 * h);
+  page.DeletePlot(page.PlotCount() - 1);
+  ASSERT_EQ(page.LegendRowCount(), 1);
+  EXPECT_EQ(Labels().Item(QStringLiteral("C1")).Text().Top(), 3 * h);
+  EXPECT_EQ(Labels().Item(QStringLiteral("DCX0")).Text().Top(), 4 * h);
 }
 
 TEST_F(CursorTest, DeleteTakesTheNewestCursorAndItsLines) {
