@@ -14,8 +14,8 @@
 
 #include "CsvGeneralReader.h"
 #include "CsvLoader.h"
-#include "LoadCollector.h"
 #include "DateTime.h"
+#include "LoadCollector.h"
 #include "TextConv.h"
 #include "WorkerThread.h"
 
@@ -288,38 +288,14 @@ TEST(CsvImport, GeneralReaderMatchesThePlainReaderUnderDefaults) {
 }
 
 LoadResult LoadFile(const std::string& bytes, const ImportSettings& import, char separator) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("vexaplot-import-" + std::to_string(::getpid()) + ".csv");
-  std::ofstream(path, std::ios::binary) << bytes;
-  LoadSettings settings;
-  settings.file = FromUtf8(path.string());
-  settings.separator = separator;
-  settings.dataTimeFormat = kDefaultDataTimeFormat;
-  settings.datePattern = MakeDatePattern(kDefaultDataTimeFormat);
-  settings.import = import;
-  CStopRequest stop;
-  CCollector collector;
-  LoadThreadProc(stop, settings, collector);
-  std::filesystem::remove(path);
+  CCollector collector = LoadBytes(bytes, import, separator);
   EXPECT_TRUE(collector.failures.empty());
   return std::move(collector.result);
 }
 
 // Loads bytes from a file of their own and keeps every notice.
 CCollector LoadNotices(const std::string& bytes, const ImportSettings& import) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("vexaplot-notices-" + std::to_string(::getpid()) + ".csv");
-  std::ofstream(path, std::ios::binary) << bytes;
-  LoadSettings settings;
-  settings.file = FromUtf8(path.string());
-  settings.dataTimeFormat = kDefaultDataTimeFormat;
-  settings.datePattern = MakeDatePattern(kDefaultDataTimeFormat);
-  settings.import = import;
-  CStopRequest stop;
-  CCollector collector;
-  LoadThreadProc(stop, settings, collector);
-  std::filesystem::remove(path);
-  return collector;
+  return LoadBytes(bytes, import);
 }
 
 struct UnclosedCase {
@@ -356,12 +332,7 @@ TEST(CsvImport, QuoteThatIsNeverClosedTakesNoMoreThanItsLine) {
        2,
        {u"t", u"v"},
        {{0, 1}, {0, kNaN}}},
-      {"on the header line",
-       "\"t,v\n",
-       Quotes(MissingMode::kGap),
-       1,
-       {u"t,v"},
-       {{0}}},
+      {"on the header line", "\"t,v\n", Quotes(MissingMode::kGap), 1, {u"t,v"}, {{0}}},
       {"with CR line ends", "t,v\r1,\"2\r", crQuotes, 2, {u"t", u"v"}, {{0, 1}, {0, 2}}},
   };
   // The lines after the quote, made here so that a field that runs on shows.
@@ -385,8 +356,7 @@ TEST(CsvImport, QuoteThatIsNeverClosedTakesNoMoreThanItsLine) {
     const CCollector gaps = LoadNotices(bytes, c.import);
     ASSERT_TRUE(gaps.loaded);
     ASSERT_EQ(gaps.failures.size(), 1u);
-    EXPECT_NE(gaps.failures[0].find(said + u";"), std::u16string::npos)
-        << ToUtf8(gaps.failures[0]);
+    EXPECT_NE(gaps.failures[0].find(said + u";"), std::u16string::npos) << ToUtf8(gaps.failures[0]);
     const LoadResult& result = gaps.result;
     EXPECT_EQ(result.unclosedQuoteLine, c.line);
     EXPECT_EQ(result.names, c.names);

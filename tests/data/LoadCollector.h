@@ -1,10 +1,18 @@
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CsvLoader.h"
+#include "DateTime.h"
+#include "ImportSettings.h"
+#include "TextConv.h"
+#include "WorkerThread.h"
 
 namespace vexaplot {
 
@@ -21,5 +29,26 @@ class CCollector final : public CLoadListener {
   LoadResult result;
   bool loaded = false;
 };
+
+// Loads bytes from a file of their own (read in windows of readWindow bytes, 0 for the usual
+// size) with the default date format, and keeps every notice.
+inline CCollector LoadBytes(const std::string& bytes, const ImportSettings& import,
+                            std::int32_t separator = ',', std::size_t readWindow = 0) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("vexaplot-load-" + std::to_string(::getpid()) + ".csv");
+  std::ofstream(path, std::ios::binary) << bytes;
+  LoadSettings settings;
+  settings.file = FromUtf8(path.string());
+  settings.separator = separator;
+  settings.dataTimeFormat = kDefaultDataTimeFormat;
+  settings.datePattern = MakeDatePattern(kDefaultDataTimeFormat);
+  settings.import = import;
+  if (readWindow > 0) settings.readWindowBytes = readWindow;
+  CStopRequest stop;
+  CCollector collector;
+  LoadThreadProc(stop, settings, collector);
+  std::filesystem::remove(path);
+  return collector;
+}
 
 }  // namespace vexaplot

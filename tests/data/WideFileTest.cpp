@@ -2,10 +2,10 @@
 // every reader, and a wide file of few lines costs memory in proportion to its cells.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "CsvLoader.h"
 #include "DateTime.h"
@@ -28,20 +28,7 @@ std::string Line(std::size_t fields) {
 }
 
 CCollector Load(const std::string& bytes, const ImportSettings& import, std::size_t window) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("vexaplot-wide-" + std::to_string(::getpid()) + ".csv");
-  std::ofstream(path, std::ios::binary) << bytes;
-  LoadSettings settings;
-  settings.file = FromUtf8(path.string());
-  settings.dataTimeFormat = kDefaultDataTimeFormat;
-  settings.datePattern = MakeDatePattern(kDefaultDataTimeFormat);
-  settings.import = import;
-  settings.readWindowBytes = window;
-  CStopRequest stop;
-  CCollector collector;
-  LoadThreadProc(stop, settings, collector);
-  std::filesystem::remove(path);
-  return collector;
+  return LoadBytes(bytes, import, ',', window);
 }
 
 struct WideCase {
@@ -67,9 +54,7 @@ TEST(WideFile, FirstLineWiderThanTheMostColumnsIsRefused) {
       {"the most columns read with quotes", Line(kMaxColumns), quotes, kMaxColumns},
       {"a skipped line may be wider", commas + "\nt,v\n1,2\n", skipOne, 2},
       {"a data line wider than the first one", "t,v\n" + Line(kMaxColumns * 3), {}, 2},
-      {"a data line wider than the first one, with quotes",
-       "t,v\n" + Line(kMaxColumns * 3),
-       quotes,
+      {"a data line wider than the first one, with quotes", "t,v\n" + Line(kMaxColumns * 3), quotes,
        2},
   };
   const std::u16string said = u" has more than 100000 columns, the most a document takes";

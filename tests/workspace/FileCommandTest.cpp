@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -92,12 +93,23 @@ class FileCommands : public ShellFixture {
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
   }
-  // Answers the Save dialog, once it shows, with a name in the test's folder.
+  // Answers the Save dialog, once it shows, by typing a name in the test's folder into its
+  // file name field and pressing Enter.
   void AnswerSaveDialog(const QString& name) {
-    WhenShown(QStringLiteral("WorkspaceFileDialog"), [this, name](QWidget& widget) {
-      auto& dialog = static_cast<QFileDialog&>(widget);
-      dialog.selectFile(m_dir.filePath(name));
-      static_cast<QDialog&>(dialog).accept();
+    WhenShown(QStringLiteral("WorkspaceFileDialog"), [this, name](QWidget& dialog) {
+      auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!field) {
+        ADD_FAILURE() << "the Save dialog has no file name field";
+        static_cast<QDialog&>(dialog).reject();
+        return;
+      }
+      field->clear();
+      QTest::keyClicks(field, m_dir.filePath(name));
+      QTest::keyClick(field, Qt::Key_Return);
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "the Save dialog did not take " << name.toStdString();
+        static_cast<QDialog&>(dialog).reject();
+      }
     });
   }
 };
