@@ -58,14 +58,25 @@ bool SkipWindowSystemForWrongCommandLine(int argc, char* argv[], QCommandLinePar
   return true;
 }
 
-// Reads the command line. A wrong one (an unknown option, a missing value) is told on stderr and
-// ends the program with status 2; --help and --version answer on stdout and end it with 0.
+// Reads the command line. A wrong one (an unknown option, a missing value, an option with a value
+// given twice) is told on stderr and ends the program with status 2; --help and --version
+// answer on stdout and end it with 0.
 void ProcessCommandLine(QCommandLineParser& parser) {
   const QStringList arguments = QCoreApplication::arguments();
   if (!parser.parse(arguments)) {
     std::fprintf(stderr, "vexaplot: %s\nTry 'vexaplot --help' for the options.\n",
                  qUtf8Printable(parser.errorText()));
     std::exit(2);
+  }
+  // An option given twice would silently take one of its values.
+  for (const QString& name : parser.optionNames()) {
+    if (parser.values(name).size() > 1) {
+      std::fprintf(stderr,
+                   "vexaplot: the option --%s is given more than once\nTry 'vexaplot --help' for "
+                   "the options.\n",
+                   qUtf8Printable(name));
+      std::exit(2);
+    }
   }
   parser.process(arguments);  // what is left for it to do: the help and the version
 }

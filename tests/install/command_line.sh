@@ -77,6 +77,8 @@ done <<EOT
 vexaplot-unknown|unknown option 'bogus'|--bogus $sample
 vexaplot-unknown-short|unknown option 'z'|-z
 vexaplot-no-value|missing value after '--readout-log'|--readout-log
+vexaplot-two-exports|--export is given more than once|--export $work/a --export $work/b $sample
+vexaplot-two-sizes|--size is given more than once|--export $work/a --size 10x10 --size 20x20 $sample
 csv-unknown|unknown option --bogus|--bogus $sample
 csv-no-value|missing value after --separator|$sample --separator
 csv-bad-separator|not a separator: 300|$sample --separator 300
