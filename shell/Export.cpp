@@ -110,7 +110,9 @@ std::vector<ExportPage> PagesToExport(const CMainFrame& frame) {
     const QString base = QFileInfo(QString::fromStdU16String(document->File())).completeBaseName();
     for (int p = 0; p < document->GraphPageCount(); ++p) {
       CGraphPage* page = document->GraphPage(p);
-      const QString wanted = SafeName(base + u'-' + page->Name());
+      // Room is left for a number and an extension within the 255 bytes a file name may have.
+      constexpr qsizetype kMostNameBytes = 200;
+      const QString wanted = SafeName(base + u'-' + page->Name()).left(kMostNameBytes);
       QString name = wanted;
       for (int n = 2; used.contains(name.toLower()); ++n) name = wanted + u'-' + QString::number(n);
       used.insert(name.toLower());
@@ -161,11 +163,12 @@ QStringList ExportPages(const std::vector<ExportPage>& pages, const QString& out
     return written;
   }
   const QDir folder(out);
+  // A page that cannot be written is told; the pages after it are written all the same.
   for (const ExportPage& page : pages) {
     const QString path = folder.filePath(page.name + u'.' + Suffix(options.format));
     if (!WritePageFile(page, path, options)) {
-      error = QObject::tr("%1 could not be written").arg(path);
-      return written;
+      if (error.isEmpty()) error = QObject::tr("%1 could not be written").arg(path);
+      continue;
     }
     written << path;
   }

@@ -129,6 +129,17 @@ TEST_F(ExportCommands, ExportActiveGraphAndEveryGraph) {
             QStringList({QStringLiteral("wave-Graph-1.svg"), QStringLiteral("wave-Graph-2.svg")}));
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 
+  // A graph name longer than a file name may be is shortened; every graph is written.
+  Frame()->Documents()[0]->GraphPage(0)->SetName(QString(1000, u'x'));
+  Trigger(res::kIdFileExport, [this](QDialog* dialog) {
+    FillExport(dialog, true, 0, 200, 150, m_dir.filePath(QStringLiteral("long")));
+  });
+  const QStringList pngs = QDir(m_dir.filePath(QStringLiteral("long"))).entryList(QDir::Files);
+  ASSERT_EQ(pngs.size(), 2) << pngs.join(u' ').toStdString();
+  EXPECT_TRUE(pngs.contains(QStringLiteral("wave-Graph-2.png")));
+  for (const QString& name : pngs) EXPECT_LE(name.toUtf8().size(), 255);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+
   // An output that cannot be written is told.
   WriteFile(QStringLiteral("plain"), "x");
   Trigger(res::kIdFileExport, [this](QDialog* dialog) {
