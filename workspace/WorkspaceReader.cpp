@@ -176,14 +176,8 @@ std::optional<std::int32_t> ReadCount(const char* text, std::int32_t limit) {
 
 // A yes-or-no setting: 1 or 0, true or false (any letter case).
 std::optional<bool> ReadSwitch(const char* text) {
-  const std::string_view value(text);
-  const auto is = [&value](std::string_view word) {
-    return value.size() == word.size() &&
-           std::equal(value.begin(), value.end(), word.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
-  };
-  if (is("1") || is("true")) return true;
-  if (is("0") || is("false")) return false;
+  if (SameName(text, "1") || SameName(text, "true")) return true;
+  if (SameName(text, "0") || SameName(text, "false")) return false;
   return std::nullopt;
 }
 
