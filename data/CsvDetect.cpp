@@ -54,6 +54,7 @@ std::string SeparatorName(char separator) {
 struct SampleLines {
   std::vector<std::string> head;                // the head's lines, in order
   std::vector<std::vector<std::string>> later;  // each later block's lines
+  std::size_t bodyStart = 0;  // the first head line that shows the data: at least half way
 };
 
 // Cuts text into lines at LF (a CR before it dropped) or, with CR line ends, at CR, LF and
@@ -288,6 +289,7 @@ struct Reading {
   bool decimalComma = false;
   std::vector<Fields> head;
   std::vector<Fields> later;
+  std::size_t bodyStart = 0;
   std::size_t columns = 0;  // the field count of most data lines
   double share = 0;         // of the body lines that have it
   double typedPerLine = 0;
@@ -298,18 +300,18 @@ Fields SplitFields(const std::string& line, char separator, bool quotes) {
   ImportSettings settings;
   settings.quote = quotes ? QuoteMode::kDoubleQuote : QuoteMode::kNone;
   CLineReader reader(line, separator, settings);
-  Fields fields;
   if (line.empty()) return {""};
-  for (std::string_view f : reader.ReadLine()) fields.emplace_back(f);
-  return fields;
+  const auto pieces = reader.ReadLine();
+  return Fields(pieces.begin(), pieces.end());
 }
 
 bool IsBlank(const Fields& fields) { return fields.size() == 1 && Trim(fields[0]).empty(); }
 
-// Lines that show what the data look like: the second half of the head and the later blocks.
+// Lines that show what the data look like: the head from its body start (its second half, or
+// later when a long preamble fills it) and the later blocks.
 template <class Visit>
 void ForBody(const Reading& r, Visit visit) {
-  for (std::size_t i = r.head.size() / 2; i < r.head.size(); ++i) visit(r.head[i]);
+  for (std::size_t i = r.bodyStart; i < r.head.size(); ++i) visit(r.head[i]);
   for (const auto& fields : r.later) visit(fields);
 }
 
@@ -318,6 +320,7 @@ Reading Read(const SampleLines& lines, char separator, bool quotes, bool decimal
   r.separator = separator;
   r.quotes = quotes;
   r.decimalComma = decimalComma;
+  r.bodyStart = std::max(lines.head.size() / 2, lines.bodyStart);
   for (const auto& line : lines.head) r.head.push_back(SplitFields(line, separator, quotes));
   for (const auto& block : lines.later) {
     for (const auto& line : block) r.later.push_back(SplitFields(line, separator, quotes));
@@ -381,6 +384,26 @@ bool IsDataLine(const Fields& f, const std::vector<Kind>& kinds, bool decimalCom
     anyTyped = anyTyped || IsTyped(kind);
   }
   return anyTyped;
+}
+
+// A line of the table's shape with data in it: a field of its column's kind, and in the typed
+// columns nothing but fields of that kind, gaps and broken values (text with a digit in it, as
+// a bad date has). A header's names ("Time", "[V]") have no digits where the data have dates.
+bool IsBrokenDataLine(const Fields& f, const std::vector<Kind>& kinds, bool decimalComma) {
+  if (f.size() != kinds.size()) return false;
+  bool anyOfKind = false;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (kinds[i] != Kind::kNumber && kinds[i] != Kind::kDate) continue;
+    Kind kind = Classify(f[i], decimalComma);
+    if (kind == Kind::kNumberWithUnit) kind = Kind::kNumber;
+    if (kind == Kind::kEmpty || kind == Kind::kMissing) continue;
+    if (kind == kinds[i]) {
+      anyOfKind = true;
+    } else if (std::none_of(f[i].begin(), f[i].end(), IsDigit)) {
+      return false;
+    }
+  }
+  return anyOfKind;
 }
 
 // The first head line from which the data run: it and the next lines (blank ones passed
@@ -452,19 +475,26 @@ std::u16string FormatOf(Shape shape, const std::array<char, 3>& dateRoles) {
   return WidenBytes(format);
 }
 
-// Whether format reads every field and its date pattern recognises each.
-bool ReadsAll(const std::u16string& format, const std::vector<std::string>& fields) {
-  if (format.empty() || !DataTimeFormatFault(format).empty()) return false;
+// The fields that format does not read (its date pattern does not recognise them, or they are
+// no real date); every field when the format cannot be used.
+std::size_t Unread(const std::u16string& format, const std::vector<std::string>& fields) {
+  if (format.empty() || !DataTimeFormatFault(format).empty()) return fields.size();
   CRegex pattern(NarrowLowBytes(MakeDatePattern(format)));
   const CDateReader reader(format);
-  for (const auto& field : fields) {
-    if (!pattern.Match(field) || !reader.Read(field)) return false;
-  }
-  return true;
+  return static_cast<std::size_t>(std::count_if(fields.begin(), fields.end(), [&](auto& field) {
+    return !pattern.Match(field) || !reader.Read(field);
+  }));
 }
 
-// One format that reads every sampled field of a column, or nothing. Day and month are told
-// apart by the values: a first number above 12 is a day, a second one above 12 too; when no
+// Whether format reads the fields of a date column: all of them but a stray bad one (one in
+// twenty at most), and most of them.
+bool ReadsColumn(const std::u16string& format, const std::vector<std::string>& fields) {
+  const std::size_t unread = Unread(format, fields);
+  return unread <= std::max<std::size_t>(1, fields.size() / 20) && unread * 2 < fields.size();
+}
+
+// One format that reads the sampled fields of a column (ReadsColumn), or nothing. Day and month are
+// told apart by the values: a first number above 12 is a day, a second one above 12 too; when no
 // value tells, the day comes first (as in the program's default format).
 std::optional<std::u16string> InferFormat(const std::vector<std::string>& fields,
                                           std::vector<std::string>& notes, std::size_t column) {
@@ -512,7 +542,7 @@ std::optional<std::u16string> InferFormat(const std::vector<std::string>& fields
   }
   for (const auto& order : orders) {
     const std::u16string format = FormatOf(*shape, order);
-    if (ReadsAll(format, fields)) return format;
+    if (ReadsColumn(format, fields)) return format;
   }
   return std::nullopt;
 }
@@ -530,13 +560,113 @@ std::string Join(const std::vector<std::size_t>& values) {
   return text;
 }
 
+// ---- how much of the file the sample holds ----
+
+// The lines of text, its line ends told as detection tells them; a last piece without a line
+// end dropped. A UTF-8 byte-order mark is left out.
+std::vector<std::string> WholeLinesOf(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::size_t lf = 0, cr = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++lf;
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++cr;
+  }
+  return CutLines(text, cr > lf, false);
+}
+
+// Bytes of each block after the head: enough for several of the head's longest lines.
+std::size_t SampleBlockBytes(std::string_view head) {
+  std::size_t longest = 0, start = 0;
+  for (std::size_t i = 0; i <= head.size(); ++i) {
+    if (i == head.size() || head[i] == '\n' || head[i] == '\r') {
+      longest = std::max(longest, i - start);
+      start = i + 1;
+    }
+  }
+  return std::clamp<std::size_t>(2 * longest, kSampleBlockBytes, kSampleBlockMaxBytes);
+}
+
+// The last lines that show what the data look like (at most kTailLines of them).
+constexpr std::size_t kTailLines = 16;
+std::vector<std::string> LastLines(const std::vector<std::string>& lines) {
+  const std::size_t n = std::min(kTailLines, lines.size());
+  return {lines.end() - static_cast<std::ptrdiff_t>(n), lines.end()};
+}
+
+// A shape of the data lines: the field count that most lines have under a separator.
+struct LineShape {
+  char separator;
+  std::size_t fields;
+};
+
+// The shapes the lines have: for each separator under which at least 70% of the lines that
+// are not blank have one count of two or more fields.
+std::vector<LineShape> ShapesOf(const std::vector<std::string>& lines, bool quotes) {
+  std::vector<LineShape> shapes;
+  for (const char separator : kSeparators) {
+    std::map<std::size_t, std::size_t> counts;
+    std::size_t body = 0;
+    for (const auto& line : lines) {
+      const Fields f = SplitFields(line, separator, quotes);
+      if (IsBlank(f)) continue;
+      ++counts[f.size()];
+      ++body;
+    }
+    if (body < 2) continue;
+    const auto mode = std::max_element(counts.begin(), counts.end(),
+                                       [](auto& a, auto& b) { return a.second < b.second; });
+    if (mode->first >= 2 && mode->second * 10 >= body * 7)
+      shapes.push_back({separator, mode->first});
+  }
+  return shapes;
+}
+
+// The first of lines[0, limit) that starts a run of kDataRun lines (blank ones passed over) of
+// one of the shapes.
+std::optional<std::size_t> RunStart(const std::vector<std::string>& lines,
+                                    const std::vector<LineShape>& shapes, bool quotes,
+                                    std::size_t limit) {
+  std::optional<std::size_t> first;
+  for (const LineShape& shape : shapes) {
+    std::size_t run = 0, start = 0;
+    for (std::size_t i = 0; i < lines.size() && (run > 0 || i < limit); ++i) {
+      const Fields f = SplitFields(lines[i], shape.separator, quotes);
+      if (IsBlank(f)) continue;
+      if (f.size() != shape.fields) {
+        run = 0;
+        continue;
+      }
+      if (run++ == 0) start = i;
+      if (run == kDataRun) {
+        if (!first || start < *first) first = start;
+        break;
+      }
+    }
+  }
+  return first;
+}
+
+// Whether a head that is not the whole file reaches the table: it holds enough lines, and the
+// shape of the lines at the file's end starts a run of lines in the head's first half, so that
+// the second half shows the data. A tail without a shape asks for nothing beyond the lines.
+bool HeadReachesTable(std::string_view head, std::string_view tail) {
+  const std::vector<std::string> lines = WholeLinesOf(head);
+  if (lines.size() < 2 * (kDataRun + 1)) return false;
+  std::vector<std::string> tailLines = WholeLinesOf(tail);
+  if (!tailLines.empty()) tailLines.erase(tailLines.begin());  // cut at its start
+  const bool quotes = head.find('"') != std::string_view::npos;
+  const std::vector<LineShape> shapes = ShapesOf(LastLines(tailLines), quotes);
+  return shapes.empty() || RunStart(lines, shapes, quotes, lines.size() / 2).has_value();
+}
+
 }  // namespace
 
 CsvSample SampleOf(std::string_view content) {
   CsvSample sample;
   std::string text(content);
+  const Utf16Form form = Utf16FormOf(content);
   if (auto utf8 = TranscodeUtf16(content)) {
-    sample.encoding = content[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
+    sample.encoding = Utf16Name(form);
     text = std::move(*utf8);
   }
   sample.head = text.substr(0, kSampleHeadBytes);
@@ -559,38 +689,59 @@ std::optional<CsvSample> ReadCsvSample(const std::string& path) {
     block.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return block;
   };
-  CsvSample sample;
-  std::string mark = readAt(0, 2);
-  const bool utf16 = mark == "\xFF\xFE" || mark == "\xFE\xFF";
+  const Utf16Form form = Utf16FormOf(readAt(0, 4096));
+  const bool utf16 = IsUtf16(form);
   const std::size_t unit = utf16 ? 2 : 1;  // UTF-16 blocks start at even offsets
-  const std::string raw = readAt(0, kSampleHeadBytes * unit);
-  sample.headIsWhole = raw.size() >= size;
-  if (utf16) {
-    sample.encoding = mark == "\xFF\xFE" ? "UTF-16LE" : "UTF-16BE";
-    sample.head = TranscodeUtf16(raw).value_or("");
-  } else {
-    sample.head = raw;
+  const bool marked = form == Utf16Form::kLittleMarked || form == Utf16Form::kBigMarked;
+  const auto textOf = [&](std::string_view raw, bool atStart) {
+    if (!utf16) return std::string(raw);
+    if (atStart && marked) raw.remove_prefix(std::min<std::size_t>(2, raw.size()));
+    return TranscodeUtf16(raw, form);
+  };
+  // A block after the head: bytes at offset (aligned to the unit), cut to whole lines later.
+  const auto blockAt = [&](std::uint64_t offset, std::size_t bytes) {
+    offset -= offset % unit;
+    return textOf(readAt(offset, bytes), false);
+  };
+
+  // The head grows until its first half reaches the lines shaped like the file's end, so that
+  // a long preamble or very long lines do not leave the table out of it.
+  CsvSample sample;
+  std::size_t headBytes = kSampleHeadBytes * unit;
+  std::size_t blockBytes = kSampleBlockBytes * unit;
+  std::size_t rawHead = 0;
+  for (;;) {
+    const std::string raw = readAt(0, headBytes);
+    rawHead = raw.size();
+    sample.headIsWhole = raw.size() >= size;
+    sample.head = textOf(raw, true);
+    if (sample.headIsWhole) break;
+    blockBytes = SampleBlockBytes(sample.head) * unit;
+    const std::uint64_t tailBytes = std::min<std::uint64_t>(blockBytes, size - rawHead);
+    if (HeadReachesTable(sample.head, blockAt(size - tailBytes, tailBytes))) break;
+    if (headBytes >= kSampleHeadMaxBytes * unit) {
+      sample.tableNotReached = true;
+      break;
+    }
+    headBytes = std::min(headBytes * 2, kSampleHeadMaxBytes * unit);
   }
   if (!sample.headIsWhole) {
-    const std::uint64_t rest = size - raw.size();
-    const std::size_t blockBytes = kSampleBlockBytes * unit;
+    const std::uint64_t rest = size - rawHead;
     for (std::size_t k = 1; k <= kSampleBlocks && rest > blockBytes; ++k) {
-      std::uint64_t offset = raw.size() + (rest - blockBytes) * k / kSampleBlocks;
-      offset -= offset % unit;
-      const std::string block = readAt(offset, blockBytes);
-      sample.later.push_back(utf16 ? TranscodeUtf16(mark + block).value_or("") : block);
+      sample.later.push_back(
+          blockAt(rawHead + (rest - blockBytes) * k / kSampleBlocks, blockBytes));
     }
   }
   ::close(fd);
-  if (!utf16) {
-    if (sample.head.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-      sample.encoding = "UTF-8 with BOM";
-    } else {
-      const bool ascii = std::all_of(sample.head.begin(), sample.head.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-      std::u16string decoded = DecodeLocalBytes(sample.head);
-      sample.encoding = ascii ? "ASCII" : (ToUtf8(decoded) == sample.head ? "UTF-8" : "8-bit");
-    }
+  if (utf16) {
+    sample.encoding = Utf16Name(form);
+  } else if (sample.head.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    sample.encoding = "UTF-8 with BOM";
+  } else {
+    const bool ascii = std::all_of(sample.head.begin(), sample.head.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::u16string decoded = DecodeLocalBytes(sample.head);
+    sample.encoding = ascii ? "ASCII" : (ToUtf8(decoded) == sample.head ? "UTF-8" : "8-bit");
   }
   return sample;
 }
@@ -599,6 +750,12 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   DetectedSettings result;
   auto& notes = result.notes;
   notes.push_back("encoding " + sample.encoding);
+  if (sample.tableNotReached) {
+    result.undecided = "no table in the first " + std::to_string(kSampleHeadMaxBytes >> 20) +
+                       " MB of the file: the settings are the defaults";
+    notes.push_back("could not decide: " + result.undecided);
+    return result;
+  }
   std::string_view head = sample.head;
   if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
 
@@ -622,6 +779,18 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     lines.later.push_back(std::move(blockLines));
   }
   if (lines.head.empty()) return result;
+  // Where the lines shaped like the sample's last ones start: a preamble longer than half the
+  // head does not count as data.
+  {
+    const auto& last = lines.later.empty() ? lines.head : lines.later.back();
+    const bool quotes = head.find('"') != std::string_view::npos;
+    const auto start =
+        RunStart(lines.head, ShapesOf(LastLines(last), quotes), quotes, lines.head.size());
+    if (start && *start > lines.head.size() / 2) {
+      lines.bodyStart = *start;
+      notes.push_back("the lines shaped like the data start on line " + std::to_string(*start + 1));
+    }
+  }
 
   // Separator: the one whose lines most often have one field count, with the most numbers
   // and dates per line; an Excel "sep=" line decides alone.
@@ -636,8 +805,8 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     if (declared && separator != *declared) continue;
     for (const bool decimalComma : {false, true}) {
       if (decimalComma && separator == ',') continue;
-      const Reading r = Read(lines, separator, anyQuote, decimalComma);
-      if (r.score > best.score + 1e-9) best = r;
+      Reading r = Read(lines, separator, anyQuote, decimalComma);
+      if (r.score > best.score + 1e-9) best = std::move(r);
     }
   }
   if (best.score == 0) {
@@ -652,18 +821,22 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
 
   // Decimal comma: only when commas were needed to read the numbers.
   if (best.decimalComma) {
-    const Reading withPoints = Read(lines, best.separator, anyQuote, false);
+    Reading withPoints = Read(lines, best.separator, anyQuote, false);
     if (withPoints.score + 1e-9 < best.score) {
       result.import.decimalComma = true;
       notes.push_back("decimal comma: numbers such as 1,5 in the data");
     } else {
-      best = withPoints;
+      best = std::move(withPoints);
     }
   }
 
   // Data start, preamble and header.
   const std::vector<Kind> kinds = ColumnKinds(best);
-  const std::size_t firstData = FirstDataLine(best, kinds).value_or(0);
+  std::size_t firstData = FirstDataLine(best, kinds).value_or(0);
+  // Data lines with a bad field (a broken date, a word among numbers) before the first run
+  // belong to the data: none of them is taken for the header or the preamble.
+  while (firstData > 0 && IsBrokenDataLine(best.head[firstData - 1], kinds, best.decimalComma))
+    --firstData;
   const std::optional<std::size_t> headerLine =
       firstData > 0 ? HeaderLine(best, kinds, firstData) : std::nullopt;
   const bool header = headerLine.has_value();
@@ -708,7 +881,8 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     for (std::size_t i = 0; i < f.size() && i < kinds.size(); ++i) {
       const Kind kind = Classify(f[i], best.decimalComma);
       if (kind == Kind::kEmpty || kind == Kind::kMissing) ++missing;
-      if (kinds[i] == Kind::kNumber && kind == Kind::kText) ++textInNumbers;
+      if ((kinds[i] == Kind::kNumber || kinds[i] == Kind::kDate) && kind == Kind::kText)
+        ++textInNumbers;
     }
     data.push_back(&f);
   };
@@ -721,7 +895,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     if (missing) why += std::to_string(missing) + " empty or null fields, ";
     if (shortLines) why += std::to_string(shortLines) + " short lines, ";
     if (blank) why += std::to_string(blank) + " blank lines, ";
-    if (textInNumbers) why += std::to_string(textInNumbers) + " words among numbers, ";
+    if (textInNumbers) why += std::to_string(textInNumbers) + " words among numbers or dates, ";
     if (between) why += std::to_string(between) + " lines between header and data, ";
     notes.push_back("missing values as gaps: " + why.substr(0, why.size() - 2));
   }
@@ -744,7 +918,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
         notes.push_back("column " + std::to_string(c) +
                         " looks like dates but no one format reads it");
       }
-    } else if (ReadsAll(*format, fields)) {
+    } else if (ReadsColumn(*format, fields)) {
       result.dateColumns.push_back(c);
     } else {
       notes.push_back("column " + std::to_string(c) +
@@ -752,6 +926,20 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     }
   }
   if (format) {
+    // A date the format does not read is a gap, not a zero.
+    std::vector<std::string> dates;
+    for (const std::size_t c : result.dateColumns) {
+      for (const Fields* f : data) {
+        if (c < f->size() && Classify((*f)[c], best.decimalComma) == Kind::kDate)
+          dates.emplace_back(Trim((*f)[c]));
+      }
+    }
+    const std::size_t unread = Unread(*format, dates);
+    if (unread > 0 && result.import.missing != MissingMode::kGap) {
+      result.import.missing = MissingMode::kGap;
+      notes.push_back("missing values as gaps: " + std::to_string(unread) +
+                      " dates the format does not read");
+    }
     result.dataTimeFormat = *format;
     notes.push_back("date-time columns " + Join(result.dateColumns) + ": " + ToUtf8(*format));
     // The loader recognises date columns on the first data line by the date pattern.

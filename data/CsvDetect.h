@@ -16,13 +16,19 @@ namespace vexaplot {
 struct CsvSample {
   std::string head;                // the file's first bytes (a UTF-8 byte-order mark kept)
   bool headIsWhole = true;         // the head holds the whole file
+  bool tableNotReached = false;    // the head stopped at its limit before the table started
   std::vector<std::string> later;  // blocks after the head, each cut to whole lines
-  std::string encoding = "8-bit";  // "UTF-16LE", "UTF-16BE", "UTF-8 with BOM", "UTF-8", "ASCII"
+  std::string encoding = "8-bit";  // "UTF-16LE", "UTF-16BE" (each perhaps " without BOM"),
+                                   // "UTF-8 with BOM", "UTF-8", "ASCII"
 };
 
-// Bytes of the head and of each later block, and the number of later blocks.
+// Bytes of the head and of each later block, and the number of later blocks. The head grows
+// (up to its limit) until it reaches lines shaped like those at the file's end; blocks grow to
+// hold several of the head's longest lines.
 inline constexpr std::size_t kSampleHeadBytes = 64 * 1024;
+inline constexpr std::size_t kSampleHeadMaxBytes = 8 * 1024 * 1024;
 inline constexpr std::size_t kSampleBlockBytes = 4 * 1024;
+inline constexpr std::size_t kSampleBlockMaxBytes = 512 * 1024;
 inline constexpr std::size_t kSampleBlocks = 16;
 
 // Reads a sample of the file at path (UTF-8 path). Nothing when it cannot be read.
@@ -37,12 +43,13 @@ struct DetectedSettings {
   ImportSettings import;
   std::vector<std::size_t> dateColumns;  // columns read with dataTimeFormat
   std::vector<std::string> notes;        // one line per decision, for people
+  std::string undecided;  // why the settings are the defaults when detection could not decide
 };
 
 // Detects separator (, ; tab space |), line ends, skipped lines, header, quotes, decimal
 // comma, date-time columns with one format that reads every sampled field of them, and
 // whether missing values must be gaps. Never throws; a sample without structure gives the
-// defaults.
+// defaults, as does a sample whose head never reached the table (undecided then says so).
 DetectedSettings DetectCsvSettings(const CsvSample& sample);
 
 // The settings as command-line flags of vexaplot-csv, defaults left out; the date-time format

@@ -650,11 +650,14 @@ ReadOutcome ReadWhole(int fd, std::uint64_t length, std::string& content) {
   return shrunk ? ReadOutcome::kShrunk : ReadOutcome::kDone;
 }
 
-// Whether the file starts with a UTF-16 byte-order mark (the file offset is left as it was).
-bool StartsWithUtf16Mark(int fd) {
-  unsigned char mark[2] = {};
-  if (::pread(fd, mark, 2, 0) != 2) return false;
-  return (mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF);
+// Whether the file is UTF-16 text, by its byte-order mark or by its first units (the file
+// offset is left as it was).
+bool IsUtf16File(int fd) {
+  std::string start(4096, '\0');
+  const ssize_t n = ::pread(fd, start.data(), start.size(), 0);
+  if (n <= 0) return false;
+  start.resize(static_cast<std::size_t>(n));
+  return IsUtf16(Utf16FormOf(start));
 }
 
 ParseOptions OptionsOf(const LoadSettings& settings, std::uint64_t length) {
@@ -703,7 +706,7 @@ int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings,
   LoadResult result;
   ReadOutcome outcome = ReadOutcome::kReadError;
   try {
-    if (settings.import.NeedsGeneralReader() || StartsWithUtf16Mark(fd)) {
+    if (settings.import.NeedsGeneralReader() || IsUtf16File(fd)) {
       std::string content;
       outcome = ReadWhole(fd, length, content);
       if (outcome != ReadOutcome::kReadError && stop.IsSet()) outcome = ReadOutcome::kStopped;

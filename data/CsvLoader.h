@@ -119,9 +119,9 @@ bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult&
               const std::function<void(std::uint64_t)>& progress = {});
 
 // The whole load: opens settings.file (a regular file only), reads as many bytes as it held
-// when opened, parses them and sends the notices in order to listener. A file that starts with
-// a UTF-16 byte-order mark is read whole and turned into UTF-8 before it is parsed, as is every
-// file whose settings need the general reader; the others stream through a window of lines. Returns
+// when opened, parses them and sends the notices in order to listener. A UTF-16 file (with a
+// byte-order mark, or recognised by its first units) is read whole and turned into UTF-8 before
+// it is parsed, as is every file whose settings need the general reader; the others stream through a window of lines. Returns
 // 0. Checks stop while reading and between lines; a stopped load sends no data.
 int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings, CLoadListener& listener);
 

@@ -1,5 +1,6 @@
 #include "TextConv.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vexaplot {
@@ -124,18 +125,50 @@ std::string ToUtf8(std::u16string_view text) {
   return out;
 }
 
-std::optional<std::string> TranscodeUtf16(std::string_view bytes) {
-  if (bytes.size() < 2) return std::nullopt;
+Utf16Form Utf16FormOf(std::string_view bytes) {
+  if (bytes.size() < 2) return Utf16Form::kNone;
   const auto b0 = static_cast<unsigned char>(bytes[0]);
   const auto b1 = static_cast<unsigned char>(bytes[1]);
-  bool bigEndian = false;
-  if (b0 == 0xFE && b1 == 0xFF) {
-    bigEndian = true;
-  } else if (!(b0 == 0xFF && b1 == 0xFE)) {
-    return std::nullopt;
+  if (b0 == 0xFF && b1 == 0xFE) return Utf16Form::kLittleMarked;
+  if (b0 == 0xFE && b1 == 0xFF) return Utf16Form::kBigMarked;
+  const std::size_t units = std::min<std::size_t>(bytes.size(), 4096) / 2;
+  if (units < 2) return Utf16Form::kNone;
+  const auto isAscii = [](unsigned char c) {
+    return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\r' || c == '\n';
+  };
+  std::size_t little = 0, big = 0;
+  for (std::size_t i = 0; i < units; ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    if (first == 0 && second == 0) return Utf16Form::kNone;
+    little += second == 0 && isAscii(first) ? 1 : 0;
+    big += first == 0 && isAscii(second) ? 1 : 0;
   }
-  const std::size_t units = (bytes.size() - 2) / 2;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
+  if (little * 2 >= units && big == 0) return Utf16Form::kLittle;
+  if (big * 2 >= units && little == 0) return Utf16Form::kBig;
+  return Utf16Form::kNone;
+}
+
+std::string Utf16Name(Utf16Form form) {
+  switch (form) {
+    case Utf16Form::kNone:
+      return {};
+    case Utf16Form::kLittleMarked:
+      return "UTF-16LE";
+    case Utf16Form::kBigMarked:
+      return "UTF-16BE";
+    case Utf16Form::kLittle:
+      return "UTF-16LE without BOM";
+    case Utf16Form::kBig:
+      return "UTF-16BE without BOM";
+  }
+  return {};
+}
+
+std::string TranscodeUtf16(std::string_view bytes, Utf16Form form) {
+  const bool bigEndian = form == Utf16Form::kBig || form == Utf16Form::kBigMarked;
+  const std::size_t units = bytes.size() / 2;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::u16string text(units, u'\0');
   for (std::size_t i = 0; i < units; ++i) {
     const unsigned hi = bigEndian ? p[2 * i] : p[2 * i + 1];
@@ -143,6 +176,13 @@ std::optional<std::string> TranscodeUtf16(std::string_view bytes) {
     text[i] = static_cast<char16_t>((hi << 8) | lo);
   }
   return ToUtf8(text);
+}
+
+std::optional<std::string> TranscodeUtf16(std::string_view bytes) {
+  const Utf16Form form = Utf16FormOf(bytes);
+  if (!IsUtf16(form)) return std::nullopt;
+  const bool marked = form == Utf16Form::kLittleMarked || form == Utf16Form::kBigMarked;
+  return TranscodeUtf16(bytes.substr(marked ? 2 : 0), form);
 }
 
 }  // namespace vexaplot

@@ -21,9 +21,28 @@ std::u16string DecodeLocalBytes(std::string_view bytes);
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view bytes);
 
-// The UTF-8 form of text that starts with a UTF-16 byte-order mark (FF FE little-endian, FE FF
-// big-endian), the mark left out; nothing for any other bytes. Unpaired surrogates become
-// U+FFFD; an odd last byte is dropped.
+// How a text is written in UTF-16, when it is.
+enum class Utf16Form {
+  kNone,
+  kLittleMarked,  // starts with FF FE
+  kBigMarked,     // starts with FE FF
+  kLittle,        // no mark; the zero high bytes of ASCII text stand at odd offsets
+  kBig,           // no mark; they stand at even offsets
+};
+
+// The UTF-16 form of bytes by their mark, else by their first 4 KB: text without a mark is
+// taken for UTF-16 when no unit there is zero and at least half of them are ASCII characters
+// (printable, tab, CR or LF) with a zero high byte on the same side. kNone otherwise.
+Utf16Form Utf16FormOf(std::string_view bytes);
+inline bool IsUtf16(Utf16Form form) { return form != Utf16Form::kNone; }
+// "UTF-16LE" or "UTF-16BE", with " without BOM" when unmarked; "" for kNone.
+std::string Utf16Name(Utf16Form form);
+
+// The UTF-8 form of UTF-16 text (as Utf16FormOf tells it), a mark left out; nothing for any
+// other bytes. Unpaired surrogates become U+FFFD; an odd last byte is dropped.
 std::optional<std::string> TranscodeUtf16(std::string_view bytes);
+// The UTF-8 form of bytes known to be UTF-16 of the given form (a part cut from such a file at
+// an even offset: kLittleMarked and kBigMarked read as kLittle and kBig, no mark skipped).
+std::string TranscodeUtf16(std::string_view bytes, Utf16Form form);
 
 }  // namespace vexaplot

@@ -170,6 +170,16 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   columns->addLayout(left);
   columns->addWidget(m_preview, 1);
   auto* layout = new QVBoxLayout(this);
+  if (!detected.undecided.empty()) {
+    // Settings that detection could not choose say so before the user relies on them.
+    auto* undecided = new QLabel(
+        tr("Detection could not decide: %1.").arg(QString::fromStdString(detected.undecided)),
+        this);
+    undecided->setObjectName(QStringLiteral("ImportUndecided"));
+    undecided->setWordWrap(true);
+    undecided->setStyleSheet(QStringLiteral("color: #a04000; font-weight: bold"));
+    layout->addWidget(undecided);
+  }
   layout->addLayout(columns, 1);
   layout->addWidget(m_buttons);
   resize(900, 560);
@@ -337,9 +347,8 @@ void CImportDialog::ShowDateReading(const LoadResult& result, char separator,
 
   QStringList names;
   for (std::size_t c : columns) {
-    names << QStringLiteral("\"%1\"").arg(c < result.names.size()
-                                                ? QString::fromStdU16String(result.names[c])
-                                                : QString::number(c));
+    names << QStringLiteral("\"%1\"").arg(
+        c < result.names.size() ? QString::fromStdU16String(result.names[c]) : QString::number(c));
   }
   const QString where = columns.size() == 1 ? tr("the date column %1").arg(names.front())
                                             : tr("the date columns %1").arg(names.join(", "));

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "CsvLoader.h"
-#include "LoadCollector.h"
 #include "DateTime.h"
+#include "LoadCollector.h"
 #include "TextConv.h"
 #include "WorkerThread.h"
 
@@ -61,6 +61,20 @@ TEST(CsvDetect, SmallFilesEachShowingOneDecision) {
       {"ISO with T", "t,v\n2020-01-01T10:00:00Z,1\n2020-01-01T10:00:01Z,2\n",
        "--date-format '%Y-%m-%dT%H:%M:%S'"},
       {"the default format is left out", "t,v\n01/02/2020 10:00:00,1\n02/02/2020 10:00:00,2\n", ""},
+      // A row with a bad date is data: never the header, never the preamble; it becomes a gap.
+      {"broken date in the first data row",
+       "time,value\n2020-Foo-01 10:05:00,6\n2020-01-01 10:01:00,2\n2020-01-01 10:02:00,3\n"
+       "2020-01-01 10:03:00,4\n2020-01-01 10:04:00,5\n2020-01-01 10:05:00,6\n",
+       "--missing gap --date-format '%Y-%m-%d %H:%M:%S'"},
+      {"broken date among the first rows, no header",
+       "2020-01-01 10:00:00,1\n2020-01-01 10:01:00,2\n2020-13-01 10:02:00,3\n"
+       "2020-Foo-01 10:03:00,4\n2020-01-01 10:04:00,5\n2020-01-01 10:05:00,6\n"
+       "2020-01-01 10:06:00,7\n2020-01-01 10:07:00,8\n2020-01-01 10:08:00,9\n",
+       "--missing gap --date-format '%Y-%m-%d %H:%M:%S'"},
+      {"a time no clock shows does not cost the column its format",
+       "time,value\n01.02.2020 10:00:00,1\n01.02.2020 99:99:99,2\n01.02.2020 10:02:00,3\n"
+       "01.02.2020 10:03:00,4\n",
+       "--missing gap --date-format '%d.%m.%Y %H:%M:%S'"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -69,9 +83,12 @@ TEST(CsvDetect, SmallFilesEachShowingOneDecision) {
 }
 
 TEST(CsvDetect, Utf16FilesAreTranscodedFirst) {
-  std::string bytes = "\xFF\xFE";
-  for (char c : std::string("a;b\r\n1;2\r\n3;4\r\n")) bytes += std::string{c, '\0'};
-  EXPECT_EQ(Flags(bytes), "--separator 59");
+  for (const std::string mark : {"\xFF\xFE", ""}) {
+    std::string bytes = mark;
+    for (char c : std::string("a;b\r\n1;2\r\n3;4\r\n")) bytes += std::string{c, '\0'};
+    EXPECT_EQ(Flags(bytes), "--separator 59");
+    EXPECT_EQ(SampleOf(bytes).encoding, mark.empty() ? "UTF-16LE without BOM" : "UTF-16LE");
+  }
 }
 
 std::filesystem::path TempFile(const std::string& name, const std::string& bytes) {
@@ -119,6 +136,67 @@ LoadResult LoadWith(const std::filesystem::path& path, const DetectedSettings& d
   LoadThreadProc(stop, settings, collector);
   EXPECT_TRUE(collector.failures.empty());
   return std::move(collector.result);
+}
+
+// Lines before the table (comments, a long header) that fill the head do not fool detection:
+// the head grows until it shows the lines shaped like the file's end, up to a limit past
+// which detection says it could not decide.
+TEST(CsvDetect, LongPreamblesAndLongLinesReachTheTable) {
+  const auto comments = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+      text += "# comment line " + std::to_string(i) + " of the preamble " + std::to_string(3 * i) +
+              "\n";
+    return text;
+  };
+  const auto table = [](int rows) {
+    std::string text = "time,a,b,c\n";
+    for (int i = 0; i < rows; ++i) {
+      text += std::to_string(i) + "," + std::to_string(i) + ".5," + std::to_string(i % 7) + "," +
+              std::to_string(i * 13 % 101) + "\n";
+    }
+    return text;
+  };
+  std::string wide;
+  for (int i = 0; i < 20000; ++i)
+    wide += (i ? ";" : "") + std::string("channel") + std::to_string(i);
+  wide += "\n";
+  for (int r = 0; r < 40; ++r) {
+    for (int i = 0; i < 20000; ++i) wide += (i ? ";" : "") + std::to_string((r * i) % 97) + ".5";
+    wide += "\n";
+  }
+  const struct {
+    const char* name;
+    std::string content;
+    std::string flags;
+    std::size_t columns;  // of the load with the detected settings
+  } rows[] = {
+      {"a preamble longer than the head, short table", comments(5000) + table(20),
+       "--skip-lines 5000", 4},
+      {"a preamble longer than the head, long table", comments(5000) + table(200000),
+       "--skip-lines 5000", 4},
+      {"a header line longer than the head", wide, "--separator 59", 20000},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto path = TempFile("long.csv", row.content);
+    const auto sample = ReadCsvSample(path.string());
+    ASSERT_TRUE(sample);
+    const DetectedSettings detected = DetectCsvSettings(*sample);
+    EXPECT_EQ(DetectedFlags(detected), row.flags);
+    EXPECT_TRUE(detected.undecided.empty());
+    EXPECT_EQ(LoadWith(path, detected).columns.size(), row.columns);
+    std::filesystem::remove(path);
+  }
+  // A table that starts beyond the limit: the defaults, and why.
+  const auto path = TempFile("late.csv", comments(int(kSampleHeadMaxBytes / 40) + 10) + table(20));
+  const auto sample = ReadCsvSample(path.string());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(sample);
+  EXPECT_TRUE(sample->tableNotReached);
+  const DetectedSettings detected = DetectCsvSettings(*sample);
+  EXPECT_EQ(DetectedFlags(detected), "");
+  EXPECT_NE(detected.undecided.find("no table in the first 8 MB"), std::string::npos);
 }
 
 // OLE day number of a wall-clock date and time.

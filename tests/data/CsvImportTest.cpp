@@ -372,8 +372,8 @@ TEST(CsvImport, QuoteThatIsNeverClosedTakesNoMoreThanItsLine) {
   }
 }
 
-std::string Utf16(const std::u16string& text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+std::string Utf16(const std::u16string& text, bool bigEndian, bool mark = true) {
+  std::string bytes = !mark ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (char16_t c : text) {
     const char hi = static_cast<char>(c >> 8);
     const char lo = static_cast<char>(c & 0xFF);
@@ -382,22 +382,24 @@ std::string Utf16(const std::u16string& text, bool bigEndian) {
   return bytes;
 }
 
-// UTF-16 files with a byte-order mark read as their text, whatever the settings.
+// UTF-16 files read as their text, whatever the settings, with a byte-order mark or without
+// one (told by the zero high bytes of the text's ASCII characters).
 TEST(CsvImport, ReadsUtf16FilesInBothByteOrders) {
   const std::u16string text = u"T/\u00b0C;P\r\n21,5;3\r\n22;4\r\n";
-  for (bool bigEndian : {false, true}) {
-    for (bool decimalComma : {false, true}) {
-      SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + " endian, decimal comma " +
-                   (decimalComma ? "on" : "off"));
-      ImportSettings import;
-      import.decimalComma = decimalComma;
-      const LoadResult result = LoadFile(Utf16(text, bigEndian), import, ';');
-      EXPECT_EQ(result.names, (std::vector<std::u16string>{u"T/\u00b0C", u"P"}));
-      ASSERT_EQ(result.columns.size(), 2u);
-      EXPECT_TRUE(SameValues(Values(result.columns[0]), {0, decimalComma ? 21.5 : 21, 22}));
-      EXPECT_TRUE(SameValues(Values(result.columns[1]), {0, 3, 4}));
+  for (bool mark : {true, false})
+    for (bool bigEndian : {false, true}) {
+      for (bool decimalComma : {false, true}) {
+        SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + " endian, decimal comma " +
+                     (decimalComma ? "on" : "off") + (mark ? "" : ", no mark"));
+        ImportSettings import;
+        import.decimalComma = decimalComma;
+        const LoadResult result = LoadFile(Utf16(text, bigEndian, mark), import, ';');
+        EXPECT_EQ(result.names, (std::vector<std::u16string>{u"T/\u00b0C", u"P"}));
+        ASSERT_EQ(result.columns.size(), 2u);
+        EXPECT_TRUE(SameValues(Values(result.columns[0]), {0, decimalComma ? 21.5 : 21, 22}));
+        EXPECT_TRUE(SameValues(Values(result.columns[1]), {0, 3, 4}));
+      }
     }
-  }
 }
 
 TEST(CsvImport, TranscodesUtf16) {
@@ -408,6 +410,20 @@ TEST(CsvImport, TranscodesUtf16) {
   EXPECT_EQ(TranscodeUtf16(std::string("\xFE\xFF\x00z\xD8\x00", 6)), "z\xEF\xBF\xBD");
   EXPECT_EQ(TranscodeUtf16("\xEF\xBB\xBFx"), std::nullopt);
   EXPECT_EQ(TranscodeUtf16("ab"), std::nullopt);
+  // Without a mark: ASCII text with its zero high bytes on one side.
+  EXPECT_EQ(TranscodeUtf16(std::string("a\0,\0"
+                                       "1\0\n\0",
+                                       8)),
+            "a,1\n");
+  EXPECT_EQ(TranscodeUtf16(std::string("\0a\0,\0"
+                                       "1\0\n",
+                                       8)),
+            "a,1\n");
+  // Binary data (zero units) and plain 8-bit text are no UTF-16.
+  EXPECT_EQ(TranscodeUtf16(std::string("\x05\0\0\0\x07\0\0\0", 8)), std::nullopt);
+  EXPECT_EQ(TranscodeUtf16("a,1\nb,2\n"), std::nullopt);
+  EXPECT_EQ(Utf16FormOf(std::string("a\0b\0", 4)), Utf16Form::kLittle);
+  EXPECT_EQ(Utf16Name(Utf16Form::kLittle), "UTF-16LE without BOM");
 }
 
 // A file read with skipped lines and header choice by the plain reader, streamed through a

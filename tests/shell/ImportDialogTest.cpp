@@ -61,6 +61,24 @@ void ChooseByKeys(QComboBox* box, int value) {
   while (box->currentIndex() > target) QTest::keyClick(box, Qt::Key_Up);
 }
 
+// Settings that detection could not choose are the defaults, and the dialog says so.
+TEST_F(ImportDialogTest, SaysWhenDetectionCouldNotDecide) {
+  CsvSample sample = SampleOf("# comment 1 2 3\n# comment 4 5 6\n");
+  sample.headIsWhole = false;
+  sample.tableNotReached = true;
+  CImportDialog undecided("test.csv", sample, DetectCsvSettings(sample));
+  undecided.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&undecided));
+  const auto* label = undecided.findChild<QLabel*>(QStringLiteral("ImportUndecided"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_TRUE(label->text().startsWith(QStringLiteral("Detection could not decide: no table")));
+  EXPECT_EQ(undecided.findChild<QComboBox*>(QStringLiteral("ImportSeparator"))->currentData(), 44);
+
+  const auto decided = DialogOn("a;b\n1;2\n3;4\n");
+  EXPECT_EQ(decided->findChild<QLabel*>(QStringLiteral("ImportUndecided")), nullptr);
+}
+
 TEST_F(ImportDialogTest, SeparatorChoiceSplitsThePreviewColumns) {
   auto dialog = DialogOn("a;b:c\n1;2:3\n4;5:6\n");
   QTableWidget* preview = dialog->Preview();
