@@ -107,6 +107,13 @@ QString WritePdfFile(const std::vector<ExportPage>& pages, const QString& title,
 }
 
 QString WritePngFile(CGraphPage& page, const QString& path, const ExportOptions& options) {
+  if (PngPixels(options) > kMostPngPixels) {
+    const QSize pixels = PngSize(options);
+    return QObject::tr("an image of %1 x %2 pixels is more than the %3 megapixels a PNG may have")
+        .arg(pixels.width())
+        .arg(pixels.height())
+        .arg(kMostPngPixels / 1'000'000);
+  }
   CExportFile file(path);
   if (!file.Open()) return file.Failure();
   const QImage image = PageImage(page, options);
@@ -126,6 +133,11 @@ QString WriteSvgFile(CGraphPage& page, const QString& path, const ExportOptions&
 }
 
 }  // namespace
+
+qint64 PngPixels(const ExportOptions& options) {
+  const QSize pixels = PngSize(options);
+  return qint64{pixels.width()} * pixels.height();
+}
 
 QString WritePageFile(const ExportPage& page, const QString& path, const ExportOptions& options) {
   switch (options.format) {
@@ -256,6 +268,13 @@ int RunExport(const QString& out, const QString& format, const QString& size,
   const bool onePdf = out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
   if (onePdf && !format.isEmpty() && options.format != ExportFormat::Pdf) {
     Tell(QObject::tr("%1 is a PDF file; its format cannot be %2").arg(out, format));
+    return kExportUsage;
+  }
+  if (!onePdf && options.format == ExportFormat::Png && PngPixels(options) > kMostPngPixels) {
+    Tell(QObject::tr("size %1 is too large for PNG: at most %2 megapixels (width x height) a "
+                     "graph; SVG and PDF have no such limit")
+             .arg(size)
+             .arg(kMostPngPixels / 1'000'000));
     return kExportUsage;
   }
   if (out.isEmpty() || files.isEmpty()) {

@@ -30,6 +30,13 @@ struct ExportOptions {
   int dpi = 96;
 };
 
+// The most pixels (width x height) a PNG image may have: drawing one takes 4 bytes a pixel,
+// 400 MB at this limit. SVG and PDF are drawings and have no such limit.
+inline constexpr qint64 kMostPngPixels = 100'000'000;
+
+// The width x height of the PNG image of options.
+qint64 PngPixels(const ExportOptions& options);
+
 // A graph page to write and the base of its file name.
 struct ExportPage {
   CGraphPage* page = nullptr;

@@ -243,5 +243,19 @@ TEST_F(ExportFiles, ALinkWhereAFileGoesIsReplacedNotWrittenThrough) {
   }
 }
 
+// A PNG image larger than the limit is refused before any drawing, and no file is made.
+TEST_F(ExportFiles, APngOfMoreThanTheMostPixelsIsRefused) {
+  const Case png = Cases().front();
+  ExportOptions options;
+  options.size = QSize(10001, 10000);
+  EXPECT_GT(PngPixels(options), kMostPngPixels);
+  const QString why = WritePageFile({&m_page, QStringLiteral("wave")}, Target(png), options);
+  EXPECT_TRUE(why.contains(QStringLiteral("10001 x 10000 pixels"))) << why.toStdString();
+  EXPECT_TRUE(why.contains(QStringLiteral("100 megapixels"))) << why.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Target(png)));
+  options.size = QSize(10000, 10000);
+  EXPECT_EQ(PngPixels(options), kMostPngPixels);
+}
+
 }  // namespace
 }  // namespace vexaplot

@@ -147,5 +147,12 @@ for f in "$work/linked/levels-Level.svg" "$work/linked.pdf"; do
   [ -f "$f" ] && [ ! -L "$f" ] || fail "$f is not a file of its own"
 done
 
+# A PNG of more pixels than the limit is refused at once, with the limit named; SVG and PDF
+# have no such limit.
+run 2 --export "$work/huge" --size 10001x10000 "$work/levels.csv"
+grep -q "at most 100 megapixels" "$work/err.txt" || fail "limit not told: $(cat "$work/err.txt")"
+[ ! -e "$work/huge" ] || fail "a refused size made $work/huge"
+run 0 --export "$work/huge.pdf" --size 20000x20000 "$work/temps.csv"
+
 [ "$failures" -eq 0 ] && echo "export: all checks passed"
 exit $((failures > 0))
