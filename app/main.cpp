@@ -113,7 +113,8 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("png|svg|pdf"));
   const QCommandLineOption size(QStringLiteral("size"),
                                 QStringLiteral("Size of each graph of --export in pixels "
-                                               "(default 800x600)."),
+                                               "(default 800x600; a PNG at most 100 "
+                                               "megapixels)."),
                                 QStringLiteral("WxH"));
   const QCommandLineOption importDialog(
       QStringLiteral("import-dialog"),

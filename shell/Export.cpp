@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "ChildFrame.h"
+#include "ExportFile.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "SvgWriter.h"
@@ -56,6 +57,12 @@ QString SafeName(const QString& text) {
   return name;
 }
 
+// The pixels of the PNG image: the graph's size at options.dpi.
+QSize PngSize(const ExportOptions& options) {
+  const double scale = options.dpi / kScreenDpi;
+  return {qRound(options.size.width() * scale), qRound(options.size.height() * scale)};
+}
+
 // A PDF page of the graph's size at 96 pixels per inch, without margins.
 QPageLayout PdfPageLayout(const QSize& size) {
   const QSizeF points(size.width() * 72.0 / kScreenDpi, size.height() * 72.0 / kScreenDpi);
@@ -82,25 +89,66 @@ bool WritePdf(QPdfWriter& writer, const std::vector<ExportPage>& pages,
   return painter.end();
 }
 
+// One PDF document of the pages, titled title, in the file path; why it could not be written.
+QString WritePdfFile(const std::vector<ExportPage>& pages, const QString& title,
+                     const QString& path, const ExportOptions& options) {
+  CExportFile file(path);
+  if (!file.Open()) return file.Failure();
+  bool drawn = false;
+  {
+    QPdfWriter writer(&file);
+    writer.setTitle(title);
+    drawn = WritePdf(writer, pages, options);
+  }
+  if (!drawn) {
+    return file.Failure().isEmpty() ? QObject::tr("the PDF could not be drawn") : file.Failure();
+  }
+  return file.Commit() ? QString() : file.Failure();
+}
+
+QString WritePngFile(CGraphPage& page, const QString& path, const ExportOptions& options) {
+  if (PngPixels(options) > kMostPngPixels) {
+    const QSize pixels = PngSize(options);
+    return QObject::tr("an image of %1 x %2 pixels is more than the %3 megapixels a PNG may have")
+        .arg(pixels.width())
+        .arg(pixels.height())
+        .arg(kMostPngPixels / 1'000'000);
+  }
+  CExportFile file(path);
+  if (!file.Open()) return file.Failure();
+  const QImage image = PageImage(page, options);
+  if (image.isNull()) return QObject::tr("no memory for the image");
+  if (!image.save(&file, "PNG")) {
+    return file.Failure().isEmpty() ? QObject::tr("the PNG could not be made") : file.Failure();
+  }
+  return file.Commit() ? QString() : file.Failure();
+}
+
+QString WriteSvgFile(CGraphPage& page, const QString& path, const ExportOptions& options) {
+  CExportFile file(path);
+  if (!file.Open()) return file.Failure();
+  const QByteArray svg = PageSvg(page, options);
+  if (file.write(svg) != svg.size()) return file.Failure();
+  return file.Commit() ? QString() : file.Failure();
+}
+
 }  // namespace
 
-bool WritePageFile(const ExportPage& page, const QString& path, const ExportOptions& options) {
+qint64 PngPixels(const ExportOptions& options) {
+  const QSize pixels = PngSize(options);
+  return qint64{pixels.width()} * pixels.height();
+}
+
+QString WritePageFile(const ExportPage& page, const QString& path, const ExportOptions& options) {
   switch (options.format) {
     case ExportFormat::Png:
-      return PageImage(*page.page, options).save(path, "PNG");
-    case ExportFormat::Svg: {
-      QFile file(path);
-      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-      const QByteArray svg = PageSvg(*page.page, options);
-      return file.write(svg) == svg.size() && file.flush();
-    }
-    case ExportFormat::Pdf: {
-      QPdfWriter writer(path);
-      writer.setTitle(page.name);
-      return WritePdf(writer, {page}, options) && QFileInfo(path).size() > 0;
-    }
+      return WritePngFile(*page.page, path, options);
+    case ExportFormat::Svg:
+      return WriteSvgFile(*page.page, path, options);
+    case ExportFormat::Pdf:
+      return WritePdfFile({page}, page.name, path, options);
   }
-  return false;
+  return QObject::tr("unknown format");
 }
 
 std::vector<ExportPage> PagesToExport(const CMainFrame& frame) {
@@ -123,9 +171,8 @@ std::vector<ExportPage> PagesToExport(const CMainFrame& frame) {
 }
 
 QImage PageImage(CGraphPage& page, const ExportOptions& options) {
-  const double scale = options.dpi / kScreenDpi;
-  QImage image(qRound(options.size.width() * scale), qRound(options.size.height() * scale),
-               QImage::Format_ARGB32_Premultiplied);
+  QImage image(PngSize(options), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
   image.setDotsPerMeterX(qRound(options.dpi / 0.0254));
   image.setDotsPerMeterY(qRound(options.dpi / 0.0254));
   image.fill(Qt::white);
@@ -149,10 +196,9 @@ QStringList ExportPages(const std::vector<ExportPage>& pages, const QString& out
   QStringList written;
   if (out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
     if (pages.empty()) return written;
-    QPdfWriter writer(out);
-    writer.setTitle(QFileInfo(out).completeBaseName());
-    if (!WritePdf(writer, pages, options) || QFileInfo(out).size() == 0) {
-      error = QObject::tr("%1 could not be written").arg(out);
+    const QString why = WritePdfFile(pages, QFileInfo(out).completeBaseName(), out, options);
+    if (!why.isEmpty()) {
+      error = QObject::tr("%1 could not be written: %2").arg(out, why);
       return written;
     }
     written << out;
@@ -166,8 +212,9 @@ QStringList ExportPages(const std::vector<ExportPage>& pages, const QString& out
   // A page that cannot be written is told; the pages after it are written all the same.
   for (const ExportPage& page : pages) {
     const QString path = folder.filePath(page.name + u'.' + Suffix(options.format));
-    if (!WritePageFile(page, path, options)) {
-      if (error.isEmpty()) error = QObject::tr("%1 could not be written").arg(path);
+    const QString why = WritePageFile(page, path, options);
+    if (!why.isEmpty()) {
+      if (error.isEmpty()) error = QObject::tr("%1 could not be written: %2").arg(path, why);
       continue;
     }
     written << path;
@@ -221,6 +268,13 @@ int RunExport(const QString& out, const QString& format, const QString& size,
   const bool onePdf = out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
   if (onePdf && !format.isEmpty() && options.format != ExportFormat::Pdf) {
     Tell(QObject::tr("%1 is a PDF file; its format cannot be %2").arg(out, format));
+    return kExportUsage;
+  }
+  if (!onePdf && options.format == ExportFormat::Png && PngPixels(options) > kMostPngPixels) {
+    Tell(QObject::tr("size %1 is too large for PNG: at most %2 megapixels (width x height) a "
+                     "graph; SVG and PDF have no such limit")
+             .arg(size)
+             .arg(kMostPngPixels / 1'000'000));
     return kExportUsage;
   }
   if (out.isEmpty() || files.isEmpty()) {

@@ -30,6 +30,13 @@ struct ExportOptions {
   int dpi = 96;
 };
 
+// The most pixels (width x height) a PNG image may have: drawing one takes 4 bytes a pixel,
+// 400 MB at this limit. SVG and PDF are drawings and have no such limit.
+inline constexpr qint64 kMostPngPixels = 100'000'000;
+
+// The width x height of the PNG image of options.
+qint64 PngPixels(const ExportOptions& options);
+
 // A graph page to write and the base of its file name.
 struct ExportPage {
   CGraphPage* page = nullptr;
@@ -42,13 +49,16 @@ struct ExportPage {
 std::vector<ExportPage> PagesToExport(const CMainFrame& frame);
 
 // Writes pages to out: a path ending in ".pdf" (any case) gets one PDF with a page per graph;
-// any other path is a folder (made if missing) that gets "<name>.<png|svg|pdf>" per page.
-// Returns the files written, in order; on failure stops and sets error to what went wrong.
+// any other path is a folder (made if missing) that gets "<name>.<png|svg|pdf>" per page. Each
+// file is written as WritePageFile writes it. Returns the files written, in order; sets error to
+// what went wrong with the first file that could not be written, and writes the rest.
 QStringList ExportPages(const std::vector<ExportPage>& pages, const QString& out,
                         const ExportOptions& options, QString& error);
 
-// Writes one page to the file path in the format of options; false when it could not be written.
-bool WritePageFile(const ExportPage& page, const QString& path, const ExportOptions& options);
+// Writes one page to the file path in the format of options. The file appears whole or not at
+// all, and a symbolic link at path is replaced, never written through (CExportFile). Returns
+// why the file could not be written ("No space left on device"); empty when it was.
+QString WritePageFile(const ExportPage& page, const QString& path, const ExportOptions& options);
 
 // The picture of one page as an image of options.size * dpi / 96 pixels on white.
 QImage PageImage(CGraphPage& page, const ExportOptions& options);

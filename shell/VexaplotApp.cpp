@@ -357,8 +357,9 @@ void CVexaplotApp::OnFileExport() {
   try {
     if (dialog.EveryGraph()) {
       ExportPages(PagesToExport(*m_mainFrame), m_exportPath, options, error);
-    } else if (!WritePageFile({active, active->Name()}, m_exportPath, options)) {
-      error = QObject::tr("%1 could not be written").arg(m_exportPath);
+    } else if (const QString why = WritePageFile({active, active->Name()}, m_exportPath, options);
+               !why.isEmpty()) {
+      error = QObject::tr("%1 could not be written: %2").arg(m_exportPath, why);
     }
   } catch (const std::exception& failure) {
     error = ErrorText(failure, QStringLiteral("export the graphs"));

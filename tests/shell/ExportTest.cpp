@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRectF>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <optional>
 #include <vector>
 
@@ -102,6 +110,151 @@ TEST(ExportSvg, CurvesAreClippedToThePlotArea) {
     EXPECT_NEAR(clip->bottom(), area.bottom(), 1.0);
   }
   EXPECT_GT(curve.texts, 5) << "tick labels";
+}
+
+// A graph page with a curve: enough to make every format's file several kilobytes long.
+class ExportFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_page.resize(700, 500);
+    CWPlot& plot = *m_page.Plot(0).plot;
+    std::vector<XYELMEM> points;
+    for (int i = 0; i <= 200; ++i) points.push_back({i * 0.5, 100 * std::sin(i * 0.3)});
+    plot.SetPoints(points);
+    ASSERT_TRUE(m_dir.isValid());
+  }
+
+  struct Case {
+    const char* name;
+    ExportFormat format;
+    const char* out;  // a folder, or one PDF file
+    QByteArray head;  // how a whole file of the format starts
+    bool OnePdf() const { return QByteArray(out).endsWith(".pdf"); }
+  };
+  static std::vector<Case> Cases() {
+    return {{"png", ExportFormat::Png, "png", "\x89PNG\r\n"},
+            {"svg", ExportFormat::Svg, "svg", "<?xml"},
+            {"pdf page", ExportFormat::Pdf, "pdf", "%PDF-"},
+            {"one pdf", ExportFormat::Pdf, "all.pdf", "%PDF-"}};
+  }
+  // The folder (or PDF file) to export to, and the file the page is written to there.
+  QString Out(const Case& c) const { return m_dir.filePath(QLatin1String(c.out)); }
+  QString Target(const Case& c) const {
+    if (c.OnePdf()) return Out(c);
+    const char* suffix = c.format == ExportFormat::Png   ? "png"
+                         : c.format == ExportFormat::Svg ? "svg"
+                                                         : "pdf";
+    return Out(c) + QStringLiteral("/wave.") + QLatin1String(suffix);
+  }
+  QString Export(const Case& c) {
+    ExportOptions options;
+    options.format = c.format;
+    options.size = QSize(640, 480);
+    QString error;
+    ExportPages({{&m_page, QStringLiteral("wave")}}, Out(c), options, error);
+    return error;
+  }
+  // The hidden entries of the folder of path: what a write beside it may have left.
+  static std::string HiddenEntries(const QString& path) {
+    return QDir(QFileInfo(path).path())
+        .entryList({QStringLiteral(".*")},
+                   QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .join(u' ')
+        .toStdString();
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+  }
+  static void Put(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  CGraphPage m_page;
+  QTemporaryDir m_dir;
+};
+
+// Files of this process may grow to a few bytes only while it lives, as on a disk that is
+// nearly full: a write past them fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_signal);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Set() const { return m_set; }
+
+ private:
+  rlimit m_old{};
+  void (*m_signal)(int) = SIG_DFL;
+  bool m_set = false;
+};
+
+// A file that cannot be written whole is told with the reason, and neither a part of it nor
+// the new file beside it is left: the file it would have replaced keeps its old contents.
+TEST_F(ExportFiles, AFileThatCannotBeWrittenWholeIsToldAndLeavesTheOldFile) {
+  const QString tooLarge = qt_error_string(EFBIG);
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Put(Target(c), "old contents");
+    QString error;
+    {
+      const FileSizeLimit limit(1024);
+      ASSERT_TRUE(limit.Set());
+      error = Export(c);
+    }
+    EXPECT_EQ(error.toStdString(),
+              (Target(c) + QStringLiteral(" could not be written: ") + tooLarge).toStdString());
+    EXPECT_EQ(Read(Target(c)), QByteArray("old contents"));
+    EXPECT_EQ(HiddenEntries(Target(c)), "");
+  }
+}
+
+// A symbolic link where a file is to be written is replaced by the file: what the link leads
+// to, outside the export, stays as it was.
+TEST_F(ExportFiles, ALinkWhereAFileGoesIsReplacedNotWrittenThrough) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const QString outside = m_dir.filePath(QStringLiteral("outside-%1.txt").arg(c.name));
+    Put(outside, "not to be touched");
+    QDir().mkpath(QFileInfo(Target(c)).path());
+    ASSERT_TRUE(QFile::link(outside, Target(c)));
+
+    EXPECT_EQ(Export(c).toStdString(), "");
+    EXPECT_EQ(Read(outside), QByteArray("not to be touched"));
+    const QFileInfo written(Target(c));
+    EXPECT_FALSE(written.isSymLink());
+    const QByteArray bytes = Read(Target(c));
+    EXPECT_TRUE(bytes.startsWith(c.head)) << bytes.left(16).toStdString();
+    EXPECT_GT(bytes.size(), 1024) << "too small to show a failing write past 1024 bytes";
+    EXPECT_EQ(HiddenEntries(Target(c)), "");
+  }
+}
+
+// A PNG image larger than the limit is refused before any drawing, and no file is made.
+TEST_F(ExportFiles, APngOfMoreThanTheMostPixelsIsRefused) {
+  const Case png = Cases().front();
+  ExportOptions options;
+  options.size = QSize(10001, 10000);
+  EXPECT_GT(PngPixels(options), kMostPngPixels);
+  const QString why = WritePageFile({&m_page, QStringLiteral("wave")}, Target(png), options);
+  EXPECT_TRUE(why.contains(QStringLiteral("10001 x 10000 pixels"))) << why.toStdString();
+  EXPECT_TRUE(why.contains(QStringLiteral("100 megapixels"))) << why.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Target(png)));
+  options.size = QSize(10000, 10000);
+  EXPECT_EQ(PngPixels(options), kMostPngPixels);
 }
 
 }  // namespace

@@ -117,5 +117,42 @@ run 2 --export "$work/x" --format gif "$work/levels.csv"
 run 2 --export "$work/x" --size 10 "$work/levels.csv"
 run 2 --export "$work/x"
 
+# A file that cannot be written whole (here past a file size limit, as on a full disk) ends the
+# run with 6 and says why; no part of it is left, and the file it would replace stays as it was.
+mkdir -p "$work/limited"
+for target in "$work/limited.pdf" "$work/limited/levels-Level.png"; do
+  out=$target
+  [ "$target" = "$work/limited.pdf" ] || out=$work/limited
+  echo "old" >"$target"
+  (trap '' XFSZ; ulimit -f 1; exec "$binary" --export "$out" "$work/run.gph") \
+    >/dev/null 2>"$work/err.txt"
+  code=$?
+  [ "$code" -eq 6 ] || fail "exit $code, not 6, past the file size limit: $out"
+  grep -qx "vexaplot: $target could not be written: File too large" "$work/err.txt" ||
+    fail "no reason told for $target: $(cat "$work/err.txt")"
+  [ "$(cat "$target")" = old ] || fail "$target is not the old file after a failed write"
+  leftover=$(find "$work" -maxdepth 2 -name '.*tmp*')
+  [ -z "$leftover" ] || fail "left behind: $leftover"
+done
+
+# A symbolic link in the output is replaced by the graph: what it leads to stays as it was.
+mkdir -p "$work/linked"
+echo "outside" >"$work/outside.txt"
+ln -sf "$work/outside.txt" "$work/linked/levels-Level.svg"
+ln -sf "$work/outside.txt" "$work/linked.pdf"
+run 0 --export "$work/linked" --format svg "$work/run.gph"
+run 0 --export "$work/linked.pdf" "$work/run.gph"
+[ "$(cat "$work/outside.txt")" = outside ] || fail "written through a link to outside.txt"
+for f in "$work/linked/levels-Level.svg" "$work/linked.pdf"; do
+  [ -f "$f" ] && [ ! -L "$f" ] || fail "$f is not a file of its own"
+done
+
+# A PNG of more pixels than the limit is refused at once, with the limit named; SVG and PDF
+# have no such limit.
+run 2 --export "$work/huge" --size 10001x10000 "$work/levels.csv"
+grep -q "at most 100 megapixels" "$work/err.txt" || fail "limit not told: $(cat "$work/err.txt")"
+[ ! -e "$work/huge" ] || fail "a refused size made $work/huge"
+run 0 --export "$work/huge.pdf" --size 20000x20000 "$work/temps.csv"
+
 [ "$failures" -eq 0 ] && echo "export: all checks passed"
 exit $((failures > 0))
