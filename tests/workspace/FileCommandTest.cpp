@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -105,7 +106,15 @@ class FileCommands : public ShellFixture {
       }
       field->clear();
       QTest::keyClicks(field, m_dir.filePath(name));
-      QTest::keyClick(field, Qt::Key_Return);
+      // The name's completion list may open over the field as the folder's entries arrive
+      // and take the first Return: close it and press Return again.
+      for (int tries = 0; tries < 5 && dialog.isVisible(); ++tries) {
+        QCompleter* completer = field->completer();
+        if (completer && completer->popup() && completer->popup()->isVisible())
+          completer->popup()->hide();
+        QTest::keyClick(field, Qt::Key_Return);
+        if (dialog.isVisible()) QTest::qWait(50);
+      }
       if (dialog.isVisible()) {
         ADD_FAILURE() << "the Save dialog did not take " << name.toStdString();
         static_cast<QDialog&>(dialog).reject();
