@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -267,16 +268,70 @@ bool HasDateShape(std::string_view field) {
   return IsDateTail(t, last + 1);
 }
 
-Kind Classify(std::string_view raw, bool decimalComma) {
+// How text stands to a thousands mark ('.' or ','; the decimal point is then the other one).
+enum class Grouping {
+  kNone,       // the mark is not in it
+  kAmbiguous,  // one group and no decimals ("1,500"): a thousands mark or a decimal point
+  kGrouped,    // "1,234,567", "1,500.00": only a thousands mark reads it
+  kBroken,     // the mark stands where no thousands mark would ("1.5" for '.')
+};
+
+Grouping GroupingOf(std::string_view text, char mark) {
+  if (text.find(mark) == std::string_view::npos) return Grouping::kNone;
+  const char point = mark == '.' ? ',' : '.';
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::size_t lead = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++lead;
+  if (lead == 0 || lead > 3) return Grouping::kBroken;
+  std::size_t groups = 0;
+  while (i + 3 < text.size() + 0 && text[i] == mark && IsDigit(text[i + 1]) &&
+         IsDigit(text[i + 2]) && IsDigit(text[i + 3]) &&
+         (i + 4 == text.size() || !IsDigit(text[i + 4]))) {
+    i += 4;
+    ++groups;
+  }
+  bool decimals = false;
+  if (i < text.size() && text[i] == point) {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    decimals = true;
+  }
+  if (groups == 0 || i != text.size()) return Grouping::kBroken;
+  return groups >= 2 || decimals ? Grouping::kGrouped : Grouping::kAmbiguous;
+}
+
+// The thousands mark that only can read text as a number ("1,500.00", "1.234,5", "1,234,567"),
+// or 0.
+char GroupMark(std::string_view text) {
+  for (const char mark : {',', '.'}) {
+    if (GroupingOf(text, mark) == Grouping::kGrouped) return mark;
+  }
+  return '\0';
+}
+
+// How numbers are written: the decimal mark, and the thousands mark once detection knows it.
+struct NumberStyle {
+  NumberStyle(bool comma, char mark = '\0') : decimalComma(comma), group(mark) {}
+  bool decimalComma;
+  char group;
+};
+
+Kind Classify(std::string_view raw, NumberStyle style) {
+  const bool decimalComma = style.decimalComma;
   const std::string_view text = Trim(raw);
   if (text.empty()) return Kind::kEmpty;
   if (IsMissingMarker(text)) return Kind::kMissing;
+  if (GroupMark(text) != '\0') return Kind::kNumber;
+  if (style.group != '\0' && GroupingOf(text, style.group) == Grouping::kAmbiguous)
+    return Kind::kNumber;
   std::size_t length = NumberLength(text, '.');
   if (decimalComma) length = std::max(length, NumberLength(text, ','));
   if (length == text.size()) return Kind::kNumber;
   if (HasDateShape(text)) return Kind::kDate;
-  // A number and a unit after it ("26.1 °C", "38 %RH"), not one of a date's or time's numbers.
-  if (length > 0 && std::string_view(".,/:-").find(text[length]) == std::string_view::npos)
+  // A number and a unit after it ("26.1 °C", "38 %RH"), not one of a date's or time's numbers
+  // nor numbers joined by another separator ("0;20" read at commas).
+  if (length > 0 && std::string_view(".,/:-;|\t").find(text[length]) == std::string_view::npos)
     return Kind::kNumberWithUnit;
   return Kind::kText;
 }
@@ -293,6 +348,9 @@ struct Reading {
   std::size_t columns = 0;  // the field count of most data lines
   double share = 0;         // of the body lines that have it
   double typedPerLine = 0;
+  double clean = 0;   // the share of those lines' fields that are numbers or dates
+  char group = '\0';  // the thousands mark, once known
+  NumberStyle Style() const { return {decimalComma, group}; }
   double score = 0;
 };
 
@@ -344,6 +402,7 @@ Reading Read(const SampleLines& lines, char separator, bool quotes, bool decimal
     for (const auto& field : f) typed += IsTyped(Classify(field, decimalComma)) ? 1 : 0;
   });
   r.typedPerLine = static_cast<double>(typed) / static_cast<double>(mode->second);
+  r.clean = r.typedPerLine / static_cast<double>(r.columns);
   r.score = r.columns >= 2 && r.share >= 0.7 ? r.share * r.typedPerLine : 0.0;
   return r;
 }
@@ -356,7 +415,7 @@ std::vector<Kind> ColumnKinds(const Reading& r) {
   ForBody(r, [&](const Fields& f) {
     if (f.size() != r.columns) return;
     for (std::size_t i = 0; i < f.size(); ++i) {
-      Kind kind = Classify(f[i], r.decimalComma);
+      Kind kind = Classify(f[i], r.Style());
       if (kind == Kind::kNumberWithUnit) kind = Kind::kNumber;
       if (kind != Kind::kEmpty && kind != Kind::kMissing) ++counts[i][kind];
     }
@@ -373,11 +432,11 @@ std::vector<Kind> ColumnKinds(const Reading& r) {
   return kinds;
 }
 
-bool IsDataLine(const Fields& f, const std::vector<Kind>& kinds, bool decimalComma) {
+bool IsDataLine(const Fields& f, const std::vector<Kind>& kinds, NumberStyle style) {
   if (f.size() != kinds.size()) return false;
   bool anyTyped = false;
   for (std::size_t i = 0; i < f.size(); ++i) {
-    const Kind kind = Classify(f[i], decimalComma);
+    const Kind kind = Classify(f[i], style);
     if (kind == Kind::kEmpty || kind == Kind::kMissing) continue;
     if (kinds[i] == Kind::kNumber && !IsNumeric(kind)) return false;
     if (kinds[i] == Kind::kDate && kind != Kind::kDate) return false;
@@ -389,12 +448,12 @@ bool IsDataLine(const Fields& f, const std::vector<Kind>& kinds, bool decimalCom
 // A line of the table's shape with data in it: a field of its column's kind, and in the typed
 // columns nothing but fields of that kind, gaps and broken values (text with a digit in it, as
 // a bad date has). A header's names ("Time", "[V]") have no digits where the data have dates.
-bool IsBrokenDataLine(const Fields& f, const std::vector<Kind>& kinds, bool decimalComma) {
+bool IsBrokenDataLine(const Fields& f, const std::vector<Kind>& kinds, NumberStyle style) {
   if (f.size() != kinds.size()) return false;
   bool anyOfKind = false;
   for (std::size_t i = 0; i < f.size(); ++i) {
     if (kinds[i] != Kind::kNumber && kinds[i] != Kind::kDate) continue;
-    Kind kind = Classify(f[i], decimalComma);
+    Kind kind = Classify(f[i], style);
     if (kind == Kind::kNumberWithUnit) kind = Kind::kNumber;
     if (kind == Kind::kEmpty || kind == Kind::kMissing) continue;
     if (kind == kinds[i]) {
@@ -406,17 +465,57 @@ bool IsBrokenDataLine(const Fields& f, const std::vector<Kind>& kinds, bool deci
   return anyOfKind;
 }
 
+// Whether a field is written like a unit or a processing code: in brackets, with a unit's
+// sign (/ ° % µ), or a common unit or code.
+bool IsUnitText(std::string_view text) {
+  static const char* const kUnits[] = {
+      "s",   "sec",  "secs", "second", "seconds", "ms",    "us",   "min",   "h",   "hr",
+      "hrs", "V",    "mV",   "kV",     "Volt",    "Volts", "volt", "volts", "A",   "mA",
+      "Amp", "Amps", "W",    "kW",     "MW",      "Wh",    "kWh",  "VA",    "var", "Hz",
+      "kHz", "N",    "kN",   "Nm",     "Pa",      "kPa",   "MPa",  "hPa",   "bar", "mbar",
+      "psi", "psig", "C",    "F",      "K",       "degC",  "degF", "deg",   "rad", "m",
+      "mm",  "cm",   "km",   "um",     "in",      "ft",    "g",    "kg",    "lb",  "lbs",
+      "rpm", "RPM",  "dB",   "dBm",    "ohm",     "Ohm",   "Ohms", "kOhm",  "lux", "ppm",
+      "ppb", "TS",   "RN",   "Smp",    "Avg",     "Max",   "Min",  "Tot",   "Std", "unitless"};
+  if (text.size() >= 2 &&
+      ((text.front() == '(' && text.back() == ')') || (text.front() == '[' && text.back() == ']')))
+    return true;
+  if (text.find_first_of("/%") != std::string_view::npos ||
+      text.find("\xC2\xB0") != std::string_view::npos ||  // degree sign
+      text.find("\xC2\xB5") != std::string_view::npos)    // micro sign
+    return text.size() <= 12;
+  for (const char* unit : kUnits) {
+    if (text == unit) return true;
+  }
+  return false;
+}
+
+// A line of units or processing codes: no number or date in it, and most of its words (three
+// in five) written like units. Empty fields and "-" (no unit) count neither way.
+bool IsUnitRow(const Fields& f, NumberStyle style) {
+  std::size_t words = 0, units = 0;
+  for (const auto& field : f) {
+    const std::string_view text = Trim(field);
+    const Kind kind = Classify(text, style);
+    if (IsTyped(kind)) return false;
+    if (kind == Kind::kEmpty || text == "-") continue;
+    ++words;
+    units += IsUnitText(text) ? 1 : 0;
+  }
+  return words > 0 && units * 5 >= words * 3;
+}
+
 // The first head line from which the data run: it and the next lines (blank ones passed
 // over) are data lines.
 std::optional<std::size_t> FirstDataLine(const Reading& r, const std::vector<Kind>& kinds) {
   const auto& head = r.head;
   for (std::size_t start = 0; start < head.size(); ++start) {
-    if (!IsDataLine(head[start], kinds, r.decimalComma)) continue;
+    if (!IsDataLine(head[start], kinds, r.Style())) continue;
     std::size_t seen = 1;
     bool run = true;
     for (std::size_t j = start + 1; j < head.size() && seen < kDataRun; ++j) {
       if (IsBlank(head[j])) continue;
-      if (!IsDataLine(head[j], kinds, r.decimalComma)) {
+      if (!IsDataLine(head[j], kinds, r.Style())) {
         run = false;
         break;
       }
@@ -427,9 +526,9 @@ std::optional<std::size_t> FirstDataLine(const Reading& r, const std::vector<Kin
   return std::nullopt;
 }
 
-// The header: of the lines right before the data that have as many fields (or one less, when
-// the data lines end with a separator), the one with the fewest empty fields, the nearest on a
-// tie.
+// The header: of the lines right before the data that have as many fields (one more, or one
+// less when the data lines end with a separator), the one with the fewest empty fields, the nearest
+// on a tie.
 std::optional<std::size_t> HeaderLine(const Reading& r, const std::vector<Kind>& kinds,
                                       std::size_t firstData) {
   const bool trailingSeparator = !kinds.empty() && kinds.back() == Kind::kEmpty;
@@ -437,7 +536,14 @@ std::optional<std::size_t> HeaderLine(const Reading& r, const std::vector<Kind>&
   std::size_t fewest = r.columns + 1;
   for (std::size_t i = firstData; i-- > 0;) {
     const Fields& f = r.head[i];
-    if (f.size() != r.columns && !(trailingSeparator && f.size() + 1 == r.columns)) break;
+    // A header may name one more column than the data lines fill (a last column, such as a
+    // comment, left empty throughout: its names are all words), or one less when the data
+    // lines end with a separator.
+    const bool wider = f.size() == r.columns + 1 &&
+                       std::none_of(f.begin(), f.end(), [&](const std::string& field) {
+                         return IsTyped(Classify(field, r.Style()));
+                       });
+    if (f.size() != r.columns && !wider && !(trailingSeparator && f.size() + 1 == r.columns)) break;
     const auto empty = static_cast<std::size_t>(
         std::count_if(f.begin(), f.end(), [](const std::string& s) { return Trim(s).empty(); }));
     if (empty == f.size()) continue;
@@ -806,7 +912,11 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     for (const bool decimalComma : {false, true}) {
       if (decimalComma && separator == ',') continue;
       Reading r = Read(lines, separator, anyQuote, decimalComma);
-      if (r.score > best.score + 1e-9) best = std::move(r);
+      // On a tie the reading whose fields are cleanly numbers wins ("0,5<TAB>1,25" splits
+      // into two numbers at tabs, into a number, a word and a number at commas).
+      const bool tie = std::abs(r.score - best.score) <= 1e-9;
+      if (r.score > best.score + 1e-9 || (tie && r.score > 0 && r.clean > best.clean + 1e-9))
+        best = std::move(r);
     }
   }
   if (best.score == 0) {
@@ -830,21 +940,79 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     }
   }
 
+  // Thousands marks: when numbers show one that only a thousands mark reads, and no number
+  // has it where a thousands mark cannot stand.
+  {
+    std::map<char, std::size_t> grouped;
+    std::map<char, std::size_t> broken;
+    ForBody(best, [&](const Fields& f) {
+      if (f.size() != best.columns) return;
+      for (const auto& field : f) {
+        const std::string_view text = Trim(field);
+        if (!IsNumeric(Classify(text, best.Style()))) continue;
+        for (const char mark : {',', '.'}) {
+          const Grouping g = GroupingOf(text, mark);
+          grouped[mark] += g == Grouping::kGrouped ? 1 : 0;
+          broken[mark] += g == Grouping::kBroken ? 1 : 0;
+        }
+      }
+    });
+    for (const char mark : {',', '.'}) {
+      if (grouped[mark] == 0 || broken[mark] > 0 || (mark == best.separator && !best.quotes))
+        continue;
+      result.import.thousands = mark == ',' ? ThousandsMode::kComma : ThousandsMode::kPoint;
+      if (mark == '.') result.import.decimalComma = best.decimalComma = true;
+      best.group = mark;
+      notes.push_back(std::string("thousands marked by ") + (mark == ',' ? "commas" : "points") +
+                      ": " + std::to_string(grouped[mark]) + " numbers such as " +
+                      (mark == ',' ? "1,459.75" : "1.459,75"));
+      break;
+    }
+  }
+
   // Data start, preamble and header.
   const std::vector<Kind> kinds = ColumnKinds(best);
   std::size_t firstData = FirstDataLine(best, kinds).value_or(0);
   // Data lines with a bad field (a broken date, a word among numbers) before the first run
   // belong to the data: none of them is taken for the header or the preamble.
-  while (firstData > 0 && IsBrokenDataLine(best.head[firstData - 1], kinds, best.decimalComma))
+  while (firstData > 0 && IsBrokenDataLine(best.head[firstData - 1], kinds, best.Style()))
     --firstData;
-  const std::optional<std::size_t> headerLine =
+  std::optional<std::size_t> headerLine =
       firstData > 0 ? HeaderLine(best, kinds, firstData) : std::nullopt;
+  // Lines of units (and of processing codes) under the names: the header is the line above
+  // them, and they are no data.
+  std::size_t unitRows = 0;
+  if (headerLine) {
+    std::size_t h = *headerLine;
+    const auto sameWidth = [&](const Fields& f) {
+      return f.size() == best.columns || f.size() == best.columns + 1;
+    };
+    const auto unitsBelow = [&](std::size_t line) {
+      for (std::size_t i = line + 1; i < firstData; ++i) {
+        if (!IsUnitRow(best.head[i], best.Style())) return false;
+      }
+      return true;
+    };
+    while (h > 0 && firstData - h <= 3 && IsUnitRow(best.head[h], best.Style()) && unitsBelow(h) &&
+           sameWidth(best.head[h - 1]) && !IsUnitRow(best.head[h - 1], best.Style()) &&
+           !IsBrokenDataLine(best.head[h - 1], kinds, best.Style()))
+      --h;
+    if (unitsBelow(h) && firstData - h - 1 <= 3) {
+      headerLine = h;
+      unitRows = firstData - h - 1;
+    }
+  }
   const bool header = headerLine.has_value();
   const std::size_t tableStart = headerLine.value_or(firstData);
   result.import.skipLines = static_cast<std::int32_t>(tableStart);
   if (tableStart > 0)
     notes.push_back(std::to_string(tableStart) + " line(s) before the " +
                     (header ? "header" : "data") + " skipped");
+  if (unitRows > 0) {
+    result.import.unitRows = static_cast<std::int32_t>(unitRows);
+    notes.push_back(std::to_string(unitRows) + " line(s) of units under the header: line " +
+                    std::to_string(tableStart + 2) + " names each column's unit");
+  }
   const Fields& tableLine = best.head[tableStart];
   const bool letterFirst = !tableLine[0].empty() && IsLetter(tableLine[0][0]);
   if (header) {
@@ -879,7 +1047,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     }
     if (f.size() < best.columns) ++shortLines;
     for (std::size_t i = 0; i < f.size() && i < kinds.size(); ++i) {
-      const Kind kind = Classify(f[i], best.decimalComma);
+      const Kind kind = Classify(f[i], best.Style());
       if (kind == Kind::kEmpty || kind == Kind::kMissing) ++missing;
       if ((kinds[i] == Kind::kNumber || kinds[i] == Kind::kDate) && kind == Kind::kText)
         ++textInNumbers;
@@ -888,8 +1056,9 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   };
   for (std::size_t i = firstData; i < best.head.size(); ++i) take(best.head[i]);
   for (const auto& f : best.later) take(f);
-  const std::size_t between = header ? firstData - tableStart - 1 : 0;
-  if (blank + shortLines + missing + textInNumbers + between > 0) {
+  const std::size_t between = header ? firstData - tableStart - 1 - unitRows : 0;
+  const bool emptyColumn = header && best.head[tableStart].size() == best.columns + 1;
+  if (blank + shortLines + missing + textInNumbers + between + emptyColumn > 0) {
     result.import.missing = MissingMode::kGap;
     std::string why;
     if (missing) why += std::to_string(missing) + " empty or null fields, ";
@@ -897,6 +1066,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     if (blank) why += std::to_string(blank) + " blank lines, ";
     if (textInNumbers) why += std::to_string(textInNumbers) + " words among numbers or dates, ";
     if (between) why += std::to_string(between) + " lines between header and data, ";
+    if (emptyColumn) why += "the header names a last column that no line fills, ";
     notes.push_back("missing values as gaps: " + why.substr(0, why.size() - 2));
   }
 
@@ -907,7 +1077,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     if (kinds[c] != Kind::kDate) continue;
     std::vector<std::string> fields;
     for (const Fields* f : data) {
-      if (c < f->size() && Classify((*f)[c], best.decimalComma) == Kind::kDate)
+      if (c < f->size() && Classify((*f)[c], best.Style()) == Kind::kDate)
         fields.emplace_back(Trim((*f)[c]));
     }
     if (!format) {
@@ -930,7 +1100,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     std::vector<std::string> dates;
     for (const std::size_t c : result.dateColumns) {
       for (const Fields* f : data) {
-        if (c < f->size() && Classify((*f)[c], best.decimalComma) == Kind::kDate)
+        if (c < f->size() && Classify((*f)[c], best.Style()) == Kind::kDate)
           dates.emplace_back(Trim((*f)[c]));
       }
     }
@@ -974,6 +1144,9 @@ std::string DetectedFlags(const DetectedSettings& settings) {
   if (s.decimalComma) add("--decimal-comma");
   if (s.missing != defaults.missing) add("--missing " + std::string(MissingName(s.missing)));
   if (s.lineEnd != defaults.lineEnd) add("--line-end " + std::string(LineEndName(s.lineEnd)));
+  if (s.thousands != defaults.thousands)
+    add("--thousands " + std::string(ThousandsName(s.thousands)));
+  if (s.unitRows != defaults.unitRows) add("--unit-rows " + std::to_string(s.unitRows));
   if (!settings.dataTimeFormat.empty() && settings.dataTimeFormat != kDefaultDataTimeFormat) {
     std::string quoted = "'";
     for (const char c : ToUtf8(settings.dataTimeFormat)) {

@@ -212,11 +212,45 @@ class CGeneralParser {
     if (m_result.hasHeader) {
       for (auto& column : m_result.columns) column.push_back(XYELMEM{0.0, 0.0});
       m_rows = 1;
-      m_firstDataRow = 1;
+      ReadUnitRows();
+      m_firstDataRow = m_rows;
       return;
     }
     RecogniseDates(fields);
     AddRow(fields);
+  }
+
+  // The lines after the header that describe the columns: the first names each column's unit
+  // ("Force" with "N" reads "Force [N]"; "(N)" and "[N]" are taken as N; a column without a
+  // name is named by its unit). Each is a row of gaps.
+  void ReadUnitRows() {
+    for (std::int32_t k = 0; k < m_settings.unitRows && m_lines.HasLine(); ++k) {
+      const auto& fields = m_lines.ReadLine();
+      if (k == 0) {
+        m_result.units.assign(m_result.columns.size(), std::u16string());
+        for (std::size_t i = 0; i < fields.size() && i < m_result.units.size(); ++i) {
+          std::string_view unit = fields[i];
+          while (!unit.empty() && (unit.front() == ' ' || unit.front() == '\t'))
+            unit.remove_prefix(1);
+          while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t'))
+            unit.remove_suffix(1);
+          if (unit.size() >= 2 && ((unit.front() == '(' && unit.back() == ')') ||
+                                   (unit.front() == '[' && unit.back() == ']'))) {
+            unit = unit.substr(1, unit.size() - 2);
+          }
+          if (unit.empty()) continue;
+          m_result.units[i] = DecodeLocalBytes(unit);
+          // A column without a name is named by its unit alone.
+          if (m_result.names[i].empty())
+            m_result.names[i] = m_result.units[i];
+          else
+            m_result.names[i] += u" [" + m_result.units[i] + u"]";
+        }
+      }
+      const double x = static_cast<double>(m_rows);
+      for (auto& column : m_result.columns) column.push_back(XYELMEM{x, kGap});
+      ++m_rows;
+    }
   }
 
   // The date pattern on the first kDateProbeBytes of each field of the first data line. With
@@ -242,7 +276,9 @@ class CGeneralParser {
   }
 
   void Decide(std::size_t i, std::string_view field) {
-    m_isDate[i] = MatchesDate(field);
+    // A field the date pattern finds but the format cannot read, and which reads whole as a
+    // number ("1.459,75" under "%d.%m.%Y"), is a number.
+    m_isDate[i] = MatchesDate(field) && (m_dates.Read(field) || !IsWholeNumber(field));
     if (m_isDate[i] || !m_gaps) {
       m_undecided[i] = false;
       return;
@@ -251,12 +287,29 @@ class CGeneralParser {
     m_undecided[i] = !HasNumberPrefix(number.data(), number.data() + number.size());
   }
 
-  // The field with its commas made points when they are decimal commas.
+  // The field with its thousands marks left out and its commas made points when they are
+  // decimal commas.
   std::string_view DecimalPoints(std::string_view field) {
-    if (!m_settings.decimalComma || field.find(',') == std::string_view::npos) return field;
+    const char group = m_settings.thousands == ThousandsMode::kComma   ? ','
+                       : m_settings.thousands == ThousandsMode::kPoint ? '.'
+                                                                       : '\0';
+    const bool commas = m_settings.decimalComma || group == '.';
+    const bool grouped = group != '\0' && field.find(group) != std::string_view::npos;
+    if (!grouped && (!commas || field.find(',') == std::string_view::npos)) return field;
     m_number.assign(field);
-    std::replace(m_number.begin(), m_number.end(), ',', '.');
+    if (grouped) std::erase(m_number, group);
+    if (commas) std::replace(m_number.begin(), m_number.end(), ',', '.');
     return m_number;
+  }
+
+  bool IsWholeNumber(std::string_view field) {
+    field = DecimalPoints(field);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+      field.remove_prefix(1);
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+    double value = 0;
+    const char* last = field.data() + field.size();
+    return !field.empty() && number_parse::ParsePlainNumberFully(field.data(), last, value) == last;
   }
 
   double ReadNumber(std::string_view field) {

@@ -56,12 +56,13 @@ struct ColumnRange {
 // What a load hands to its document.
 struct LoadResult {
   std::vector<XyColumn> columns;
-  std::vector<std::u16string> names;
-  std::vector<bool> dateColumns;    // per column: read as date-time
-  std::vector<ColumnRange> ranges;  // per column
-  std::uint64_t lineCount = 0;      // lines read, header included
-  bool hasHeader = false;           // the first line named the columns
-  std::uint64_t byteCount = 0;      // file length
+  std::vector<std::u16string> names;  // with the unit when there is one: "Force [N]"
+  std::vector<std::u16string> units;  // per column when unit rows were read (empty: none)
+  std::vector<bool> dateColumns;      // per column: read as date-time
+  std::vector<ColumnRange> ranges;    // per column
+  std::uint64_t lineCount = 0;        // lines read, header included
+  bool hasHeader = false;             // the first line named the columns
+  std::uint64_t byteCount = 0;        // file length
   // The content was not read: its first line (after the skipped ones) has more than
   // kMaxColumns fields. Nothing else of the result is set.
   bool tooManyColumns = false;
@@ -121,8 +122,9 @@ bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult&
 // The whole load: opens settings.file (a regular file only), reads as many bytes as it held
 // when opened, parses them and sends the notices in order to listener. A UTF-16 file (with a
 // byte-order mark, or recognised by its first units) is read whole and turned into UTF-8 before
-// it is parsed, as is every file whose settings need the general reader; the others stream through a window of lines. Returns
-// 0. Checks stop while reading and between lines; a stopped load sends no data.
+// it is parsed, as is every file whose settings need the general reader; the others stream through
+// a window of lines. Returns 0. Checks stop while reading and between lines; a stopped load sends
+// no data.
 int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings, CLoadListener& listener);
 
 }  // namespace vexaplot

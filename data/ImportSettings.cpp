@@ -25,6 +25,9 @@ constexpr Names<QuoteMode, 2> kQuoteNames{
 constexpr Names<MissingMode, 2> kMissingNames{
     {{MissingMode::kZero, "zero"}, {MissingMode::kGap, "gap"}}};
 constexpr Names<LineEndMode, 2> kLineEndNames{{{LineEndMode::kLf, "lf"}, {LineEndMode::kCr, "cr"}}};
+constexpr Names<ThousandsMode, 3> kThousandsNames{{{ThousandsMode::kNone, "none"},
+                                                   {ThousandsMode::kComma, "comma"},
+                                                   {ThousandsMode::kPoint, "point"}}};
 
 template <class Mode, std::size_t N>
 std::string_view NameOf(const Names<Mode, N>& names, Mode mode) {
@@ -60,6 +63,11 @@ std::optional<MissingMode> MissingFromName(std::string_view name) {
 std::string_view LineEndName(LineEndMode mode) { return NameOf(kLineEndNames, mode); }
 std::optional<LineEndMode> LineEndFromName(std::string_view name) {
   return ModeOf(kLineEndNames, name);
+}
+
+std::string_view ThousandsName(ThousandsMode mode) { return NameOf(kThousandsNames, mode); }
+std::optional<ThousandsMode> ThousandsFromName(std::string_view name) {
+  return ModeOf(kThousandsNames, name);
 }
 
 }  // namespace vexaplot

@@ -32,6 +32,12 @@ enum class LineEndMode : std::uint8_t {
   kCr,  // a line ends at CR, at LF or at CR LF (old exports end lines with CR alone)
 };
 
+enum class ThousandsMode : std::uint8_t {
+  kNone,   // no mark groups a number's digits
+  kComma,  // 1,459.75: commas group the digits (the decimal point is a point)
+  kPoint,  // 1.459,75: points group the digits (the decimal point is a comma)
+};
+
 struct ImportSettings {
   std::int32_t skipLines = 0;  // lines before the header or the data; rows count after them
   HeaderMode header = HeaderMode::kAuto;
@@ -39,19 +45,26 @@ struct ImportSettings {
   bool decimalComma = false;  // a comma in a number is its decimal point
   MissingMode missing = MissingMode::kZero;
   LineEndMode lineEnd = LineEndMode::kLf;
+  ThousandsMode thousands = ThousandsMode::kNone;
+  // Lines right after the header that describe the columns instead of holding data: the first
+  // gives each column its unit (the name reads "Force [N]"), the others (processing codes such
+  // as Smp or Avg) are passed over. Each reads as a row of gaps. Only with a header.
+  std::int32_t unitRows = 0;
 
   bool operator==(const ImportSettings&) const = default;
   bool IsDefault() const { return *this == ImportSettings{}; }
-  // Whether lines and fields need the general reader: quotes, decimal commas, gaps or CR line
-  // ends. Skipped lines and the header choice cost the plain reader nothing.
+  // Whether lines and fields need the general reader: quotes, decimal commas, gaps, CR line
+  // ends, thousands marks or unit rows. Skipped lines and the header choice cost the plain
+  // reader nothing.
   bool NeedsGeneralReader() const {
     return quote != QuoteMode::kNone || decimalComma || missing != MissingMode::kZero ||
-           lineEnd != LineEndMode::kLf;
+           lineEnd != LineEndMode::kLf || thousands != ThousandsMode::kNone || unitRows > 0;
   }
 };
 
-// Largest number of lines to skip that a document takes.
+// Largest number of lines to skip that a document takes, and of unit rows.
 inline constexpr std::int32_t kMaxSkipLines = 1000000;
+inline constexpr std::int32_t kMaxUnitRows = 9;
 
 // The names by which settings are written in workspaces and on the command line, and read back
 // (any letter case; the quote setting also as the quote character itself). Nothing for a name
@@ -64,5 +77,7 @@ std::string_view MissingName(MissingMode mode);
 std::optional<MissingMode> MissingFromName(std::string_view name);
 std::string_view LineEndName(LineEndMode mode);
 std::optional<LineEndMode> LineEndFromName(std::string_view name);
+std::string_view ThousandsName(ThousandsMode mode);
+std::optional<ThousandsMode> ThousandsFromName(std::string_view name);
 
 }  // namespace vexaplot

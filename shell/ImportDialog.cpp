@@ -113,6 +113,15 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   m_lineEnd = ChoiceBox(this, QStringLiteral("ImportLineEnd"),
                         {{"LF", int(LineEndMode::kLf)}, {"CR", int(LineEndMode::kCr)}},
                         int(import.lineEnd));
+  m_thousands = ChoiceBox(this, QStringLiteral("ImportThousands"),
+                          {{"None", int(ThousandsMode::kNone)},
+                           {"1,459.75", int(ThousandsMode::kComma)},
+                           {"1.459,75", int(ThousandsMode::kPoint)}},
+                          int(import.thousands));
+  m_unitRows = new QSpinBox(this);
+  m_unitRows->setObjectName(QStringLiteral("ImportUnitRows"));
+  m_unitRows->setRange(0, kMaxUnitRows);
+  m_unitRows->setValue(import.unitRows);
   m_dateFormat = new QLineEdit(this);
   m_dateFormat->setObjectName(QStringLiteral("ImportDateFormat"));
   m_dateFormat->setText(QString::fromStdU16String(detected.dataTimeFormat.empty()
@@ -141,6 +150,8 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   form->addRow(QString(), m_decimalComma);
   form->addRow(tr("&Missing values:"), m_missing);
   form->addRow(tr("&Line end:"), m_lineEnd);
+  form->addRow(tr("&Thousands:"), m_thousands);
+  form->addRow(tr("&Unit rows:"), m_unitRows);
   form->addRow(tr("&Date-time format:"), m_dateFormat);
   form->addRow(QString(), m_dateReading);
   form->addRow(QString(), m_formatFault);
@@ -191,7 +202,8 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   });
   connect(m_otherSeparator, &QLineEdit::textChanged, this, refresh);
   connect(m_skipLines, &QSpinBox::valueChanged, this, refresh);
-  for (QComboBox* box : {m_header, m_quote, m_missing, m_lineEnd})
+  connect(m_unitRows, &QSpinBox::valueChanged, this, refresh);
+  for (QComboBox* box : {m_header, m_quote, m_missing, m_lineEnd, m_thousands})
     connect(box, &QComboBox::currentIndexChanged, this, refresh);
   connect(m_decimalComma, &QCheckBox::toggled, this, refresh);
   connect(m_dateFormat, &QLineEdit::textChanged, this, refresh);
@@ -219,6 +231,8 @@ ImportSettings CImportDialog::Import() const {
   import.decimalComma = m_decimalComma->isChecked();
   import.missing = MissingMode(m_missing->currentData().toInt());
   import.lineEnd = LineEndMode(m_lineEnd->currentData().toInt());
+  import.thousands = ThousandsMode(m_thousands->currentData().toInt());
+  import.unitRows = m_unitRows->value();
   return import;
 }
 

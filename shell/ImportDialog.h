@@ -82,6 +82,8 @@ class CImportDialog : public QDialog {
   QComboBox* m_missing;
   QComboBox* m_lineEnd;
   QLineEdit* m_dateFormat;
+  QComboBox* m_thousands;
+  QSpinBox* m_unitRows;
   QLabel* m_formatFault;
   QLabel* m_dateReading;
   QTableWidget* m_preview;

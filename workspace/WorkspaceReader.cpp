@@ -187,6 +187,12 @@ std::u16string CheckSkipLines(const CWorkspaceReader& reader, const char* value)
          Number(kMaxSkipLines);
 }
 
+std::u16string CheckUnitRows(const CWorkspaceReader& reader, const char* value) {
+  if (ReadCount(value, kMaxUnitRows)) return {};
+  return Shown(reader.Decode(value)) + u" is not a number of rows from 0 to " +
+         Number(kMaxUnitRows);
+}
+
 std::u16string CheckSwitch(const CWorkspaceReader& reader, const char* value) {
   if (ReadSwitch(value)) return {};
   return Shown(reader.Decode(value)) + u" is neither 1 (true) nor 0 (false)";
@@ -200,7 +206,7 @@ void ChangeImport(DocumentTarget& t, Apply apply) {
   t.data.SetImport(settings);
 }
 
-const std::array<AttributeAction<DocumentTarget>, 9> kDocumentAttributes{{
+const std::array<AttributeAction<DocumentTarget>, 11> kDocumentAttributes{{
     {"File",
      [](const CWorkspaceReader& r, DocumentTarget& t, const char* v) {
        t.data.SetFile(JoinWorkspacePath(t.folder, r.Decode(v)));
@@ -247,6 +253,16 @@ const std::array<AttributeAction<DocumentTarget>, 9> kDocumentAttributes{{
        ChangeImport(t, [&](ImportSettings& s) { s.lineEnd = *LineEndFromName(v); });
      },
      &CheckImportName<LineEndMode, &LineEndFromName>},
+    {"Thousands",
+     [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
+       ChangeImport(t, [&](ImportSettings& s) { s.thousands = *ThousandsFromName(v); });
+     },
+     &CheckImportName<ThousandsMode, &ThousandsFromName>},
+    {"UnitRows",
+     [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
+       ChangeImport(t, [&](ImportSettings& s) { s.unitRows = *ReadCount(v, kMaxUnitRows); });
+     },
+     &CheckUnitRows},
 }};
 
 const std::array<AttributeAction<CGraphPage>, 2> kGraphAttributes{{

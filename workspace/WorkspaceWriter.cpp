@@ -74,6 +74,10 @@ void AddImportAttributes(const ImportSettings& import, std::vector<Attribute>& a
     attributes.push_back({u"Missing", name(MissingName(import.missing))});
   if (import.lineEnd != defaults.lineEnd)
     attributes.push_back({u"LineEnd", name(LineEndName(import.lineEnd))});
+  if (import.thousands != defaults.thousands)
+    attributes.push_back({u"Thousands", name(ThousandsName(import.thousands))});
+  if (import.unitRows != defaults.unitRows)
+    attributes.push_back({u"UnitRows", Decimal(import.unitRows)});
 }
 
 // A separator of code 0 has no character that could stand in an attribute: it is written as

@@ -41,6 +41,11 @@ constexpr char kHelp[] =
     "  --decimal-comma       a comma in a number is its decimal point\n"
     "  --missing zero|gap    what reads no number is 0 (default) or a gap (nan)\n"
     "  --line-end lf|cr      lines end at LF (default) or also at CR alone\n"
+    "  --thousands none|comma|point\n"
+    "                        the mark that groups a number's digits: 1,459.75 (comma) or\n"
+    "                        1.459,75 (point, with the comma as decimal point)\n"
+    "  --unit-rows N         lines after the header that describe the columns (0 to 9): the\n"
+    "                        first gives each column its unit, shown as \"Name [unit]\"\n"
     "  --date-format FORMAT  how date-time fields are written (default \"%d/%m/%Y %H:%M:%S\";\n"
     "                        %d day, %m month, %Y year, %y two-digit year, %H hour, %M minute,\n"
     "                        %S second, %I hour 1-12, %p AM/PM, %b month name); an empty format\n"
@@ -129,6 +134,15 @@ bool ApplyValue(const std::string& flag, const std::string& value, Options& opti
     const auto mode = LineEndFromName(value);
     if (!mode) return bad();
     options.import.lineEnd = *mode;
+  } else if (flag == "--thousands") {
+    const auto mode = ThousandsFromName(value);
+    if (!mode) return bad();
+    options.import.thousands = *mode;
+  } else if (flag == "--unit-rows") {
+    char* end = nullptr;
+    const long rows = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || rows < 0 || rows > kMaxUnitRows) return bad();
+    options.import.unitRows = static_cast<std::int32_t>(rows);
   }
   options.given.push_back(flag);
   return true;
@@ -139,8 +153,9 @@ bool Given(const Options& options, const char* flag) {
 }
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
-  static const std::string kValued[] = {"--separator", "--date-format", "--skip-lines", "--header",
-                                        "--quote",     "--missing",     "--line-end"};
+  static const std::string kValued[] = {"--separator", "--date-format", "--skip-lines",
+                                        "--header",    "--quote",       "--missing",
+                                        "--line-end",  "--thousands",   "--unit-rows"};
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -192,6 +207,8 @@ void TakeDetected(const DetectedSettings& detected, Options& options) {
   if (!Given(options, "--decimal-comma")) s.decimalComma = d.decimalComma;
   if (!Given(options, "--missing")) s.missing = d.missing;
   if (!Given(options, "--line-end")) s.lineEnd = d.lineEnd;
+  if (!Given(options, "--thousands")) s.thousands = d.thousands;
+  if (!Given(options, "--unit-rows")) s.unitRows = d.unitRows;
 }
 
 // Keeps what the load sends; the tool runs the load on its own thread, so nothing is queued.

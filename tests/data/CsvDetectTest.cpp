@@ -71,6 +71,36 @@ TEST(CsvDetect, SmallFilesEachShowingOneDecision) {
        "2020-Foo-01 10:03:00,4\n2020-01-01 10:04:00,5\n2020-01-01 10:05:00,6\n"
        "2020-01-01 10:06:00,7\n2020-01-01 10:07:00,8\n2020-01-01 10:08:00,9\n",
        "--missing gap --date-format '%Y-%m-%d %H:%M:%S'"},
+      // Decimal commas do not make a comma-separated reading: the numbers must be clean.
+      {"semicolons, decimal commas, no dates",
+       "Zeit;Temp;Druck\n0;20,1;1000,3\n1;20,2;1000,4\n"
+       "2;20,4;1000,1\n3;20,3;999,8\n",
+       "--separator 59 --decimal-comma"},
+      {"tabs and decimal commas", "Zeit\tTemp\n0,000\t1,25\n0,500\t1,50\n1,000\t1,75\n",
+       "--separator 9 --decimal-comma"},
+      // Thousands marks that only a thousands mark reads, never dates.
+      {"quoted numbers with thousands commas",
+       "Amount,Qty\n\"1,500.00\",3\n\"12,345.50\",4\n\"999.00\",5\n\"1,000\",6\n",
+       "--quote dq --thousands comma"},
+      {"thousands points beside dotted dates",
+       "Datum;Betrag\n01.01.2020;1.459,75\n02.01.2020;12.345,50\n03.01.2020;999,00\n",
+       "--separator 59 --decimal-comma --thousands point --date-format '%d.%m.%Y'"},
+      {"a point that is a decimal point is no thousands mark", "a;b\n1.5;1.234,5\n2.5;3\n",
+       "--separator 59"},
+      // Headers not exactly as wide as the data.
+      {"a header naming an empty last column", "time,a,b,comment\n0,1,2\n1,2,3\n2,3,4\n",
+       "--missing gap"},
+      // Lines of units (and processing codes) under the names.
+      {"units under the names", "time,volt,force\nsecond,Volt,N\n0,1.5,10\n1,1.6,11\n2,1.7,12\n",
+       "--unit-rows 1"},
+      {"units in brackets", "time;len;force\n(s);(mm);(N)\n0;1,5;10\n1;1,6;11\n2;1,7;12\n",
+       "--separator 59 --decimal-comma --unit-rows 1"},
+      {"units and processing codes",
+       "TIMESTAMP,RECORD,Temp,RH\nTS,RN,degF,%\n,,Smp,Avg\n2020-01-01 10:00:00,1,70.1,40\n"
+       "2020-01-01 10:01:00,2,70.2,41\n",
+       "--unit-rows 2 --date-format '%Y-%m-%d %H:%M:%S'"},
+      {"a preamble line of words is no header over units", "Site,Berlin\nt,v\n1,2\n3,4\n5,6\n",
+       "--skip-lines 1"},
       {"a time no clock shows does not cost the column its format",
        "time,value\n01.02.2020 10:00:00,1\n01.02.2020 99:99:99,2\n01.02.2020 10:02:00,3\n"
        "01.02.2020 10:03:00,4\n",
@@ -275,14 +305,17 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          EXPECT_EQ(r.columns[1][2].y, 0.2);
        }},
       {"sma_sunnyexplorer_utf16.csv",
-       "--separator 59 --skip-lines 8 --date-format '%d/%m/%Y %I:%M %p'",
+       "--separator 59 --skip-lines 7 --header yes --unit-rows 1 --date-format '%d/%m/%Y %I:%M "
+       "%p'",
        {0},
        [](const LoadResult& r) {
-         ASSERT_EQ(r.names.size(), 3u);
-         EXPECT_EQ(r.names[1], u"kWh");
-         EXPECT_DOUBLE_EQ(r.columns[0][1].y, Ole("06/02/2021 00:00:00"));
+         // The line of units under the names gives each column its unit, and is no data.
+         EXPECT_EQ(r.names, (std::vector<std::u16string>{u"dd/MM/yyyy hh:mm tt", u"Counter [kWh]",
+                                                         u"Analog [kW]"}));
+         EXPECT_TRUE(std::isnan(r.columns[1][1].y));
+         EXPECT_DOUBLE_EQ(r.columns[0][2].y, Ole("06/02/2021 00:00:00"));
          EXPECT_DOUBLE_EQ(r.columns[0].back().y, Ole("06/02/2021 23:55:00"));
-         EXPECT_EQ(r.columns[1][1].y, 30755.972);
+         EXPECT_EQ(r.columns[1][2].y, 30755.972);
        }},
       {"tandd_mezzanine_ne.csv",
        "--skip-lines 1 --quote dq --missing gap --date-format '%Y-%m-%d %H:%M:%S'",

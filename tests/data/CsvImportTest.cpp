@@ -287,8 +287,9 @@ TEST(CsvImport, GeneralReaderMatchesThePlainReaderUnderDefaults) {
   }
 }
 
-LoadResult LoadFile(const std::string& bytes, const ImportSettings& import, char separator) {
-  CCollector collector = LoadBytes(bytes, import, separator);
+LoadResult LoadFile(const std::string& bytes, const ImportSettings& import, char separator,
+                    std::u16string_view format = kDefaultDataTimeFormat) {
+  CCollector collector = LoadBytes(bytes, import, separator, 0, format);
   EXPECT_TRUE(collector.failures.empty());
   return std::move(collector.result);
 }
@@ -400,6 +401,35 @@ TEST(CsvImport, ReadsUtf16FilesInBothByteOrders) {
         EXPECT_TRUE(SameValues(Values(result.columns[1]), {0, 3, 4}));
       }
     }
+}
+
+// Unit rows name each column's unit and read as gaps; thousands marks are left out of numbers.
+TEST(CsvImport, UnitRowsAndThousandsMarks) {
+  ImportSettings units;
+  units.unitRows = 2;
+  const LoadResult u = LoadFile("t,force,x\n(s), N ,\nSmp,Avg,Max\n1,10,5\n2,20,6\n", units, ',');
+  EXPECT_EQ(u.names, (std::vector<std::u16string>{u"t [s]", u"force [N]", u"x"}));
+  EXPECT_EQ(u.units, (std::vector<std::u16string>{u"s", u"N", u""}));
+  ASSERT_EQ(u.columns.size(), 3u);
+  EXPECT_TRUE(SameValues(Values(u.columns[1]), {0, kNaN, kNaN, 10, 20}));
+
+  ImportSettings comma;
+  comma.quote = QuoteMode::kDoubleQuote;
+  comma.thousands = ThousandsMode::kComma;
+  const LoadResult c = LoadFile("a,b\n\"1,500.25\",\"1,234,567\"\n999.5,7\n", comma, ',');
+  ASSERT_EQ(c.columns.size(), 2u);
+  EXPECT_TRUE(SameValues(Values(c.columns[0]), {0, 1500.25, 999.5}));
+  EXPECT_TRUE(SameValues(Values(c.columns[1]), {0, 1234567, 7}));
+
+  // Points group, commas are decimal points; a date with points stays a date.
+  ImportSettings point;
+  point.thousands = ThousandsMode::kPoint;
+  point.decimalComma = true;
+  const LoadResult p =
+      LoadFile("d;v\n01.02.2020;1.459,75\n02.02.2020;12,5\n", point, ';', u"%d.%m.%Y");
+  ASSERT_EQ(p.columns.size(), 2u);
+  EXPECT_EQ(p.dateColumns, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(SameValues(Values(p.columns[1]), {0, 1459.75, 12.5}));
 }
 
 TEST(CsvImport, TranscodesUtf16) {

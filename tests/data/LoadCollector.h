@@ -31,17 +31,18 @@ class CCollector final : public CLoadListener {
 };
 
 // Loads bytes from a file of their own (read in windows of readWindow bytes, 0 for the usual
-// size) with the default date format, and keeps every notice.
+// size) with the date format (the default one unless given), and keeps every notice.
 inline CCollector LoadBytes(const std::string& bytes, const ImportSettings& import,
-                            std::int32_t separator = ',', std::size_t readWindow = 0) {
+                            std::int32_t separator = ',', std::size_t readWindow = 0,
+                            std::u16string_view format = kDefaultDataTimeFormat) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("vexaplot-load-" + std::to_string(::getpid()) + ".csv");
   std::ofstream(path, std::ios::binary) << bytes;
   LoadSettings settings;
   settings.file = FromUtf8(path.string());
   settings.separator = separator;
-  settings.dataTimeFormat = kDefaultDataTimeFormat;
-  settings.datePattern = MakeDatePattern(kDefaultDataTimeFormat);
+  settings.dataTimeFormat = std::u16string(format);
+  settings.datePattern = MakeDatePattern(settings.dataTimeFormat);
   settings.import = import;
   if (readWindow > 0) settings.readWindowBytes = readWindow;
   CStopRequest stop;

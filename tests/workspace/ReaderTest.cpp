@@ -170,6 +170,8 @@ TEST_F(WorkspaceReader, ImportSettingsRoundTrip) {
   import.decimalComma = true;
   import.missing = MissingMode::kGap;
   import.lineEnd = LineEndMode::kCr;
+  import.thousands = ThousandsMode::kPoint;
+  import.unitRows = 2;
   changed.SetImport(import);
   CChildFrameData& some = source.AddDocument().DocumentData();
   some.SetFile(Folder() + u"/b.csv");
@@ -181,7 +183,7 @@ TEST_F(WorkspaceReader, ImportSettingsRoundTrip) {
   const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
   EXPECT_NE(bytes.find("<Document File=\"./a.csv\" Separator=\";\" DataTimeFormat=\"%d/%m/%Y "
                        "%H:%M:%S\" SkipLines=\"12\" Header=\"yes\" Quote=\"dq\" DecimalComma=\"1\" "
-                       "Missing=\"gap\" LineEnd=\"cr\">\n"),
+                       "Missing=\"gap\" LineEnd=\"cr\" Thousands=\"point\" UnitRows=\"2\">\n"),
             std::string::npos)
       << bytes;
   EXPECT_NE(bytes.find("File=\"./b.csv\" Separator=\",\" DataTimeFormat=\"%d/%m/%Y %H:%M:%S\" "
