@@ -104,15 +104,15 @@ TEST_F(MeasurementsWndTest, FollowsTheCursorsOfTheActivePageAndCopies) {
   const auto f = [](double v) { return FormatEngineering(v); };
   const QStringList lines = copied.split(u'\n');
   ASSERT_EQ(lines.size(), 3) << copied.toStdString();  // the header, the level, the last end
-  EXPECT_EQ(lines[0].toStdString(),
-            (QStringList{QStringLiteral("Plot"),
-                         QStringLiteral("C%1 at %2").arg(numbers[0]).arg(f(x1)),
-                         QStringLiteral("C%1 at %2").arg(numbers[1]).arg(f(x2)),
-                         QStringLiteral("ΔX"), QStringLiteral("1/ΔX"), QStringLiteral("Min"),
-                         QStringLiteral("Max"), QStringLiteral("Mean"), QStringLiteral("RMS"),
-                         QStringLiteral("Peak-to-peak"), QStringLiteral("Samples")})
-                .join(u'\t')
-                .toStdString());
+  EXPECT_EQ(
+      lines[0].toStdString(),
+      (QStringList{QStringLiteral("Plot"), QStringLiteral("C%1 at %2").arg(numbers[0]).arg(f(x1)),
+                   QStringLiteral("C%1 at %2").arg(numbers[1]).arg(f(x2)), QStringLiteral("ΔX"),
+                   QStringLiteral("1/ΔX"), QStringLiteral("Min"), QStringLiteral("Max"),
+                   QStringLiteral("Mean"), QStringLiteral("RMS"), QStringLiteral("Peak-to-peak"),
+                   QStringLiteral("Samples")})
+          .join(u'\t')
+          .toStdString());
   EXPECT_EQ(lines[1].toStdString(),
             (QStringList{QStringLiteral("level"), f(LevelAt(x1)), f(LevelAt(x2)), f(x2 - x1),
                          f(1 / (x2 - x1)), f(low), f(high), f(sum / count),
