@@ -103,6 +103,13 @@ class FileCommands : public ShellFixture {
         static_cast<QDialog&>(dialog).reject();
         return;
       }
+      // Keys go to the window that is active: a dialog not yet active has no default button
+      // for Enter to press.
+      if (!QTest::qWaitForWindowActive(&dialog)) {
+        ADD_FAILURE() << "the Save dialog did not become the active window";
+        static_cast<QDialog&>(dialog).reject();
+        return;
+      }
       field->clear();
       QTest::keyClicks(field, m_dir.filePath(name));
       QTest::keyClick(field, Qt::Key_Return);
