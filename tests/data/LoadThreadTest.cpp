@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -175,14 +177,49 @@ TEST(LoadThread, ReadsOnlyRegularFilesAndSaysWhyAFileCannotBeOpened) {
   ::close(listening);
 }
 
+// Permissions do not bind root: run as root, the load goes on in a child process that has
+// become the user "nobody", whom the file refuses as it refuses any user but its owner.
 TEST(LoadThread, SaysWhyAFileWithoutReadPermissionCannotBeOpened) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   const TempFile file("1\n");
   const std::string path = ToUtf8(file.Path());
   fs::permissions(path, fs::perms::none);
-  EXPECT_EQ(LoadAside(Settings(file.Path())),
-            (std::vector<std::string>{
-                "P1", "FERROR File " + path + " could not be opened: Permission denied", "P0"}));
+  const std::vector<std::string> expected{
+      "P1", "FERROR File " + path + " could not be opened: Permission denied", "P0"};
+  if (::geteuid() != 0) {
+    EXPECT_EQ(LoadAside(Settings(file.Path())), expected);
+    return;
+  }
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(channel[0]);
+    const uid_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+      ::_exit(3);
+    }
+    std::string events;
+    for (const std::string& event : LoadAside(Settings(FromUtf8(path)))) events += event + '\n';
+    const bool written =
+        ::write(channel[1], events.data(), events.size()) == static_cast<ssize_t>(events.size());
+    ::_exit(written ? 0 : 4);
+  }
+  ::close(channel[1]);
+  std::string told;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) told.append(buffer, n);
+  ::close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child that became nobody ended with status " << status;
+  std::vector<std::string> events;
+  for (std::size_t start = 0, end; (end = told.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    events.push_back(told.substr(start, end - start));
+  }
+  EXPECT_EQ(events, expected);
 }
 
 // Lines that cross windows, a line longer than a window, a byte-order mark, CR LF and a last

@@ -18,9 +18,10 @@ for tool in xvfb-run xdotool import; do
     exit 77
   fi
 done
+# The sample is part of the source tree: without it the tree is broken, which fails the test.
 if [ ! -f "$source_csv" ]; then
-  echo "SKIPPED: the sample file miniclima_1.csv is not there"
-  exit 77
+  echo "FAILED: the sample file $source_csv is not there"
+  exit 1
 fi
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "ChildFrame.h"
 #include "CsvDetect.h"
@@ -222,6 +223,110 @@ TEST_F(ImportDialogTest, OkOpensTheFileWithTheChosenColumns) {
     EXPECT_EQ(page->Plot(i).XData, -1);
   }
   EXPECT_EQ(document->Column(1)[1].y, 5.5);
+}
+
+// Each setting changed in the dialog by keys or clicks reaches the document that OK opens: the
+// load reads the file under it. Column choices made before a setting changed stay.
+TEST_F(ImportDialogTest, SettingsChangedByTheUserReachTheLoadedDocument) {
+  struct Case {
+    const char* name;
+    const char* content;
+    std::function<void(CImportDialog&)> answer;
+    std::function<void(CChildFrame&)> check;
+  };
+  const Case cases[] = {
+      {"date format typed; a refused one disables OK", "when,v\n03/04/2024,1\n03/05/2024,2\n",
+       [](CImportDialog& dialog) {
+         ASSERT_EQ(dialog.DateFormatEdit()->text(), QStringLiteral("%d/%m/%Y"));
+         Retype(dialog.DateFormatEdit(), QStringLiteral("(%d/)+%Y"));
+         EXPECT_FALSE(dialog.OkButtonEnabled());
+         EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("ImportFormatFault"))->isVisible());
+         Retype(dialog.DateFormatEdit(), QStringLiteral("%m/%d/%Y"));
+         EXPECT_TRUE(dialog.OkButtonEnabled());
+       },
+       [](CChildFrame& document) {
+         EXPECT_EQ(document.DataTimeFormat(), u"%m/%d/%Y");
+         ASSERT_EQ(document.Column(0).size(), 3u);
+         // March 4th and 5th, not April 3rd and May 3rd.
+         EXPECT_EQ(document.Column(0)[2].y - document.Column(0)[1].y, 1.0);
+       }},
+      {"quotes read as bytes", "name,v\n\"a,b\",1\n\"c,d\",2\n",
+       [](CImportDialog& dialog) {
+         ASSERT_EQ(dialog.Import().quote, QuoteMode::kDoubleQuote);
+         ChooseByKeys(dialog.QuoteBox(), int(QuoteMode::kNone));
+       },
+       [](CChildFrame& document) {
+         EXPECT_EQ(document.Import().quote, QuoteMode::kNone);
+         ASSERT_EQ(document.ColumnCount(), 2u);
+         EXPECT_NE(document.Column(1)[1].y, 1.0);  // "b\"" after the comma in "a,b"
+       }},
+      {"lines end at CR as well", "t,v\n1,2\r5,6\n3,4\n",
+       [](CImportDialog& dialog) {
+         ASSERT_EQ(dialog.Import().lineEnd, LineEndMode::kLf);
+         ChooseByKeys(dialog.LineEndBox(), int(LineEndMode::kCr));
+       },
+       [](CChildFrame& document) {
+         EXPECT_EQ(document.Import().lineEnd, LineEndMode::kCr);
+         ASSERT_EQ(document.ColumnCount(), 2u);
+         ASSERT_EQ(document.Column(1).size(), 4u);  // "5,6" a line of its own
+         EXPECT_EQ(document.Column(1)[2].y, 6.0);
+       }},
+      // Read as two columns split at the comma, the header line skipped, until the user sets
+      // the separator, the lines to skip and the decimal comma.
+      {"decimal comma turned on", "a;b\n1;5,5\n2;6,5\n3;7,5\n",
+       [](CImportDialog& dialog) {
+         ASSERT_EQ(dialog.Separator(), ',');
+         ChooseByKeys(dialog.SeparatorBox(), ';');
+         dialog.SkipLinesBox()->setFocus();
+         while (dialog.SkipLinesBox()->value() > 0) {
+           QTest::keyClick(dialog.SkipLinesBox(), Qt::Key_Down);
+         }
+         QCheckBox* comma = dialog.DecimalCommaBox();
+         ASSERT_FALSE(comma->isChecked());
+         QTest::mouseClick(comma, Qt::LeftButton, {}, QPoint(6, comma->height() / 2));
+         EXPECT_TRUE(comma->isChecked());
+       },
+       [](CChildFrame& document) {
+         EXPECT_EQ(document.Separator(), ';');
+         EXPECT_TRUE(document.Import().decimalComma);
+         ASSERT_EQ(document.ColumnCount(), 2u);
+         EXPECT_EQ(document.ColumnName(1), u"b");
+         EXPECT_EQ(document.Column(1)[1].y, 5.5);
+       }},
+      {"column choices kept when a setting changes", "a;b;c;d\n1;5,5;9;3\n2;6,5;8;4\n3;7,5;7;5\n",
+       [](CImportDialog& dialog) {
+         ChooseByKeys(dialog.XColumnBox(), -1);
+         QListWidget* list = dialog.YColumnList();
+         list->setFocus();
+         list->setCurrentRow(2);
+         QTest::keyClick(list, Qt::Key_Space);
+         ASSERT_EQ(dialog.YColumns(), std::vector<int>({1, 3}));
+         ChooseByKeys(dialog.MissingBox(), int(MissingMode::kGap));
+         EXPECT_EQ(dialog.XColumn(), -1);
+         EXPECT_EQ(dialog.YColumns(), std::vector<int>({1, 3}));
+       },
+       [](CChildFrame& document) {
+         EXPECT_EQ(document.Import().missing, MissingMode::kGap);
+         CGraphPage* page = document.GraphPage(0);
+         ASSERT_EQ(page->PlotCount(), 2);
+         EXPECT_EQ(page->Plot(0).Data, 1);
+         EXPECT_EQ(page->Plot(1).Data, 3);
+         EXPECT_EQ(page->Plot(0).XData, -1);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString csv = WriteFile(QStringLiteral("set%1.csv").arg(++n), c.content);
+    AnswerImportDialog([&c](CImportDialog& dialog) {
+      c.answer(dialog);
+      ClickImportButton(dialog, true);
+    });
+    CChildFrame* document = Frame()->ImportDataFile(csv);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(WaitLoaded(document));
+    c.check(*document);
+  }
 }
 
 TEST_F(ImportDialogTest, CancelOpensNothing) {

@@ -1,6 +1,7 @@
 // The main window: commands, menus, the list of documents, opening files.
 #include <QAction>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QMdiArea>
@@ -8,7 +9,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -32,6 +37,7 @@
 #include "Resource.h"
 #include "ShellFixture.h"
 #include "WindowsDialog.h"
+#include "WorkspaceHistory.h"
 
 namespace vexaplot {
 namespace {
@@ -131,10 +137,6 @@ TEST_F(MainFrameTest, NewByKeyMakesAnEmptyDocumentWithGraph1) {
 TEST_F(MainFrameTest, EnableRulesFollowTheDocuments) {
   EXPECT_TRUE(Frame()->Action(57600)->isEnabled());
   EXPECT_FALSE(Frame()->Action(57602)->isEnabled());  // Close: no active document
-  bool printed = false;
-  bool saved = false;
-  Frame()->SetCommandHandler(57607, [&] { printed = true; });
-  Frame()->SetCommandHandler(57603, [&] { saved = true; });
   EXPECT_FALSE(Frame()->Action(57607)->isEnabled());
   EXPECT_FALSE(Frame()->Action(57603)->isEnabled());
 
@@ -143,15 +145,44 @@ TEST_F(MainFrameTest, EnableRulesFollowTheDocuments) {
   EXPECT_TRUE(Frame()->Action(57607)->isEnabled());
   EXPECT_TRUE(Frame()->Action(57603)->isEnabled());
   EXPECT_TRUE(Frame()->Action(57602)->isEnabled());
-  // The program's own print dialog opens as well; it is cancelled.
-  QTimer::singleShot(0, [] {
-    if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) {
-      qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+  // Ctrl+P asks for the printer; its Print button, clicked, prints the document's one graph
+  // page to the file chosen. It saves nothing: no workspace file is asked for.
+  Frame()->Documents().front()->GraphPage(0)->Graph()->Labels().Item(1).Text().SetValue(
+      QStringLiteral("PrintedByCtrlP"));
+  const QString pdf = m_dir.filePath(QStringLiteral("print.pdf"));
+  m_app->Printer().setOutputFormat(QPrinter::PdfFormat);
+  m_app->Printer().setOutputFileName(pdf);
+  bool asked = false;
+  WhenShown(QStringLiteral("PrintDialog"), [&asked](QWidget& dialog) {
+    asked = true;
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QPushButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    if (!print) {
+      ADD_FAILURE() << "the print dialog has no Print button";
+      static_cast<QDialog&>(dialog).reject();
+      return;
     }
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
   });
-  Frame()->Action(57607)->trigger();
-  EXPECT_TRUE(printed);
-  EXPECT_FALSE(saved);
+  WhenShown(QStringLiteral("WorkspaceFileDialog"), [](QWidget& dialog) {
+    ADD_FAILURE() << "Print asked for a workspace file";
+    static_cast<QDialog&>(dialog).reject();
+  });
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  QTest::keyClick(Frame(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(Frame()->History().IsModified());
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {pdf});
+  ASSERT_TRUE(info.waitForFinished(30000)) << "pdfinfo (Debian package poppler-utils) did not run";
+  const QString told = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(told.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+      << told.toStdString();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  EXPECT_TRUE(text.readAllStandardOutput().contains("PrintedByCtrlP"));
   for (int id : {57643, 57635, 57637, 57648}) {
     EXPECT_FALSE(Frame()->Action(id)->isEnabled()) << id;  // no handler
   }

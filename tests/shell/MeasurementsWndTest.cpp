@@ -9,6 +9,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "ChildFrame.h"
 #include "GraphPage.h"
@@ -79,8 +82,44 @@ TEST_F(MeasurementsWndTest, FollowsTheCursorsOfTheActivePageAndCopies) {
   ASSERT_NE(copy, nullptr);
   QTest::mouseClick(copy, Qt::LeftButton);
   const QString copied = QApplication::clipboard()->text();
-  EXPECT_EQ(copied, pane->Table().ToTabSeparated());
-  EXPECT_TRUE(copied.startsWith(QStringLiteral("Plot\tC1 at "))) << copied.toStdString();
+  // The lines copied against values worked out here from the file's numbers: the level at
+  // each cursor, their distance and its inverse, and the statistics of the rows between them.
+  const std::vector<int> numbers = page->XCursorNumbers();
+  const double x1 = page->Graph()->Cursors().Item(numbers[0]).X();
+  const double x2 = page->Graph()->Cursors().Item(numbers[1]).X();
+  ASSERT_LT(x1, x2);
+  const double level[] = {1, 3, 2, 6, 4};  // at n = 1 to 5
+  double low = INFINITY, high = -INFINITY, sum = 0, squares = 0;
+  int count = 0;
+  for (int n = 1; n <= 5; ++n) {
+    if (n < x1 || n > x2) continue;
+    const double v = level[n - 1];
+    low = std::min(low, v);
+    high = std::max(high, v);
+    sum += v;
+    squares += v * v;
+    ++count;
+  }
+  ASSERT_GE(count, 2);
+  const auto f = [](double v) { return FormatEngineering(v); };
+  const QStringList lines = copied.split(u'\n');
+  ASSERT_EQ(lines.size(), 3) << copied.toStdString();  // the header, the level, the last end
+  EXPECT_EQ(
+      lines[0].toStdString(),
+      (QStringList{QStringLiteral("Plot"), QStringLiteral("C%1 at %2").arg(numbers[0]).arg(f(x1)),
+                   QStringLiteral("C%1 at %2").arg(numbers[1]).arg(f(x2)), QStringLiteral("ΔX"),
+                   QStringLiteral("1/ΔX"), QStringLiteral("Min"), QStringLiteral("Max"),
+                   QStringLiteral("Mean"), QStringLiteral("RMS"), QStringLiteral("Peak-to-peak"),
+                   QStringLiteral("Samples")})
+          .join(u'\t')
+          .toStdString());
+  EXPECT_EQ(lines[1].toStdString(),
+            (QStringList{QStringLiteral("level"), f(LevelAt(x1)), f(LevelAt(x2)), f(x2 - x1),
+                         f(1 / (x2 - x1)), f(low), f(high), f(sum / count),
+                         f(std::sqrt(squares / count)), f(high - low), QString::number(count)})
+                .join(u'\t')
+                .toStdString());
+  EXPECT_TRUE(lines[2].isEmpty());
 }
 
 }  // namespace

@@ -30,7 +30,11 @@ void ShellFixture::TearDown() {
   for (QTimer* watch : qApp->findChildren<QTimer*>(QStringLiteral("ShownWidgetWatch"))) {
     delete watch;
   }
-  TakeMessageBoxes();
+  // A message that the test did not take itself is one the user would have seen: it fails the
+  // test, since no test here expects an error it does not look at.
+  for (const QString& told : TakeMessageBoxes()) {
+    ADD_FAILURE() << "a message box was left open: " << told.toStdString();
+  }
   m_app.reset();
   QApplication::processEvents();
 }

@@ -31,7 +31,8 @@ class ShellFixture : public ::testing::Test {
   static bool WaitFor(const std::function<bool()>& done, int ms = 20000);
   // Waits until the document's data have been applied.
   static bool WaitLoaded(CChildFrame* document);
-  // Closes every message box that is open and returns the texts they showed.
+  // Closes every message box that is open and returns the texts they showed ("title|text"). A
+  // box still open when the test ends fails it.
   static QStringList TakeMessageBoxes();
   // Once the import dialog shows (also one run modally by a click), hands it to answer, which
   // closes it as a user does. A dialog that does not show within a few seconds is a failure.

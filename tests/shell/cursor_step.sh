@@ -20,14 +20,33 @@ fail() {
 }
 # The last text the page wrote into a readout label.
 readout() { grep -a "^$1	" "$log" 2>/dev/null | tail -n1 | cut -f2-; }
-# Right-click at (x, y) and pick the n-th item of the graph menu with the keyboard.
+readout_set() { [ -n "$(readout "$1")" ]; }
+readout_changed() { [ "$(readout "$1")" != "$2" ]; }
+# The program's visible windows: its main window, and its menu while one is open.
+windows() { xdotool search --onlyvisible --class vexaplot 2>/dev/null | wc -l; }
+more_windows() { [ "$(windows)" -gt "$1" ]; }
+windows_back() { [ "$(windows)" -le "$1" ]; }
+# Waits until a test (a command run again and again) succeeds; fails the step after $2 seconds.
+wait_for() {
+  local what=$1 seconds=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -ge $end ] && fail "waited ${seconds}s for $what"
+    sleep 0.05
+  done
+}
+# Right-click at (x, y) and pick the n-th item of the graph menu with the keyboard, once the
+# menu shows; returns once it has closed.
 menu_item() {
+  local shown
+  shown=$(windows)
   xdotool mousemove --sync "$1" "$2" click 3
-  sleep 0.5
+  wait_for "the graph menu" 20 more_windows "$shown"
   local keys=()
   for _ in $(seq 1 "$3"); do keys+=(Down); done
   xdotool key "${keys[@]}" Return
-  sleep 0.5
+  wait_for "the graph menu to close" 20 windows_back "$shown"
 }
 
 import -window root "$work/cursor-before.png" 2>/dev/null || fail "no screenshot"
@@ -41,22 +60,23 @@ x2=$((left + width / 2))
 x3=$((left + width * 7 / 10))
 
 menu_item "$x1" "$y" 1  # Add Cursor X
+wait_for "the first X cursor's readout" 20 readout_set C0
 menu_item "$x2" "$y" 1  # Add Cursor X
+wait_for "the second X cursor's readout" 20 readout_set C1
+wait_for "the X difference" 20 readout_set DCX0
 menu_item "$((left + width / 8))" "$(((top + y) / 2))" 2  # Add Cursor Y
+wait_for "the Y cursor's readout" 20 readout_set C2
 menu_item "$((left + width / 8))" "$y" 4  # Cursor Move
 before=$(readout C1)
-[ -n "$(readout C0)" ] && [ -n "$before" ] && [ -n "$(readout C2)" ] && [ -n "$(readout DCX0)" ] ||
-  fail "not every cursor has its readout"
 
+# The readout follows the cursor while the button is down, and after each move.
 xdotool mousemove --sync "$x2" "$y" mousedown 1
-sleep 0.2
 xdotool mousemove --sync "$(((x2 + x3) / 2))" "$y"
-sleep 0.5
+wait_for "the dragged cursor's readout to follow the mouse" 20 readout_changed C1 "$before"
 during=$(readout C1)
 xdotool mousemove --sync "$x3" "$y"
-sleep 0.2
+wait_for "the dragged cursor's readout at the end of the drag" 20 readout_changed C1 "$during"
 xdotool mouseup 1
-sleep 0.5
 import -window root "$work/cursors.png" 2>/dev/null || fail "no screenshot"
 
 "$python" - "$(readout C0)" "$before" "$during" "$(readout C1)" "$(readout C2)" \

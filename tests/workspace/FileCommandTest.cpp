@@ -104,6 +104,13 @@ class FileCommands : public ShellFixture {
         static_cast<QDialog&>(dialog).reject();
         return;
       }
+      // Keys go to the window that is active: a dialog not yet active has no default button
+      // for Enter to press.
+      if (!QTest::qWaitForWindowActive(&dialog)) {
+        ADD_FAILURE() << "the Save dialog did not become the active window";
+        static_cast<QDialog&>(dialog).reject();
+        return;
+      }
       field->clear();
       QTest::keyClicks(field, m_dir.filePath(name));
       // The name's completion list may open over the field as the folder's entries arrive
@@ -349,14 +356,21 @@ TEST_F(FileCommands, CommandLineWorkspaceOpensLikeOpen) {
       "<Document File=\"b.csv\"><Graphs><Graph Name=\"First\"/><Graph/></Graphs></Document>\n"
       "<Document File=\"c.csv\"><Graphs/></Document>\n<Unknown/></Documents>\n");
   const QString path = WriteFile(QStringLiteral("cmd.GPH"), text.toLatin1());
+  WriteFile(QStringLiteral("b.csv"), "x,y\n1,2\n");
+  WriteFile(QStringLiteral("c.csv"), "x,y\n3,4\n");
   m_app->OpenFiles({path});
   ASSERT_EQ(Frame()->Documents().size(), 2u);
   EXPECT_EQ(Frame()->Documents()[0]->GraphPage(0)->Name(), QStringLiteral("First"));
   EXPECT_EQ(Frame()->Documents()[0]->GraphPageCount(), 2);
   EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - cmd.GPH")));
+  for (CChildFrame* document : Frame()->Documents()) {
+    EXPECT_TRUE(WaitFor([document] { return !document->IsLoading(); }));
+  }
+  QApplication::processEvents();
   const QStringList boxes = TakeMessageBoxes();
-  // The unknown element is reported; the documents before it are open.
-  EXPECT_TRUE(boxes.join(u'\n').contains(QStringLiteral("Generate Data Error")));
+  // The unknown element is reported, and nothing else; the documents before it are open.
+  ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("Generate Data Error")));
 }
 
 TEST_F(FileCommands, AboutShowsTheBuildVersion) {

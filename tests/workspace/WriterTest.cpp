@@ -74,12 +74,38 @@ TEST(WorkspaceWriter, ExampleWorkspaceByteForByte) {
   EXPECT_EQ(Write(frame), kExample);
 }
 
-TEST(WorkspaceWriter, SavingTwiceGivesTheSameBytes) {
+// A page added to the example, with a plot added to the one it starts with, is written after
+// the first page with the control's starting axes and plots and the records' defaults; a
+// second write gives the same bytes.
+TEST(WorkspaceWriter, AddedPageAndPlotFollowTheFirstPageAndSavingTwiceGivesTheSameBytes) {
   CTestFrame frame;
   BuildExample(frame);
   frame.Doc(0).AddGraphPage();
   frame.Page(0, 1).AddPlot();
-  EXPECT_EQ(Write(frame), Write(frame));
+  std::string expected = kExample;
+  const std::string page =
+      "\t\t\t<Graph Name=\"Graph-2\" Type=\"0\">\n"
+      "\t\t\t\t<Axes>\n"
+      "\t\t\t\t\t<Axis Name=\"XAxis\" Format=\"\" Log=\"0\" Min=\"0.000000\" "
+      "Max=\"10.000000\" Auto=\"1\" Right=\"0\"/>\n"
+      "\t\t\t\t\t<Axis Name=\"YAxis-1\" Format=\"\" Log=\"0\" Min=\"0.000000\" "
+      "Max=\"10.000000\" Auto=\"1\" Right=\"0\"/>\n"
+      "\t\t\t\t</Axes>\n"
+      "\t\t\t\t<Plots>\n"
+      "\t\t\t\t\t<Plot Name=\"Plot-1\" Width=\"1\" Color=\"0xB4771F\" YAxis=\"YAxis-1\" "
+      "Data=\"-1\" XData=\"-1\" Point=\"0\" PointColor=\"0xB4771F\" BinWidth=\"0.010000\" "
+      "nBin=\"2048\" Offset=\"0.000000\" FillColor=\"0xE6D1B4\" Start=\"0\" End=\"-1\" "
+      "LineBaseColor=\"0x404040\"/>\n"
+      "\t\t\t\t\t<Plot Name=\"Plot-2\" Width=\"1\" Color=\"0x2827D6\" YAxis=\"YAxis-1\" "
+      "Data=\"-1\" XData=\"-1\" Point=\"0\" PointColor=\"0x2827D6\" BinWidth=\"0.010000\" "
+      "nBin=\"2048\" Offset=\"0.000000\" FillColor=\"0xB7B7F1\" Start=\"0\" End=\"-1\" "
+      "LineBaseColor=\"0x404040\"/>\n"
+      "\t\t\t\t</Plots>\n"
+      "\t\t\t</Graph>\n";
+  expected.insert(expected.find("\t\t</Graphs>"), page);
+  const std::string first = Write(frame);
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(Write(frame), first);
 }
 
 TEST(WorkspaceWriter, NoDocumentsIsThreeLines) {

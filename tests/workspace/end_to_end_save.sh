@@ -50,7 +50,7 @@ set -u
 export XDG_CONFIG_HOME="$work/config"
 export QT_QPA_PLATFORM=xcb  # the real window on the X server, whatever the caller set
 cd "$work"
-"$binary" "$work/run.gph" >"$work/vexaplot.log" 2>&1 &
+"$binary" --focus-log "$work/focus.log" "$work/run.gph" >"$work/vexaplot.log" 2>&1 &
 pid=\$!
 # Waits until a visible window's title matches; prints its id.
 wait_window() {
@@ -72,7 +72,14 @@ finish() { kill \$pid 2>/dev/null; wait \$pid 2>/dev/null; exit \$1; }
 main=\$(wait_window '^Vexaplot - run.gph - log1.csv\$') || finish 1
 xdotool windowfocus --sync "\$main" key ctrl+s
 dialog=\$(wait_window '^Save As') || finish 1
-sleep 0.5
+# Keys go to the dialog once it has the focus (the program logs where the focus is).
+focused=
+for attempt in \$(seq 1 400); do
+  [ "\$(grep -a '^focus' "$work/focus.log" 2>/dev/null | tail -n1 | cut -f2)" = "Save As" ] &&
+    { focused=1; break; }
+  sleep 0.05
+done
+[ -n "\$focused" ] || { echo "the Save dialog never had the focus"; finish 1; }
 xdotool windowfocus --sync "\$dialog" key ctrl+a
 xdotool windowfocus --sync "\$dialog" type --delay 50 "saved"
 xdotool windowfocus --sync "\$dialog" key Return
