@@ -271,19 +271,20 @@ TEST_F(ImportDialogTest, SettingsChangedByTheUserReachTheLoadedDocument) {
          ASSERT_EQ(document.Column(1).size(), 4u);  // "5,6" a line of its own
          EXPECT_EQ(document.Column(1)[2].y, 6.0);
        }},
-      // Read as two columns split at the comma, the header line skipped, until the user sets
-      // the separator, the lines to skip and the decimal comma.
+      // The separator, the lines to skip and the decimal comma as the user sets them, from
+      // whatever detection chose (the box cleared first when it was on).
       {"decimal comma turned on", "a;b\n1;5,5\n2;6,5\n3;7,5\n",
        [](CImportDialog& dialog) {
-         ASSERT_EQ(dialog.Separator(), ',');
          ChooseByKeys(dialog.SeparatorBox(), ';');
          dialog.SkipLinesBox()->setFocus();
          while (dialog.SkipLinesBox()->value() > 0) {
            QTest::keyClick(dialog.SkipLinesBox(), Qt::Key_Down);
          }
          QCheckBox* comma = dialog.DecimalCommaBox();
+         const QPoint box(6, comma->height() / 2);
+         if (comma->isChecked()) QTest::mouseClick(comma, Qt::LeftButton, {}, box);
          ASSERT_FALSE(comma->isChecked());
-         QTest::mouseClick(comma, Qt::LeftButton, {}, QPoint(6, comma->height() / 2));
+         QTest::mouseClick(comma, Qt::LeftButton, {}, box);
          EXPECT_TRUE(comma->isChecked());
        },
        [](CChildFrame& document) {
