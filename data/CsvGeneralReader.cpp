@@ -321,8 +321,9 @@ class CGeneralParser {
   }
 
   double ReadDate(std::string_view field) const {
-    const auto instant = m_dates.Read(field);
-    if (instant) return ToOleDate(instant, 0);
+    double fraction = 0;
+    const auto instant = m_dates.Read(field, nullptr, fraction);
+    if (instant) return ToOleDate(instant, 0) + fraction / 86400.0;
     return m_gaps ? kGap : m_failedDate;
   }
 

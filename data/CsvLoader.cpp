@@ -238,9 +238,10 @@ class CChunkParser {
 
   double ReadDate(const char* p, const char*& fieldEnd) const {
     fieldEnd = FieldEnd(p, m_end, m_layout.separator);
+    double fraction = 0;
     const auto instant =
-        m_dates.Read(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_end);
-    return instant ? ToOleDate(instant, 0) : m_layout.failedDate;
+        m_dates.Read(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_end, fraction);
+    return instant ? ToOleDate(instant, 0) + fraction / 86400.0 : m_layout.failedDate;
   }
 
   const TableLayout& m_layout;

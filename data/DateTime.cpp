@@ -41,7 +41,8 @@ struct Fields {
   std::int64_t second = 0;
   bool yearRead = false;
   bool invalid = false;
-  char meridiem = 0;  // 'A' or 'P' when %p read AM or PM
+  char meridiem = 0;    // 'A' or 'P' when %p read AM or PM
+  double fraction = 0;  // of the second, written right after it
 };
 
 struct Conversion {
@@ -165,6 +166,22 @@ void ReadMeridiem(const Char*& p, const Char* end, Fields& fields) {
   fields.invalid = true;
 }
 
+// A '.' or ',' and the digits after it, as a fraction; 0 and p unmoved when no digit follows.
+template <typename Char>
+double ReadFraction(const Char*& p, const Char* end) {
+  if (p == end || (Unit(*p) != u'.' && Unit(*p) != u',') || p + 1 == end || !IsDigit(Unit(p[1])))
+    return 0;
+  ++p;
+  double fraction = 0;
+  double scale = 0.1;
+  while (p != end && IsDigit(Unit(*p))) {
+    fraction += scale * (Unit(*p) - u'0');
+    scale *= 0.1;
+    ++p;
+  }
+  return fraction;
+}
+
 // Applies format to the text from p to end. Stops where the text ends, at the first literal that
 // does not match (the field is then invalid) and at any conversion letter it does not know.
 template <typename Char>
@@ -179,6 +196,9 @@ Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
         if (p == end) break;  // the rest of the format is not written
         if (const Conversion* conversion = FindConversion(letter)) {
           ReadConversion(*conversion, p, end, fields);
+          if (letter == u'S' && !fields.invalid && p != end &&
+              (i + 1 >= format.size() || format[i + 1] != Unit(*p)))
+            fields.fraction = ReadFraction(p, end);
         } else if (letter == u'b') {
           ReadMonthName(p, end, fields);
         } else if (letter == u'p') {
@@ -414,6 +434,8 @@ CDateReader::CDateReader(std::u16string_view format) : m_format(format) {
   if (m_digitCount == 0) return;
   m_length = offset;
   m_endsInDigits = afterDigits;
+  m_endsInSeconds =
+      afterDigits && kConversions[m_digits[m_digitCount - 1].conversion].letter == u'S';
   if (m_length > kLanes) return;
   for (std::size_t k = 0; k < m_digitCount; ++k) {
     for (std::size_t j = 0; j < m_digits[k].width; ++j) m_digitLanes[m_digits[k].offset + j] = -1;
@@ -469,7 +491,7 @@ bool CDateReader::MatchesLayout(const char* p) const {
 }
 
 bool CDateReader::ReadFixed(const char* p, const char* end, const char* readable,
-                            std::optional<std::int64_t>& instant) const {
+                            std::optional<std::int64_t>& instant, double* fraction) const {
   if (static_cast<std::size_t>(end - p) < m_length) return false;
   if (m_length <= kLanes) {
     if (readable != nullptr && readable - p >= static_cast<std::ptrdiff_t>(kLanes)) {
@@ -503,6 +525,10 @@ bool CDateReader::ReadFixed(const char* p, const char* end, const char* readable
     Store(kConversions[digits.conversion], value, digits.width, fields);
   }
   instant = ToInstant(fields);
+  if (fraction != nullptr && m_endsInSeconds) {
+    const char* q = p + m_length;
+    *fraction = ReadFraction(q, end);
+  }
   return true;
 }
 
@@ -511,8 +537,21 @@ std::optional<std::int64_t> CDateReader::Read(std::string_view bytes, const char
   const char* const end = p + bytes.size();
   SkipSpace(p, end);
   std::optional<std::int64_t> instant;
-  if (m_length > 0 && ReadFixed(p, end, readable, instant)) return instant;
+  if (m_length > 0 && ReadFixed(p, end, readable, instant, nullptr)) return instant;
   return ToInstant(ReadFields(p, end, m_format));
+}
+
+std::optional<std::int64_t> CDateReader::Read(std::string_view bytes, const char* readable,
+                                              double& fraction) const {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  SkipSpace(p, end);
+  fraction = 0;
+  std::optional<std::int64_t> instant;
+  if (m_length > 0 && ReadFixed(p, end, readable, instant, &fraction)) return instant;
+  const Fields fields = ReadFields(p, end, m_format);
+  fraction = fields.fraction;
+  return ToInstant(fields);
 }
 
 std::optional<std::int64_t> FromOleDate(double value) {

@@ -14,6 +14,7 @@ namespace vexaplot {
 //   %y two-digit year 0-99 (same mapping), %H hour 0-23, %M minute 0-59, %S second 0-60,
 //   %I hour 1-12 of the 12-hour clock, %b an English month name (its first three letters or all
 //   of it, any case), %p AM or PM (any case: 12 AM is hour 0, 1 PM to 11 PM are 13 to 23).
+//   The loader also reads a fraction of the second written right after %S ("05.25", "05,25").
 // Reading: leading white space of the field is skipped; each conversion reads an optional sign
 // and all following digits; a white-space character in the format skips any run of white space
 // (also none); "%%" reads one '%'; every other character must equal the next input character.
@@ -75,6 +76,11 @@ class CDateReader {
   // The same, where the bytes from the field's start up to readable may all be read (the bytes
   // after the field do not change the result); lets the layout be checked without a copy.
   std::optional<std::int64_t> Read(std::string_view bytes, const char* readable) const;
+  // The same, and the fraction of the second written right after the seconds ("10:00:05.25"
+  // or "10:00:05,25" gives 0.25) in *fraction, 0 when there is none. A fraction is read where
+  // the format's %S is not followed by that mark itself.
+  std::optional<std::int64_t> Read(std::string_view bytes, const char* readable,
+                                   double& fraction) const;
   bool HasFixedLayout() const { return m_length > 0; }
 
  private:
@@ -91,12 +97,13 @@ class CDateReader {
   static constexpr std::size_t kMaxItems = 32;
 
   bool ReadFixed(const char* p, const char* end, const char* readable,
-                 std::optional<std::int64_t>& instant) const;
+                 std::optional<std::int64_t>& instant, double* fraction) const;
   bool MatchesLayout(const char* p) const;
 
   std::u16string m_format;
-  std::size_t m_length = 0;     // bytes of the fixed layout; 0 when the format has none
-  bool m_endsInDigits = false;  // a digit right after the layout would lengthen the last number
+  std::size_t m_length = 0;      // bytes of the fixed layout; 0 when the format has none
+  bool m_endsInDigits = false;   // a digit right after the layout would lengthen the last number
+  bool m_endsInSeconds = false;  // the format ends with %S: a fraction may follow the layout
   std::size_t m_digitCount = 0;
   std::size_t m_literalCount = 0;
   Digits m_digits[kMaxItems] = {};

@@ -189,6 +189,36 @@ TEST(DateTime, UsualLayoutReadsAsTheFormatDoes) {
 // A column's reader lays formats out at fixed places where it can; whatever the field, it must
 // read it as the format's general rules do. The fields are each format's own writing of a few
 // instants, then with one byte replaced, one byte dropped, white space before or text after.
+// A fraction written right after the seconds is read, by the fixed layout and by the general
+// rules alike; it never changes the whole seconds.
+TEST(DateTime, ColumnReaderReadsFractionsOfTheSecond) {
+  const struct {
+    std::u16string_view format;
+    std::string field;
+    double fraction;
+  } rows[] = {
+      {kDefault, "01/02/2020 10:00:05.25", 0.25},
+      {kDefault, "01/02/2020 10:00:05,5", 0.5},
+      {kDefault, "01/02/2020 10:00:05.123456", 0.123456},
+      {kDefault, "01/02/2020 10:00:05", 0},
+      {kDefault, "01/02/2020 10:00:05.", 0},  // a mark without digits is no fraction
+      {u"%Y-%m-%dT%H:%M:%S", "2020-02-01T10:00:05.75Z", 0.75},
+      {u"%d-%b-%y %H:%M:%S", "01-Feb-20 10:00:05.5", 0.5},   // general rules
+      {u"%H:%M:%S %d/%m/%Y", "10:00:05.5 01/02/2020", 0.5},  // general rules, in the middle
+      {u"%d/%m/%Y %H:%M:%S.", "01/02/2020 10:00:05.25", 0},  // the format reads the point
+      {u"%d/%m/%Y %H:%M", "01/02/2020 10:00.5", 0},          // no seconds, no fraction
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.format) + " | " + row.field);
+    const CDateReader reader(row.format);
+    double fraction = -1;
+    const auto instant = reader.Read(row.field, nullptr, fraction);
+    ASSERT_TRUE(instant.has_value());
+    EXPECT_EQ(instant, reader.Read(row.field));
+    EXPECT_NEAR(fraction, row.fraction, 1e-12);
+  }
+}
+
 TEST(DateTime, ColumnReaderReadsAsTheFormatDoes) {
   struct FormatCase {
     std::u16string_view format;
