@@ -378,7 +378,9 @@ QPicture CGraphPage::GetPicture(const QSize& size) {
     bool hadBackground;
     std::uint32_t background;
     bool updates;
+    bool release;  // histograms counted for this picture only
     ~Restore() {
+      if (release) page->ReleaseHistograms();
       graph->setGeometry(geometry);
       page->LayOutLegend();
       if (hadBackground) {
@@ -393,7 +395,13 @@ QPicture CGraphPage::GetPicture(const QSize& size) {
             m_graph->geometry(),
             m_graph->HasBackgroundColor(),
             m_graph->BackgroundColor(),
-            updatesEnabled()};
+            updatesEnabled(),
+            false};
+  // A page that is not shown counts its histograms for the picture, and lets them go after.
+  if (!m_histogramsBuilt && m_histogramColumns) {
+    restore.release = HistogramsWait();
+    BuildHistograms();
+  }
   setUpdatesEnabled(false);  // the screen does not show the control at the picture's size
   m_graph->resize(size);
   LayOutLegend();
@@ -405,6 +413,16 @@ void CGraphPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   FitGraph();
   PlaceOutsideNote();
+}
+
+void CGraphPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!m_histogramsBuilt && m_histogramColumns) Guarded([this] { BuildHistograms(); });
+}
+
+void CGraphPage::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (m_histogramsBuilt && HistogramsWait()) ReleaseHistograms();
 }
 
 void CGraphPage::FitGraph() {
