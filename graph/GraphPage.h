@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -277,6 +280,8 @@ class CGraphPage : public QWidget {
 
   CWGraph* m_graph;
   CWLabel* m_moreLabel = nullptr;  // "+N more" while the legend does not fit, else none
+  QHash<QPair<QString, double>, int> m_labelWidths;  // legend text widths already measured,
+  QFont m_labelWidthsFont;                           // in this application font
   int m_plotsMade = 0;
   QPointF m_contextPoint{0, 0};
   int m_legendLines = 0;

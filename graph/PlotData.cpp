@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <QFontMetrics>
 #include <QStringList>
@@ -194,24 +196,34 @@ CGraphPage::XyFeed CGraphPage::PlanXy(_PlotData& p, const std::shared_ptr<Column
 
 void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
   if (feeds.empty()) return;
-  // Plots that rewrite the x of the same column run in order, so that the later plot's X
-  // values stay in the column.
+  // Plots that show the same rows of the same column against the same X draw the same points:
+  // those are prepared once, for the last of them, and the plots share the drawing copies.
+  // Plots that rewrite the x of the same column run in the order of the last plot of each, so
+  // that the later plot's X values stay in the column.
+  using Key = std::tuple<const XyColumn*, const XyColumn*, std::size_t, std::size_t>;
+  const auto keyOf = [](const XyFeed& f) { return Key{f.column, f.xs, f.first, f.end}; };
+  std::map<Key, std::size_t> last;
+  for (std::size_t i = 0; i < feeds.size(); ++i) last[keyOf(feeds[i])] = i;
+  std::vector<XyFeed*> prepared;
+  for (std::size_t i = 0; i < feeds.size(); ++i) {
+    if (last[keyOf(feeds[i])] == i) prepared.push_back(&feeds[i]);
+  }
   std::vector<const XyColumn*> written;
-  for (const XyFeed& feed : feeds) written.push_back(feed.column);
+  for (const XyFeed* feed : prepared) written.push_back(feed->column);
   std::sort(written.begin(), written.end());
   const bool apart = std::adjacent_find(written.begin(), written.end()) == written.end();
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned threads =
-      apart ? std::min<unsigned>(static_cast<unsigned>(feeds.size()), cores) : 1u;
+      apart ? std::min<unsigned>(static_cast<unsigned>(prepared.size()), cores) : 1u;
   // Cores left over by too few plots split the copy of each plot.
   const unsigned threadsPerFeed = std::max(1u, cores / threads);
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
   auto work = [&] {
-    for (std::size_t i; (i = next++) < feeds.size();) {
+    for (std::size_t i; (i = next++) < prepared.size();) {
       try {
-        PrepareXyFeed(feeds[i], threadsPerFeed);
+        PrepareXyFeed(*prepared[i], threadsPerFeed);
       } catch (...) {
         std::lock_guard lock(failureMutex);
         if (!failure) failure = std::current_exception();
@@ -223,6 +235,7 @@ void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
   work();
   for (auto& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);
+  for (XyFeed& feed : feeds) feed.prepared = feeds[last[keyOf(feed)]].prepared;
 }
 
 void CGraphPage::PrepareXyFeed(XyFeed& feed, unsigned threads) {

@@ -152,6 +152,51 @@ TEST_F(PlotDataTest, TwoPlotsOnOneColumnEachGetTheirX) {
   EXPECT_EQ((*columns)[0][2].x, 30) << "the column keeps the later plot's X";
 }
 
+// Plots of the same rows of one column share one set of coarser copies (and the Y range worked
+// out from them); a plot with other X values, or of another column, has its own. The column
+// keeps the X values of the last plot, whatever plots share.
+TEST_F(PlotDataTest, PlotsOfOneColumnShareTheirCoarserCopies) {
+  constexpr int kRows = 300000;  // long enough for coarser copies
+  XyColumn values, xs, other;
+  for (int r = 0; r < kRows; ++r) {
+    values.push_back({-777, std::sin(r * 0.001)});
+    xs.push_back({0, 2.0 * r});
+    other.push_back({-777, std::cos(r * 0.001)});
+  }
+  columns = Set({values, xs, other});
+  struct Binding {
+    int data, xData, start;
+  };
+  // Row numbers; the other column; a later start; the X column; row numbers again, last.
+  const Binding bindings[] = {{0, -1, 0}, {2, -1, 0}, {0, -1, 5}, {0, 1, 0}, {0, -1, 0}};
+  for (std::size_t i = 0; i < std::size(bindings); ++i) {
+    _PlotData& p = page.Plot(i == 0 ? 0 : page.AddPlot());
+    p.Data = bindings[i].data;
+    p.XData = bindings[i].xData;
+    p.Start = bindings[i].start;
+  }
+  page.ApplyColumns(columns);
+  const auto levels = [&](int i) { return page.Plot(i).plot->Levels(); };
+  ASSERT_NE(levels(0), nullptr);
+  EXPECT_EQ(levels(0), levels(4)) << "same column, same rows, row numbers as X";
+  for (const int i : {1, 2, 3}) {
+    SCOPED_TRACE("plot " + std::to_string(i));
+    ASSERT_NE(levels(i), nullptr);
+    EXPECT_NE(levels(i), levels(0));
+  }
+  EXPECT_EQ(page.Plot(3).plot->FirstX(), 0);
+  EXPECT_EQ(page.Plot(3).plot->LastX(), 2.0 * (kRows - 1));
+  EXPECT_EQ(page.Plot(4).plot->LastX(), kRows - 1);
+  const XyColumn& shown = (*columns)[0];
+  EXPECT_EQ(shown[kRows - 1].x, kRows - 1)
+      << "the X values of the last plot of the column, not those of the X column";
+  // Both automatic axes take in every plot.
+  const CWAxis& y = page.Graph()->Axes().Item(2);
+  EXPECT_LE(y.Min(), -1 + 1e-6);
+  EXPECT_GE(y.Max(), 1 - 1e-6);
+  EXPECT_GE(page.Graph()->Axes().Item(1).Max(), 2.0 * (kRows - 1));
+}
+
 struct HistogramCase {
   const char* name;
   std::vector<double> values;
