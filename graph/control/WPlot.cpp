@@ -316,11 +316,11 @@ void CWPlot::ClearPoints() {
   m_source.reset();
   m_window.reset();
   m_sorted->SetRangeSource(nullptr);
-  m_all->clear();
+  m_all->set(QVector<QCPGraphData>(), true);  // clear() would keep its memory
   m_levels.reset();
   m_shownLevel = -1;
   m_sorted->setData(m_all);
-  m_ordered->data()->clear();
+  m_ordered->data()->set(QVector<QCPCurveData>(), true);
   m_graph.RequestRedraw();
 }
 
@@ -670,14 +670,14 @@ void CWPlot::TakePoints(PreparedPoints& prepared, bool update) {
   m_sorted->SetRangeSource(nullptr);
   if (m_inListOrder) {
     m_ordered->data()->set(prepared.ordered, true);
-    m_all->clear();
+    m_all->set(QVector<QCPGraphData>(), true);
   } else if (prepared.source) {
     m_source = prepared.source;
-    m_all->clear();
-    m_ordered->data()->clear();
+    m_all->set(QVector<QCPGraphData>(), true);
+    m_ordered->data()->set(QVector<QCPCurveData>(), true);
   } else {
     m_all->set(prepared.points, prepared.ascending);
-    m_ordered->data()->clear();
+    m_ordered->data()->set(QVector<QCPCurveData>(), true);
   }
   m_levels = prepared.levels;
   BuildDetailLevels();
