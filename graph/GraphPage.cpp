@@ -1,8 +1,10 @@
 #include "GraphPage.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPaintDevice>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 
 #include "ErrorText.h"
 #include "Errors.h"
@@ -28,6 +31,17 @@ constexpr std::uint32_t kMoreColor = 0x808080;  // grey, readable on light and d
 // Pixels that a label's text takes across, with the label's padding.
 int LabelWidth(const CWLabel& label) {
   return QFontMetrics(label.Text().Font().ToQFont()).horizontalAdvance(label.Text().Value()) + 4;
+}
+
+// The same, remembered by text and font size: the legend is laid out whenever a plot comes or
+// goes, and measuring every entry's text each time would cost in proportion to the plots.
+int LabelWidth(const CWLabel& label, QHash<QPair<QString, double>, int>& known) {
+  const QPair<QString, double> key(label.Text().Value(), label.Text().Font().Size());
+  if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+  if (known.size() > 65536) known.clear();
+  const int width = LabelWidth(label);
+  known.insert(key, width);
+  return width;
 }
 
 struct MenuItem {
@@ -145,12 +159,15 @@ void CGraphPage::SetPlotName(_PlotData& record, const QString& name) {
 }
 
 void CGraphPage::LayOutLegend() {
+  // The labels still in the control, looked up once rather than once per plot.
+  std::unordered_set<const CWLabel*> present;
+  for (const auto& label : m_graph->Labels()) present.insert(label.get());
   std::vector<CWLabel*> entries;
   for (const auto& p : m_plots) {
-    if (CWLabel* legend = LegendLabel(*p)) entries.push_back(legend);
+    if (p->legend && present.count(p->legend) != 0) entries.push_back(p->legend);
   }
   const int n = static_cast<int>(entries.size());
-  if (m_moreLabel && m_graph->Labels().IndexOf(*m_moreLabel) == 0) m_moreLabel = nullptr;
+  if (m_moreLabel && present.count(m_moreLabel) == 0) m_moreLabel = nullptr;
   ComputeLineHeight();
   const int h = std::max(m_lineHeight, 1);
   // A control that has never been given a size lays out for the size of a first picture.
@@ -158,7 +175,13 @@ void CGraphPage::LayOutLegend() {
                          ? m_graph->size()
                          : QSize(640, 480);
   int widest = 0;
-  for (const CWLabel* legend : entries) widest = std::max(widest, LabelWidth(*legend));
+  if (QApplication::font() != m_labelWidthsFont) {  // the widths were measured in another font
+    m_labelWidths.clear();
+    m_labelWidthsFont = QApplication::font();
+  }
+  for (const CWLabel* legend : entries) {
+    widest = std::max(widest, LabelWidth(*legend, m_labelWidths));
+  }
   // The band (an empty line, the rows, half a line for the top tick labels) within a fifth of
   // the height.
   const int maxRows = std::max(1, (size.height() / 5 - h / 2) / h - 1);
@@ -177,9 +200,12 @@ void CGraphPage::LayOutLegend() {
     rows = maxRows;
     shown = rows * columns - 1;
   }
+  // Only what moves is set: most entries keep their place when a plot is added.
   const auto place = [&](CWLabel& label, int at) {
-    label.Text().SetLeft(kLabelLeft + static_cast<double>(at % columns * column));
-    label.Text().SetTop(static_cast<double>(h * (at / columns + 1)));
+    const double left = kLabelLeft + static_cast<double>(at % columns * column);
+    const double top = static_cast<double>(h * (at / columns + 1));
+    if (label.Text().Left() != left) label.Text().SetLeft(left);
+    if (label.Text().Top() != top) label.Text().SetTop(top);
   };
   QStringList hidden;
   for (int i = 0; i < n; ++i) {
@@ -378,7 +404,9 @@ QPicture CGraphPage::GetPicture(const QSize& size) {
     bool hadBackground;
     std::uint32_t background;
     bool updates;
+    bool release;  // histograms counted for this picture only
     ~Restore() {
+      if (release) page->ReleaseHistograms();
       graph->setGeometry(geometry);
       page->LayOutLegend();
       if (hadBackground) {
@@ -393,7 +421,13 @@ QPicture CGraphPage::GetPicture(const QSize& size) {
             m_graph->geometry(),
             m_graph->HasBackgroundColor(),
             m_graph->BackgroundColor(),
-            updatesEnabled()};
+            updatesEnabled(),
+            false};
+  // A page that is not shown counts its histograms for the picture, and lets them go after.
+  if (!m_histogramsBuilt && m_histogramColumns) {
+    restore.release = HistogramsWait();
+    BuildHistograms();
+  }
   setUpdatesEnabled(false);  // the screen does not show the control at the picture's size
   m_graph->resize(size);
   LayOutLegend();
@@ -405,6 +439,16 @@ void CGraphPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   FitGraph();
   PlaceOutsideNote();
+}
+
+void CGraphPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!m_histogramsBuilt && m_histogramColumns) Guarded([this] { BuildHistograms(); });
+}
+
+void CGraphPage::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (m_histogramsBuilt && HistogramsWait()) ReleaseHistograms();
 }
 
 void CGraphPage::FitGraph() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -155,7 +158,15 @@ class CGraphPage : public QWidget {
   // column's values). Throws CInvalidArgument for a column or start row that does not exist;
   // plots before the failing one keep their new points. An XY plot whose X ascends draws
   // straight from the columns and holds on to them until it is fed again.
+  //
+  // A histogram page that stands in a tab strip and is not shown only takes note of the
+  // columns: it checks the plots as the apply would and chooses their bins, but counts nothing
+  // and its plots hold no points until the page is shown or drawn (GetPicture, PrintPage); a
+  // page that goes out of view lets its counts and points go again. So a workspace of many
+  // histogram pages holds the bins of the pages on the screen only.
   void ApplyColumns(const std::shared_ptr<ColumnSet>& columns);
+  // True while the histograms of the last apply are counted and handed to the plots.
+  bool HistogramsBuilt() const;
   // Shows a plot's markers (its Point style) only where its points stand more than ten pixels
   // apart on the screen: on an XY page judged by the plot's own points (first and last X and
   // their count), on a histogram page by its bin width. Throws CInvalidArgument when a plot's
@@ -217,6 +228,8 @@ class CGraphPage : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -236,6 +249,14 @@ class CGraphPage : public QWidget {
   static void PrepareXy(std::vector<XyFeed>& feeds);
   static void PrepareXyFeed(XyFeed& feed, unsigned threads);
   void ApplyHistogram(_PlotData& p, const ColumnSet& columns);
+  // True when histograms are counted only once the page is shown: it is a hidden tab.
+  bool HistogramsWait() const;
+  // Checks the plots and chooses their bins without counting (see ApplyColumns).
+  void HoldHistograms(const ColumnSet& columns);
+  // Counts the histograms of the last apply and hands them to the plots, unless done.
+  void BuildHistograms();
+  // Lets the counts and the histogram points go; the columns stay for the next BuildHistograms.
+  void ReleaseHistograms();
   // Says on the page how many values of each histogram lie outside its bins (label "Outside",
   // at the top right); hides it on an XY page or when every value is in a bin.
   void UpdateOutsideNote();
@@ -259,6 +280,8 @@ class CGraphPage : public QWidget {
 
   CWGraph* m_graph;
   CWLabel* m_moreLabel = nullptr;  // "+N more" while the legend does not fit, else none
+  QHash<QPair<QString, double>, int> m_labelWidths;  // legend text widths already measured,
+  QFont m_labelWidthsFont;                           // in this application font
   int m_plotsMade = 0;
   QPointF m_contextPoint{0, 0};
   int m_legendLines = 0;
@@ -270,6 +293,11 @@ class CGraphPage : public QWidget {
   int m_type = kXyPlot;
   QString m_name = QStringLiteral("Graph-1");
   unsigned m_dataGeneration = 0;
+  // The columns of the last histogram apply, counted when the page is shown or drawn; the plot
+  // whose check stopped that apply (none: every plot is counted).
+  std::shared_ptr<ColumnSet> m_histogramColumns;
+  const _PlotData* m_histogramStop = nullptr;
+  bool m_histogramsBuilt = false;
   std::vector<int> m_xCursors;
   std::vector<int> m_yCursors;
   QString m_viewErrorTold;    // the error of the marker rule last told after a zoom or pan

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <QFontMetrics>
 #include <QStringList>
@@ -36,19 +38,50 @@ bool BinsFromData(const _PlotData& p) {
   return fresh || chosen;
 }
 
+void CheckBins(const _PlotData& p) {
+  if (p.nBin <= 0) {
+    throw CInvalidArgument("a histogram needs at least one bin, not " + std::to_string(p.nBin));
+  }
+}
+
+// The rows a histogram counts: a start beyond the rows counts nothing; a negative one counts
+// from row 0.
+std::span<const XYELMEM> CountedRows(const _PlotData& p, const XyColumn& column) {
+  const std::size_t rows = column.size();
+  const std::size_t first = p.Start < 0 ? 0 : std::min(static_cast<std::size_t>(p.Start), rows);
+  std::size_t end = p.End < 0 ? rows : static_cast<std::size_t>(p.End);
+  if (end > rows) end = rows;
+  return std::span<const XYELMEM>(column.data() + first, end > first ? end - first : 0);
+}
+
+void ChooseBinsOf(_PlotData& p, std::span<const XYELMEM> counted) {
+  if (!BinsFromData(p)) return;
+  if (const std::optional<HistogramBins> bins = ChooseBins(counted)) {
+    _PlotHistogram& h = p.histogram;
+    p.BinWidth = h.chosenWidth = bins->binWidth;
+    p.nBin = h.chosenBins = bins->nBin;
+    p.Offset = h.chosenOffset = bins->offset;
+  }
+}
+
 }  // namespace
 
 void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
   if (!columns) throw CInvalidArgument("no columns to show");
   ++m_dataGeneration;
+  m_histogramColumns.reset();
+  m_histogramStop = nullptr;
+  m_histogramsBuilt = false;
   if (m_type == kHistogram) {
-    for (const auto& p : m_plots) {
-      if (p->Data >= 0) ApplyHistogram(*p, *columns);
+    m_histogramColumns = columns;
+    if (HistogramsWait()) {
+      HoldHistograms(*columns);
+    } else {
+      BuildHistograms();
     }
-    UpdateOutsideNote();
-    UpdatePointMarkers();
     return;
   }
+  ReleaseHistograms();
   UpdateOutsideNote();
   // Every plot up to a failing one is fed; their copies are made side by side on every core,
   // the slow part of showing columns of millions of rows.
@@ -62,16 +95,78 @@ void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
     failure = std::current_exception();
   }
   PrepareXy(feeds);
+  std::vector<CWPlot*> fed;
   for (XyFeed& feed : feeds) {
     CWPlot& plot = *feed.record->plot;
     plot.SetDrawStyle(CWPlot::kLine);
     plot.SetHistogramFill(false);
     plot.SetHistogramBase(false);
     plot.ClearPoints();
-    plot.TakePoints(*feed.prepared, true);
+    plot.TakePoints(*feed.prepared, false);
+    fed.push_back(&plot);
   }
+  // The axes fit all the new points at once: fitting after each plot would go through every
+  // plot fed before it.
+  m_graph->PointsChanged(fed);
   if (failure) std::rethrow_exception(failure);
   UpdatePointMarkers();
+}
+
+bool CGraphPage::HistogramsWait() const { return m_tabStrip && !isVisible(); }
+
+bool CGraphPage::HistogramsBuilt() const { return m_histogramsBuilt; }
+
+void CGraphPage::HoldHistograms(const ColumnSet& columns) {
+  ReleaseHistograms();
+  for (const auto& p : m_plots) {
+    if (p->Data >= 0 && p->plot->PointCount() != 0) p->plot->ClearPoints();
+  }
+  UpdateOutsideNote();
+  // What the apply would refuse is refused now, at the same plot; the bins that the values
+  // choose are chosen now too, so that the settings read the same whether the page was shown.
+  for (const auto& p : m_plots) {
+    if (p->Data < 0) continue;
+    try {
+      const XyColumn& column = ColumnAt(columns, p->Data, "data");
+      CheckBins(*p);
+      ChooseBinsOf(*p, CountedRows(*p, column));
+    } catch (const CInvalidArgument&) {
+      m_histogramStop = p.get();
+      throw;
+    }
+  }
+}
+
+void CGraphPage::BuildHistograms() {
+  if (!m_histogramColumns || m_histogramsBuilt || m_type != kHistogram) return;
+  m_histogramsBuilt = true;
+  const ColumnSet& columns = *m_histogramColumns;
+  std::vector<CWPlot*> fed;
+  // The axes fit the plots counted so far, also when a later one fails.
+  struct Fit {
+    CWGraph* graph;
+    std::vector<CWPlot*>& plots;
+    ~Fit() { graph->PointsChanged(plots); }
+  } fit{m_graph, fed};
+  for (const auto& p : m_plots) {
+    if (p.get() == m_histogramStop) break;
+    if (p->Data < 0) continue;
+    ApplyHistogram(*p, columns);
+    fed.push_back(p->plot);
+  }
+  UpdateOutsideNote();
+  UpdatePointMarkers();
+}
+
+void CGraphPage::ReleaseHistograms() {
+  m_histogramsBuilt = false;
+  for (const auto& p : m_plots) {
+    _PlotHistogram& h = p->histogram;
+    if (h.counts.empty()) continue;
+    std::vector<std::uint32_t>().swap(h.counts);
+    h.below = h.above = 0;
+    p->plot->ClearPoints();
+  }
 }
 
 CGraphPage::XyFeed CGraphPage::PlanXy(_PlotData& p, const std::shared_ptr<ColumnSet>& columns) {
@@ -101,24 +196,34 @@ CGraphPage::XyFeed CGraphPage::PlanXy(_PlotData& p, const std::shared_ptr<Column
 
 void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
   if (feeds.empty()) return;
-  // Plots that rewrite the x of the same column run in order, so that the later plot's X
-  // values stay in the column.
+  // Plots that show the same rows of the same column against the same X draw the same points:
+  // those are prepared once, for the last of them, and the plots share the drawing copies.
+  // Plots that rewrite the x of the same column run in the order of the last plot of each, so
+  // that the later plot's X values stay in the column.
+  using Key = std::tuple<const XyColumn*, const XyColumn*, std::size_t, std::size_t>;
+  const auto keyOf = [](const XyFeed& f) { return Key{f.column, f.xs, f.first, f.end}; };
+  std::map<Key, std::size_t> last;
+  for (std::size_t i = 0; i < feeds.size(); ++i) last[keyOf(feeds[i])] = i;
+  std::vector<XyFeed*> prepared;
+  for (std::size_t i = 0; i < feeds.size(); ++i) {
+    if (last[keyOf(feeds[i])] == i) prepared.push_back(&feeds[i]);
+  }
   std::vector<const XyColumn*> written;
-  for (const XyFeed& feed : feeds) written.push_back(feed.column);
+  for (const XyFeed* feed : prepared) written.push_back(feed->column);
   std::sort(written.begin(), written.end());
   const bool apart = std::adjacent_find(written.begin(), written.end()) == written.end();
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned threads =
-      apart ? std::min<unsigned>(static_cast<unsigned>(feeds.size()), cores) : 1u;
+      apart ? std::min<unsigned>(static_cast<unsigned>(prepared.size()), cores) : 1u;
   // Cores left over by too few plots split the copy of each plot.
   const unsigned threadsPerFeed = std::max(1u, cores / threads);
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
   auto work = [&] {
-    for (std::size_t i; (i = next++) < feeds.size();) {
+    for (std::size_t i; (i = next++) < prepared.size();) {
       try {
-        PrepareXyFeed(feeds[i], threadsPerFeed);
+        PrepareXyFeed(*prepared[i], threadsPerFeed);
       } catch (...) {
         std::lock_guard lock(failureMutex);
         if (!failure) failure = std::current_exception();
@@ -130,6 +235,7 @@ void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
   work();
   for (auto& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);
+  for (XyFeed& feed : feeds) feed.prepared = feeds[last[keyOf(feed)]].prepared;
 }
 
 void CGraphPage::PrepareXyFeed(XyFeed& feed, unsigned threads) {
@@ -166,23 +272,10 @@ void CGraphPage::PrepareXyFeed(XyFeed& feed, unsigned threads) {
 
 void CGraphPage::ApplyHistogram(_PlotData& p, const ColumnSet& columns) {
   const XyColumn& column = ColumnAt(columns, p.Data, "data");
-  if (p.nBin <= 0) {
-    throw CInvalidArgument("a histogram needs at least one bin, not " + std::to_string(p.nBin));
-  }
+  CheckBins(p);
   _PlotHistogram& h = p.histogram;
-  const std::size_t rows = column.size();
-  // A start beyond the rows counts nothing; a negative one counts from row 0.
-  const std::size_t first = p.Start < 0 ? 0 : std::min(static_cast<std::size_t>(p.Start), rows);
-  std::size_t end = p.End < 0 ? rows : static_cast<std::size_t>(p.End);
-  if (end > rows) end = rows;
-  const std::span<const XYELMEM> counted(column.data() + first, end > first ? end - first : 0);
-  if (BinsFromData(p)) {
-    if (const std::optional<HistogramBins> bins = ChooseBins(counted)) {
-      p.BinWidth = h.chosenWidth = bins->binWidth;
-      p.nBin = h.chosenBins = bins->nBin;
-      p.Offset = h.chosenOffset = bins->offset;
-    }
-  }
+  const std::span<const XYELMEM> counted = CountedRows(p, column);
+  ChooseBinsOf(p, counted);
   h.scale = 1.0 / p.BinWidth;
   h.offset = p.Offset;
   h.counts.assign(static_cast<std::size_t>(p.nBin), 0);
@@ -195,7 +288,7 @@ void CGraphPage::ApplyHistogram(_PlotData& p, const ColumnSet& columns) {
   plot.SetHistogramFill(true);
   plot.SetHistogramBase(true);
   plot.ClearPoints();
-  plot.SetPoints(points, true);
+  plot.SetPoints(points, false);
 }
 
 void CGraphPage::UpdateOutsideNote() {

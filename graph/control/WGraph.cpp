@@ -279,9 +279,16 @@ void CWGraph::RequestRedraw() { m_canvas->RequestRedraw(); }
 
 bool CWGraph::HoldsPaintBuffers() const { return m_canvas->HoldsPaintBuffers(); }
 
-void CWGraph::PointsChanged(CWPlot& plot) {
+void CWGraph::PointsChanged(CWPlot& plot) { PointsChanged(std::vector<CWPlot*>{&plot}); }
+
+void CWGraph::PointsChanged(const std::vector<CWPlot*>& plots) {
+  if (plots.empty()) return;
   for (const auto& axis : m_axes) {
-    if (axis->Auto() && (axis->IsXAxis() || axis.get() == &plot.YAxis())) axis->RescaleToData();
+    if (!axis->Auto()) continue;
+    const bool shows = axis->IsXAxis() || std::any_of(plots.begin(), plots.end(), [&](CWPlot* p) {
+                         return &p->YAxis() == axis.get();
+                       });
+    if (shows) axis->RescaleToData();
   }
   RequestRedraw();
 }

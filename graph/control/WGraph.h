@@ -86,6 +86,9 @@ class CWGraph : public QWidget {
   QCustomPlot* Canvas() const;
   void RequestRedraw();
   void PointsChanged(CWPlot& plot);
+  // The same for plots given new points together: each automatic axis that shows one of them
+  // fits its data once, not once per plot.
+  void PointsChanged(const std::vector<CWPlot*>& plots);
   void MoveAxis(CWAxis& axis);
   void StyleAxis(QCPAxis& axis);
 

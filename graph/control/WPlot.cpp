@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -60,29 +61,64 @@ QPainterPath CircleWithDot(bool solid) {
 
 }  // namespace
 
+struct CWPlot::DetailLevels {
+  struct Level {
+    QSharedPointer<Container> points;
+    double widestRun;  // widest X span of one run of points folded into two
+  };
+  std::vector<Level> steps;  // coarser and coarser copies
+
+  // Ranges of the coarsest copy, which are those of the whole list; worked out once for each
+  // sign domain, on the interface thread.
+  QCPRange KeyRange(bool& found, QCP::SignDomain domain) const {
+    return Cached(keyRanges, domain, found,
+                  [&](bool& f) { return steps.back().points->keyRange(f, domain); });
+  }
+  QCPRange ValueRange(bool& found, QCP::SignDomain domain) const {
+    return Cached(valueRanges, domain, found,
+                  [&](bool& f) { return steps.back().points->valueRange(f, domain); });
+  }
+
+ private:
+  using Ranges = std::array<std::optional<std::pair<bool, QCPRange>>, 3>;
+  template <class F>
+  static QCPRange Cached(Ranges& ranges, QCP::SignDomain domain, bool& found, const F& work) {
+    auto& slot = ranges[static_cast<std::size_t>(domain) % ranges.size()];
+    if (!slot) {
+      bool f = false;
+      const QCPRange r = work(f);
+      slot.emplace(f, r);
+    }
+    found = slot->first;
+    return slot->second;
+  }
+  mutable Ranges keyRanges;
+  mutable Ranges valueRanges;
+};
+
 // The drawing library's graph, fitting axes to the points a plot stands for rather than to
 // the points it draws at the moment: those may be only the part of the list around the view.
 class CColumnGraph final : public QCPGraph {
  public:
   using QCPGraph::QCPGraph;
-  // Points with the X and Y ranges of the whole list; none: the drawn points.
-  void SetRangeSource(QSharedPointer<QCPGraphDataContainer> source) {
+  // Copies with the X and Y ranges of the whole list; none: the drawn points.
+  void SetRangeSource(std::shared_ptr<const CWPlot::DetailLevels> source) {
     m_rangeSource = std::move(source);
   }
   QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const override {
     if (!m_rangeSource) return QCPGraph::getKeyRange(foundRange, inSignDomain);
-    return m_rangeSource->keyRange(foundRange, inSignDomain);
+    return m_rangeSource->KeyRange(foundRange, inSignDomain);
   }
   QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
                          const QCPRange& inKeyRange) const override {
     if (!m_rangeSource || inKeyRange != QCPRange()) {
       return QCPGraph::getValueRange(foundRange, inSignDomain, inKeyRange);
     }
-    return m_rangeSource->valueRange(foundRange, inSignDomain, inKeyRange);
+    return m_rangeSource->ValueRange(foundRange, inSignDomain);
   }
 
  private:
-  QSharedPointer<QCPGraphDataContainer> m_rangeSource;
+  std::shared_ptr<const CWPlot::DetailLevels> m_rangeSource;
 };
 
 QCPScatterStyle MakeMarker(int style, const QColor& color) {
@@ -280,11 +316,11 @@ void CWPlot::ClearPoints() {
   m_source.reset();
   m_window.reset();
   m_sorted->SetRangeSource(nullptr);
-  m_all->clear();
-  m_levels.clear();
+  m_all->set(QVector<QCPGraphData>(), true);  // clear() would keep its memory
+  m_levels.reset();
   m_shownLevel = -1;
   m_sorted->setData(m_all);
-  m_ordered->data()->clear();
+  m_ordered->data()->set(QVector<QCPCurveData>(), true);
   m_graph.RequestRedraw();
 }
 
@@ -431,7 +467,24 @@ struct CWPlot::PreparedPoints {
   QVector<QCPCurveData> ordered;       // every point, when drawn in list order
   QVector<QCPGraphData> folded;        // first coarser copy of a long ascending list
   double widestRun = 0;
+  std::shared_ptr<const DetailLevels> levels;  // made from folded, for every plot that takes these
 };
+
+std::shared_ptr<const CWPlot::DetailLevels> CWPlot::MakeLevels(const QVector<QCPGraphData>& folded,
+                                                               double widestRun) {
+  auto levels = std::make_shared<DetailLevels>();
+  levels->steps.push_back({QSharedPointer<Container>::create(), widestRun});
+  levels->steps.back().points->set(folded, true);
+  while (static_cast<std::size_t>(levels->steps.back().points->size()) > kDetailThreshold) {
+    const Container& source = *levels->steps.back().points;
+    double widest = 0;
+    QVector<QCPGraphData> coarser =
+        FoldRuns(&*source.constBegin(), static_cast<std::size_t>(source.size()), widest);
+    levels->steps.push_back({QSharedPointer<Container>::create(), widest});
+    levels->steps.back().points->set(coarser, true);
+  }
+  return levels;
+}
 
 std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PreparePoints(std::span<const XYELMEM> points,
                                                               bool histogram, unsigned threads,
@@ -497,6 +550,7 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PreparePoints(std::span<const XY
     }
     *end++ = out[n - 1];
     prepared.folded = folded.Take(static_cast<std::size_t>(end - folded.Data()));
+    prepared.levels = MakeLevels(prepared.folded, prepared.widestRun);
   }
   if (!prepared.inListOrder) {
     prepared.points = all.Take(n);
@@ -585,6 +639,7 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const Column
       }
       *end++ = {source.X(n - 1), source.ys[n - 1].y};
       prepared.folded = folded.Take(static_cast<std::size_t>(end - folded.Data()));
+      prepared.levels = MakeLevels(prepared.folded, prepared.widestRun);
     }
     return result;
   }
@@ -615,20 +670,16 @@ void CWPlot::TakePoints(PreparedPoints& prepared, bool update) {
   m_sorted->SetRangeSource(nullptr);
   if (m_inListOrder) {
     m_ordered->data()->set(prepared.ordered, true);
-    m_all->clear();
+    m_all->set(QVector<QCPGraphData>(), true);
   } else if (prepared.source) {
     m_source = prepared.source;
-    m_all->clear();
-    m_ordered->data()->clear();
+    m_all->set(QVector<QCPGraphData>(), true);
+    m_ordered->data()->set(QVector<QCPCurveData>(), true);
   } else {
     m_all->set(prepared.points, prepared.ascending);
-    m_ordered->data()->clear();
+    m_ordered->data()->set(QVector<QCPCurveData>(), true);
   }
-  m_levels.clear();
-  if (!prepared.folded.isEmpty()) {
-    m_levels.push_back({QSharedPointer<Container>::create(), prepared.widestRun});
-    m_levels.back().points->set(prepared.folded, true);
-  }
+  m_levels = prepared.levels;
   BuildDetailLevels();
   m_sorted->setVisible(!m_inListOrder);
   m_ordered->setVisible(m_inListOrder);
@@ -639,37 +690,27 @@ void CWPlot::BuildDetailLevels() {
   m_shownLevel = -1;
   m_sorted->setData(m_all);
   if (m_inListOrder) {
-    m_levels.clear();
+    m_levels.reset();
     return;
   }
-  if (m_source && m_levels.empty()) {  // a short list: every point is drawn
+  if (m_source && !m_levels) {  // a short list: every point is drawn
     ShowColumnWindow(-std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::infinity());
     return;
   }
-  if (!m_source && m_levels.empty() && static_cast<std::size_t>(m_all->size()) > kDetailThreshold) {
+  if (!m_source && !m_levels && static_cast<std::size_t>(m_all->size()) > kDetailThreshold) {
     // Sorted by the drawing library (a histogram given out of order): fold from the copy.
     double widestRun = 0;
-    QVector<QCPGraphData> folded =
+    const QVector<QCPGraphData> folded =
         FoldRuns(&*m_all->constBegin(), static_cast<std::size_t>(m_all->size()), widestRun);
-    m_levels.push_back({QSharedPointer<Container>::create(), widestRun});
-    m_levels.back().points->set(folded, true);
-  }
-  while (!m_levels.empty() &&
-         static_cast<std::size_t>(m_levels.back().points->size()) > kDetailThreshold) {
-    const Container& source = *m_levels.back().points;
-    double widestRun = 0;
-    QVector<QCPGraphData> folded =
-        FoldRuns(&*source.constBegin(), static_cast<std::size_t>(source.size()), widestRun);
-    m_levels.push_back({QSharedPointer<Container>::create(), widestRun});
-    m_levels.back().points->set(folded, true);
+    m_levels = MakeLevels(folded, widestRun);
   }
   // Until the next layout picks the detail for the view, the coarsest copy stands in: it has
   // the same X and Y ranges, so fitting axes to it is exact and quick.
-  if (!m_levels.empty()) {
-    m_shownLevel = static_cast<int>(m_levels.size()) - 1;
-    m_sorted->setData(m_levels.back().points);
-    if (m_source) m_sorted->SetRangeSource(m_levels.back().points);
+  if (m_levels) {
+    m_shownLevel = static_cast<int>(m_levels->steps.size()) - 1;
+    m_sorted->setData(m_levels->steps.back().points);
+    if (m_source) m_sorted->SetRangeSource(m_levels);
   }
 }
 
@@ -726,13 +767,14 @@ void CWPlot::ShowColumnWindow(double lower, double upper) {
 }
 
 void CWPlot::ChooseDetail(double pixels) {
-  if (m_inListOrder || m_levels.empty() || !(pixels > 0)) return;
+  if (m_inListOrder || !m_levels || !(pixels > 0)) return;
   const QCPRange range = m_xAxis->Handle()->range();
   double pixelSpan = range.size() / pixels;
   if (m_xAxis->Log()) pixelSpan = 0;  // runs are not uniform in pixels there: draw every point
   int choice = -1;
-  for (std::size_t i = 0; i < m_levels.size(); ++i) {
-    if (m_levels[i].widestRun <= pixelSpan / 2) choice = static_cast<int>(i);
+  const std::vector<DetailLevels::Level>& steps = m_levels->steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].widestRun <= pixelSpan / 2) choice = static_cast<int>(i);
   }
   if (m_source && choice < 0) {
     m_shownLevel = choice;
@@ -742,7 +784,7 @@ void CWPlot::ChooseDetail(double pixels) {
   if (m_source) m_window.reset();  // a coarser copy serves the view: let the rows go
   if (choice == m_shownLevel) return;
   m_shownLevel = choice;
-  m_sorted->setData(choice < 0 ? m_all : m_levels[static_cast<std::size_t>(choice)].points);
+  m_sorted->setData(choice < 0 ? m_all : steps[static_cast<std::size_t>(choice)].points);
 }
 
 void CWPlot::AttachAxes() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 #include <cstdint>
@@ -144,19 +145,23 @@ class CWPlot {
   int DrawnPointCount() const;
   // True when the points are read from columns rather than from a copy of the whole list.
   bool DrawsFromColumns() const { return m_source.has_value(); }
+  // The coarser copies of a long ascending list, with the X and Y ranges of the list. Plots
+  // handed the same prepared points share one set; none for a short list or one drawn in
+  // list order.
+  struct DetailLevels;
+  std::shared_ptr<const DetailLevels> Levels() const { return m_levels; }
 
  private:
   void ApplyStyle();
   void BuildDetailLevels();
+  // The coarser copies of an ascending list from its first coarser copy.
+  static std::shared_ptr<const DetailLevels> MakeLevels(const QVector<QCPGraphData>& folded,
+                                                        double widestRun);
   // Makes the drawn points those of the columns around the X range (all of them for a short
   // list), unless the points drawn already cover it.
   void ShowColumnWindow(double lower, double upper);
 
   using Container = QCPDataContainer<QCPGraphData>;
-  struct DetailLevel {
-    QSharedPointer<Container> points;
-    double widestRun;  // widest X span of one run of points folded into two
-  };
 
   CWGraph& m_graph;
   QString m_name;
@@ -171,8 +176,8 @@ class CWPlot {
   QSharedPointer<Container> m_window;    // the source's rows [m_windowBegin, m_windowEnd)
   std::size_t m_windowBegin = 0;
   std::size_t m_windowEnd = 0;
-  std::vector<DetailLevel> m_levels;  // coarser and coarser copies
-  int m_shownLevel = -1;              // -1: every point
+  std::shared_ptr<const DetailLevels> m_levels;
+  int m_shownLevel = -1;  // -1: every point
   int m_drawStyle = kLine;
   bool m_histogramFill = false;
   bool m_histogramBase = false;

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "ChildFrameData.h"
 #include "GraphPage.h"
 #include "Histogram.h"
+#include "TabStrip.h"
 
 namespace vexaplot {
 namespace {
@@ -145,6 +152,51 @@ TEST_F(PlotDataTest, TwoPlotsOnOneColumnEachGetTheirX) {
   EXPECT_EQ((*columns)[0][2].x, 30) << "the column keeps the later plot's X";
 }
 
+// Plots of the same rows of one column share one set of coarser copies (and the Y range worked
+// out from them); a plot with other X values, or of another column, has its own. The column
+// keeps the X values of the last plot, whatever plots share.
+TEST_F(PlotDataTest, PlotsOfOneColumnShareTheirCoarserCopies) {
+  constexpr int kRows = 300000;  // long enough for coarser copies
+  XyColumn values, xs, other;
+  for (int r = 0; r < kRows; ++r) {
+    values.push_back({-777, std::sin(r * 0.001)});
+    xs.push_back({0, 2.0 * r});
+    other.push_back({-777, std::cos(r * 0.001)});
+  }
+  columns = Set({values, xs, other});
+  struct Binding {
+    int data, xData, start;
+  };
+  // Row numbers; the other column; a later start; the X column; row numbers again, last.
+  const Binding bindings[] = {{0, -1, 0}, {2, -1, 0}, {0, -1, 5}, {0, 1, 0}, {0, -1, 0}};
+  for (std::size_t i = 0; i < std::size(bindings); ++i) {
+    _PlotData& p = page.Plot(i == 0 ? 0 : page.AddPlot());
+    p.Data = bindings[i].data;
+    p.XData = bindings[i].xData;
+    p.Start = bindings[i].start;
+  }
+  page.ApplyColumns(columns);
+  const auto levels = [&](int i) { return page.Plot(i).plot->Levels(); };
+  ASSERT_NE(levels(0), nullptr);
+  EXPECT_EQ(levels(0), levels(4)) << "same column, same rows, row numbers as X";
+  for (const int i : {1, 2, 3}) {
+    SCOPED_TRACE("plot " + std::to_string(i));
+    ASSERT_NE(levels(i), nullptr);
+    EXPECT_NE(levels(i), levels(0));
+  }
+  EXPECT_EQ(page.Plot(3).plot->FirstX(), 0);
+  EXPECT_EQ(page.Plot(3).plot->LastX(), 2.0 * (kRows - 1));
+  EXPECT_EQ(page.Plot(4).plot->LastX(), kRows - 1);
+  const XyColumn& shown = (*columns)[0];
+  EXPECT_EQ(shown[kRows - 1].x, kRows - 1)
+      << "the X values of the last plot of the column, not those of the X column";
+  // Both automatic axes take in every plot.
+  const CWAxis& y = page.Graph()->Axes().Item(2);
+  EXPECT_LE(y.Min(), -1 + 1e-6);
+  EXPECT_GE(y.Max(), 1 - 1e-6);
+  EXPECT_GE(page.Graph()->Axes().Item(1).Max(), 2.0 * (kRows - 1));
+}
+
 struct HistogramCase {
   const char* name;
   std::vector<double> values;
@@ -269,6 +321,111 @@ TEST_F(PlotDataTest, HistogramBarsAsDrawn) {
     redRows += red(image.pixelColor(column, row)) ? 1 : 0;
   }
   EXPECT_GE(redRows, 1) << "the base line beyond the bars";
+}
+
+// The tab strip of a document window: one graph page shown at a time.
+class Tabs : public QTabWidget, public CTabStrip {
+ public:
+  void SetTabText(CGraphPage* page, const QString& text) override {
+    setTabText(indexOf(page), text);
+  }
+};
+
+// Histogram pages of a million bins each: only the page on the screen holds bins and points;
+// the others count theirs when shown, or for the time they are drawn (export, print).
+TEST(HiddenHistogramPages, HoldBinsOnlyWhileShownOrDrawn) {
+  constexpr int kBins = 1 << 20;
+  constexpr int kPages = 4;
+  constexpr int kPlots = 3;
+  auto columns = std::make_shared<ColumnSet>(1);
+  for (int i = 0; i < 4096; ++i) (*columns)[0].push_back({0, i * 0.001});  // one per bin
+  Tabs tabs;
+  tabs.resize(640, 480);
+  std::vector<CGraphPage*> pages;
+  for (int n = 0; n < kPages; ++n) {
+    auto* page = new CGraphPage(&tabs);
+    page->SetTabStrip(&tabs);
+    page->SetType(CGraphPage::kHistogram);
+    tabs.addTab(page, QStringLiteral("Graph-%1").arg(n + 1));
+    for (int k = 0; k < kPlots; ++k) {
+      _PlotData& p = page->Plot(k == 0 ? 0 : page->AddPlot());
+      p.Data = 0;
+      p.BinWidth = 0.001;
+      p.nBin = kBins;
+      p.binsFromData = false;
+      p.plot->SetFillColor(0x00FF00);  // green
+    }
+    pages.push_back(page);
+  }
+  tabs.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+  for (CGraphPage* page : pages) page->ApplyColumns(columns);
+
+  // Bins and points a page holds, over all its plots.
+  const auto held = [](CGraphPage& page) {
+    std::size_t n = 0;
+    for (int k = 0; k < page.PlotCount(); ++k) {
+      n += page.Plot(k).histogram.counts.size() +
+           static_cast<std::size_t>(page.Plot(k).plot->PointCount());
+    }
+    return n;
+  };
+  // Each plot: its bins, and a point per occupied bin and one empty bin after them.
+  const std::size_t shown = kPlots * (std::size_t{kBins} + 4096 + 1);
+  const auto expectOnlyShown = [&](int current) {
+    for (int n = 0; n < kPages; ++n) {
+      SCOPED_TRACE("page " + std::to_string(n));
+      EXPECT_EQ(held(*pages[n]), n == current ? shown : 0);
+    }
+  };
+  {
+    SCOPED_TRACE("after the data arrived");
+    expectOnlyShown(0);
+  }
+  QTabBar* bar = tabs.tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+  ASSERT_EQ(tabs.currentIndex(), 2);
+  {
+    SCOPED_TRACE("after a click on the third tab");
+    expectOnlyShown(2);
+  }
+  EXPECT_EQ(pages[2]->Plot(0).histogram.counts[4095], 1u);
+
+  // Green pixels of the bars in what a hidden page draws, on a white sheet.
+  const auto green = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += c.green() > 200 && c.red() < 80 && c.blue() < 80 ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const struct {
+    const char* name;
+    std::function<void(CGraphPage&, QImage&)> draw;
+  } drawings[] = {
+      {"picture (export)",
+       [](CGraphPage& page, QImage& image) {
+         QPainter painter(&image);
+         CWGraph::DrawPicture(painter, page.GetPicture(QSize(640, 480)), QRectF(image.rect()));
+       }},
+      {"printed sheet",
+       [](CGraphPage& page, QImage& image) {
+         QPainter painter(&image);
+         page.PrintPage(painter, image);
+       }},
+  };
+  for (const auto& drawing : drawings) {
+    SCOPED_TRACE(drawing.name);
+    QImage image(640, 800, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    drawing.draw(*pages[1], image);
+    EXPECT_GT(green(image), 10000) << "the bars of the hidden page";
+    EXPECT_EQ(held(*pages[1]), 0u) << "let go after drawing";
+    EXPECT_EQ(held(*pages[2]), shown);
+  }
 }
 
 TEST(Histogram, CountsStopAtTheLargestCount) {
