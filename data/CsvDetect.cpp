@@ -601,9 +601,12 @@ bool ReadsColumn(const std::u16string& format, const std::vector<std::string>& f
 
 // One format that reads the sampled fields of a column (ReadsColumn), or nothing. Day and month are
 // told apart by the values: a first number above 12 is a day, a second one above 12 too; when no
-// value tells, the day comes first (as in the program's default format).
+// value tells, by the reading under which the time stamps go back less and advance in smaller
+// steps; when that does not tell either, the day comes first (as in the program's default
+// format) and doubt says so.
 std::optional<std::u16string> InferFormat(const std::vector<std::string>& fields,
-                                          std::vector<std::string>& notes, std::size_t column) {
+                                          std::vector<std::string>& notes, std::string& doubt,
+                                          std::size_t column) {
   if (fields.empty()) return std::nullopt;
   const auto shape = ShapeOf(fields.front());
   if (!shape) return std::nullopt;
@@ -638,12 +641,45 @@ std::optional<std::u16string> InferFormat(const std::vector<std::string>& fields
       orders.push_back({'m', 'd', yearOf(2)});
       notes.push_back("column " + std::to_string(column) + ": month/day, a second number reaches " +
                       std::to_string(second));
-    } else {
+    } else if (first > 12) {
       orders.push_back({'d', 'm', yearOf(2)});
       orders.push_back({'m', 'd', yearOf(2)});
-      notes.push_back("column " + std::to_string(column) +
-                      (first > 12 ? ": day/month, a first number reaches " + std::to_string(first)
-                                  : ": day/month assumed, no day above 12 in the sample"));
+      notes.push_back("column " + std::to_string(column) + ": day/month, a first number reaches " +
+                      std::to_string(first));
+    } else {
+      // No value tells: the reading under which the time stamps advance in small steps (11/02
+      // 23:59 then 11/03 00:00 is a minute month/day, a month day/month).
+      const std::array<char, 3> dayFirst{'d', 'm', yearOf(2)};
+      const std::array<char, 3> monthFirst{'m', 'd', yearOf(2)};
+      const auto steps = [&](const std::array<char, 3>& order) {
+        const std::u16string format = FormatOf(*shape, order);
+        const CDateReader reader(format);
+        std::size_t backward = 0;
+        double travel = 0;
+        std::optional<std::int64_t> last;
+        for (const auto& field : fields) {
+          const auto instant = reader.Read(field);
+          if (!instant) continue;
+          if (last && *instant < *last) ++backward;
+          if (last) travel += std::abs(static_cast<double>(*instant - *last));
+          last = instant;
+        }
+        return std::pair{backward, travel};
+      };
+      const auto [dayBack, dayTravel] = steps(dayFirst);
+      const auto [monthBack, monthTravel] = steps(monthFirst);
+      const std::string where = "column " + std::to_string(column);
+      if (monthBack < dayBack || (monthBack == dayBack && monthTravel * 2 < dayTravel)) {
+        orders = {monthFirst, dayFirst};
+        notes.push_back(where + ": month/day, under which the time stamps advance in small steps");
+      } else if (dayBack < monthBack || (dayBack == monthBack && dayTravel * 2 < monthTravel)) {
+        orders = {dayFirst, monthFirst};
+        notes.push_back(where + ": day/month, under which the time stamps advance in small steps");
+      } else {
+        orders = {dayFirst, monthFirst};
+        notes.push_back(where + ": day/month assumed, no day above 12 in the sample");
+        doubt = "day and month cannot be told apart in the sampled dates: day first assumed";
+      }
     }
   }
   for (const auto& order : orders) {
@@ -1081,7 +1117,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
         fields.emplace_back(Trim((*f)[c]));
     }
     if (!format) {
-      format = InferFormat(fields, notes, c);
+      format = InferFormat(fields, notes, result.doubt, c);
       if (format) {
         result.dateColumns.push_back(c);
       } else {

@@ -44,6 +44,7 @@ struct DetectedSettings {
   std::vector<std::size_t> dateColumns;  // columns read with dataTimeFormat
   std::vector<std::string> notes;        // one line per decision, for people
   std::string undecided;  // why the settings are the defaults when detection could not decide
+  std::string doubt;      // a choice the sample did not decide, made by a rule: the user checks
 };
 
 // Detects separator (, ; tab space |), line ends, skipped lines, header, quotes, decimal

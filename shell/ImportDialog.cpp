@@ -191,6 +191,14 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
     undecided->setStyleSheet(QStringLiteral("color: #a04000; font-weight: bold"));
     layout->addWidget(undecided);
   }
+  if (!detected.doubt.empty()) {
+    auto* doubt =
+        new QLabel(tr("Please check: %1.").arg(QString::fromStdString(detected.doubt)), this);
+    doubt->setObjectName(QStringLiteral("ImportDoubt"));
+    doubt->setWordWrap(true);
+    doubt->setStyleSheet(QStringLiteral("color: #a04000"));
+    layout->addWidget(doubt);
+  }
   layout->addLayout(columns, 1);
   layout->addWidget(m_buttons);
   resize(900, 560);

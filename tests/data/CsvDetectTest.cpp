@@ -54,8 +54,11 @@ TEST(CsvDetect, SmallFilesEachShowingOneDecision) {
       {"day above 12 first", "d,v\n05/03/2020,1\n25/03/2020,2\n", "--date-format '%d/%m/%Y'"},
       {"day above 12 second", "d,v\n03/05/2020 1:00 PM,1\n03/25/2020 1:00 AM,2\n",
        "--date-format '%m/%d/%Y %I:%M %p'"},
-      {"no value tells: day first", "d,v\n03/05/2020,1\n04/05/2020,2\n",
+      {"no value tells: the steps say day first", "d,v\n03/05/2020,1\n04/05/2020,2\n",
        "--date-format '%d/%m/%Y'"},
+      {"no value tells: the steps say month first",
+       "t,v\n11/02/2020 23:58,1\n11/02/2020 23:59,2\n11/03/2020 00:00,3\n11/03/2020 00:01,4\n",
+       "--date-format '%m/%d/%Y %H:%M'"},
       {"two-digit years with dots and seconds", "d;v\n01.02.20 10:11:12;1\n02.02.20 10:11:13;2\n",
        "--separator 59 --date-format '%d.%m.%y %H:%M:%S'"},
       {"ISO with T", "t,v\n2020-01-01T10:00:00Z,1\n2020-01-01T10:00:01Z,2\n",
@@ -110,6 +113,14 @@ TEST(CsvDetect, SmallFilesEachShowingOneDecision) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Flags(row.content), row.flags);
   }
+}
+
+// Day and month that nothing tells apart: the day comes first, and detection says it guessed.
+TEST(CsvDetect, SaysWhenNothingTellsDayFromMonth) {
+  const DetectedSettings one = DetectCsvSettings(SampleOf("d,v\n03/05/2020 10:00,1\n"));
+  EXPECT_EQ(DetectedFlags(one), "--date-format '%d/%m/%Y %H:%M'");
+  EXPECT_NE(one.doubt.find("day and month cannot be told apart"), std::string::npos);
+  EXPECT_EQ(DetectCsvSettings(SampleOf("d,v\n25/05/2020,1\n")).doubt, "");
 }
 
 TEST(CsvDetect, Utf16FilesAreTranscodedFirst) {

@@ -78,6 +78,13 @@ TEST_F(ImportDialogTest, SaysWhenDetectionCouldNotDecide) {
 
   const auto decided = DialogOn("a;b\n1;2\n3;4\n");
   EXPECT_EQ(decided->findChild<QLabel*>(QStringLiteral("ImportUndecided")), nullptr);
+  EXPECT_EQ(decided->findChild<QLabel*>(QStringLiteral("ImportDoubt")), nullptr);
+  // A guess the sample did not decide is shown for the user to check.
+  const auto guessed = DialogOn("d,v\n03/05/2020 10:00,1\n");
+  const auto* doubt = guessed->findChild<QLabel*>(QStringLiteral("ImportDoubt"));
+  ASSERT_NE(doubt, nullptr);
+  EXPECT_TRUE(doubt->isVisible());
+  EXPECT_TRUE(doubt->text().contains(QStringLiteral("day first assumed")));
 }
 
 TEST_F(ImportDialogTest, SeparatorChoiceSplitsThePreviewColumns) {
@@ -237,18 +244,18 @@ TEST_F(ImportDialogTest, SettingsChangedByTheUserReachTheLoadedDocument) {
   const Case cases[] = {
       {"date format typed; a refused one disables OK", "when,v\n03/04/2024,1\n03/05/2024,2\n",
        [](CImportDialog& dialog) {
-         ASSERT_EQ(dialog.DateFormatEdit()->text(), QStringLiteral("%d/%m/%Y"));
+         // Detection reads a day's step (March 4th and 5th); the user means April 3rd and May 3rd.
+         ASSERT_EQ(dialog.DateFormatEdit()->text(), QStringLiteral("%m/%d/%Y"));
          Retype(dialog.DateFormatEdit(), QStringLiteral("(%d/)+%Y"));
          EXPECT_FALSE(dialog.OkButtonEnabled());
          EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("ImportFormatFault"))->isVisible());
-         Retype(dialog.DateFormatEdit(), QStringLiteral("%m/%d/%Y"));
+         Retype(dialog.DateFormatEdit(), QStringLiteral("%d/%m/%Y"));
          EXPECT_TRUE(dialog.OkButtonEnabled());
        },
        [](CChildFrame& document) {
-         EXPECT_EQ(document.DataTimeFormat(), u"%m/%d/%Y");
+         EXPECT_EQ(document.DataTimeFormat(), u"%d/%m/%Y");
          ASSERT_EQ(document.Column(0).size(), 3u);
-         // March 4th and 5th, not April 3rd and May 3rd.
-         EXPECT_EQ(document.Column(0)[2].y - document.Column(0)[1].y, 1.0);
+         EXPECT_EQ(document.Column(0)[2].y - document.Column(0)[1].y, 30.0);
        }},
       {"quotes read as bytes", "name,v\n\"a,b\",1\n\"c,d\",2\n",
        [](CImportDialog& dialog) {
