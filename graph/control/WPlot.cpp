@@ -58,6 +58,16 @@ QPainterPath CircleWithDot(bool solid) {
   return path;
 }
 
+// The pixel points of a line without those of gaps (NaN), which would break it.
+QVector<QPointF> WithoutGaps(const QVector<QPointF>& lines) {
+  QVector<QPointF> joined;
+  joined.reserve(lines.size());
+  for (const QPointF& p : lines) {
+    if (!std::isnan(p.x()) && !std::isnan(p.y())) joined.push_back(p);
+  }
+  return joined;
+}
+
 }  // namespace
 
 // The drawing library's graph, fitting axes to the points a plot stands for rather than to
@@ -65,6 +75,8 @@ QPainterPath CircleWithDot(bool solid) {
 class CColumnGraph final : public QCPGraph {
  public:
   using QCPGraph::QCPGraph;
+  // Draws the line from each value to the next one, over the gaps between them.
+  void SetConnectGaps(bool on) { m_connectGaps = on; }
   // Points with the X and Y ranges of the whole list; none: the drawn points.
   void SetRangeSource(QSharedPointer<QCPGraphDataContainer> source) {
     m_rangeSource = std::move(source);
@@ -81,8 +93,29 @@ class CColumnGraph final : public QCPGraph {
     return m_rangeSource->valueRange(foundRange, inSignDomain, inKeyRange);
   }
 
+ protected:
+  void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    QCPGraph::drawLinePlot(painter, m_connectGaps ? WithoutGaps(lines) : lines);
+  }
+
  private:
   QSharedPointer<QCPGraphDataContainer> m_rangeSource;
+  bool m_connectGaps = false;
+};
+
+// The same for points drawn in their list order.
+class CGapCurve final : public QCPCurve {
+ public:
+  using QCPCurve::QCPCurve;
+  void SetConnectGaps(bool on) { m_connectGaps = on; }
+
+ protected:
+  void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    QCPCurve::drawCurveLine(painter, m_connectGaps ? WithoutGaps(lines) : lines);
+  }
+
+ private:
+  bool m_connectGaps = false;
 };
 
 QCPScatterStyle MakeMarker(int style, const QColor& color) {
@@ -155,7 +188,7 @@ CWPlot::CWPlot(CWGraph& graph, QString name, std::uint32_t color, CWAxis& xAxis,
   QCustomPlot* canvas = graph.Canvas();
   m_sorted = new CColumnGraph(xAxis.Handle(), yAxis.Handle());
   m_all = m_sorted->data();
-  m_ordered = new QCPCurve(xAxis.Handle(), yAxis.Handle());
+  m_ordered = new CGapCurve(xAxis.Handle(), yAxis.Handle());
   m_ordered->setVisible(false);
   m_base = new QCPItemStraightLine(canvas);
   AttachAxes();
@@ -757,6 +790,13 @@ void CWPlot::AttachAxes() {
   m_base->point1->setCoords(1, 0);  // 1 and 2 are valid on a logarithmic X axis too
   m_base->point2->setCoords(2, 0);
   m_base->setClipAxisRect(m_xAxis->Handle()->axisRect());
+}
+
+void CWPlot::SetConnectGaps(bool on) {
+  m_connectGaps = on;
+  if (m_sorted) m_sorted->SetConnectGaps(on);
+  if (m_ordered) static_cast<CGapCurve*>(m_ordered)->SetConnectGaps(on);
+  m_graph.RequestRedraw();
 }
 
 void CWPlot::ApplyStyle() {
