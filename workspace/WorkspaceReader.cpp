@@ -269,7 +269,7 @@ void SetRight(CWAxis& axis, bool right) {
   }
 }
 
-const std::array<AttributeAction<CWAxis>, 7> kAxisAttributes{{
+const std::array<AttributeAction<CWAxis>, 8> kAxisAttributes{{
     {"Name",
      [](const CWorkspaceReader& r, CWAxis& a, const char* v) { a.SetName(ToQString(r.Decode(v))); },
      &CheckLength<kMaxNameLength>},
@@ -284,6 +284,11 @@ const std::array<AttributeAction<CWAxis>, 7> kAxisAttributes{{
     {"Auto",
      [](const CWorkspaceReader&, CWAxis& a, const char* v) { a.SetAuto(ReadLong(v) != 0); }},
     {"Right", [](const CWorkspaceReader&, CWAxis& a, const char* v) { SetRight(a, ReadLong(v)); }},
+    {"Title",
+     [](const CWorkspaceReader& r, CWAxis& a, const char* v) {
+       a.SetTitle(ToQString(r.Decode(v)));
+     },
+     &CheckLength<kMaxNameLength>},
 }};
 
 struct PlotTarget {
@@ -314,7 +319,7 @@ std::uint32_t ReadColor(const CWorkspaceReader& r, const char* v) {
 
 constexpr std::uint32_t kNoLabelColor = 0xFFFFFFFF;
 
-const std::array<AttributeAction<PlotTarget>, 15> kPlotAttributes{{
+const std::array<AttributeAction<PlotTarget>, 16> kPlotAttributes{{
     {"Name",
      [](const CWorkspaceReader& r, PlotTarget& t, const char* v) {
        t.page.SetPlotName(t.record, ToQString(r.Decode(v)));
@@ -359,6 +364,11 @@ const std::array<AttributeAction<PlotTarget>, 15> kPlotAttributes{{
                      const char* v) { t.plot.SetFillColor(ReadColor(r, v)); }},
     {"LineBaseColor", [](const CWorkspaceReader& r, PlotTarget& t,
                          const char* v) { t.plot.SetLineBaseColor(ReadColor(r, v)); }},
+    {"ConnectGaps",
+     [](const CWorkspaceReader&, PlotTarget& t, const char* v) {
+       t.plot.SetConnectGaps(*ReadSwitch(v));
+     },
+     &CheckSwitch},
 }};
 
 }  // namespace
