@@ -359,7 +359,8 @@ TEST_F(ControlTest, AxisOfOnePlotTakesItsColourWhenThereAreSeveral) {
   CWAxis& right = graph.Axes().Add();
   right.SetOpposite(true);
   second.SetYAxis(right);
-  Canvas()->replot();
+  // An image taken before the control was redrawn shows the colours too.
+  graph.GetImage();
   EXPECT_EQ(drawn(left), tinted(0x0000FF));
   EXPECT_EQ(drawn(right), tinted(0x00FF00));
 
