@@ -280,7 +280,7 @@ TEST_F(ImportDialogTest, TextTabShowsTheFileAsWritten) {
   for (int i = 0; i < 300; ++i) text += std::to_string(i) + ",1\n";
   auto latin = DialogOn(text);
   const QStringList lines = latin->RawText()->toPlainText().split(u'\n', Qt::SkipEmptyParts);
-  EXPECT_EQ(lines.size(), CImportDialog::kRawTextLines);
+  ASSERT_EQ(lines.size(), CImportDialog::kRawTextLines);
   EXPECT_EQ(lines.front(), QString::fromLatin1("t,\xb5m"));
 }
 
