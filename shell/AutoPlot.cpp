@@ -116,11 +116,13 @@ std::vector<std::size_t> SampleRows(std::size_t size, std::size_t start) {
 }
 
 // Rises by exactly one from row to row on the sampled rows (its value is the row number plus a
-// constant): a line counter, not a measurement. Three values at least.
+// whole constant): a line counter, not a measurement. Five values at least: in fewer rows a
+// measurement can step by one by chance.
 bool IsRowCounter(const XyColumn& column, std::size_t start) {
   const std::vector<std::size_t> rows = SampleRows(column.size(), start);
-  if (rows.size() < 3) return false;
+  if (rows.size() < 5) return false;
   const double offset = column[rows.front()].y - static_cast<double>(rows.front());
+  if (offset != std::floor(offset)) return false;
   for (const std::size_t k : rows) {
     const double v = column[k].y;
     if (!std::isfinite(v) || v - static_cast<double>(k) != offset) return false;

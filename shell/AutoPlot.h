@@ -30,10 +30,11 @@ struct FirstGraph {
   int xColumn = -1;
   // The plotted columns in column order, at most kMaxAutoPlots. Never plotted: the X column
   // and date-time columns, the X column's twin (values a linear function of X's on five or more
-  // sampled rows, such as day numbers of the same instants), constant columns, counters (values
-  // that rise by exactly one from row to row), text columns and columns without a value. When that
-  // leaves nothing, X is the row number and every column with values is plotted (or, when none
-  // has one, every column).
+  // sampled rows, such as day numbers of the same instants), constant columns, counters (whole
+  // values that rise by exactly one from row to row on five or more rows), text columns and
+  // columns without a value. When that leaves nothing, every column with values but X is
+  // plotted; without such a column X itself is plotted against the row number; without any value
+  // at all every column is.
   std::vector<int> yColumns;
   // Per plotted column its Y axis: 0 the first (left) axis, n > 0 the n-th axis on the right.
   // The first column whose values vary makes the left axis; each later varying column joins

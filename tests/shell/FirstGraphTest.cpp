@@ -102,9 +102,18 @@ TEST_F(FirstGraphTest, ChoosesXAndTheYAxesFromTheColumns) {
       {"a column that only nearly follows X is plotted",
        "t,v,w\n0,0,5\n1,10,2\n2,20,7\n3,30,4\n4,41,1\n", "x=0 | 1@L 2@L", false},
       {"a counter equal to the row number is not plotted",
-       "time,n,v\n15/03/2024 10:00:00,7,5\n15/03/2024 10:01:00,8,4\n15/03/2024 10:05:00,9,6\n",
+       "time,n,v\n15/03/2024 10:00:00,7,5\n15/03/2024 10:01:00,8,4\n15/03/2024 10:05:00,9,6\n"
+       "15/03/2024 10:06:00,10,2\n15/03/2024 10:09:00,11,3\n",
        "x=0 | 2@L", true},
-      {"only a counter: it is plotted", "n\n1\n2\n3\n4\n", "x=-1 | 0@L", false},
+      {"a measurement that steps by one is no counter",
+       "time,n,v\n15/03/2024 10:00:00,7.5,5\n15/03/2024 10:01:00,8.5,4\n"
+       "15/03/2024 10:05:00,9.5,6\n15/03/2024 10:06:00,10.5,2\n15/03/2024 10:09:00,11.5,3\n",
+       "x=0 | 1@L 2@L", true},
+      {"in four rows a column stepping by one is still plotted",
+       "time,n,v\n15/03/2024 10:00:00,7,5\n15/03/2024 10:01:00,8,4\n15/03/2024 10:05:00,9,6\n"
+       "15/03/2024 10:06:00,10,2\n",
+       "x=0 | 1@L 2@L", true},
+      {"only a counter: it is plotted", "n\n1\n2\n3\n4\n5\n", "x=-1 | 0@L", false},
       {"only X and its twin: the twin is plotted", "t,u\n1,10\n2,20\n3,30\n4,40\n5,50\n",
        "x=0 | 1@L", false},
       {"at most eight plots",
