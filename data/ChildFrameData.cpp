@@ -142,6 +142,24 @@ void CChildFrameData::AcceptLoad(LoadResult&& result) {
   m_dateColumns = std::move(result.dateColumns);
   m_ranges = std::move(result.ranges);
   m_rangesFrom = result.hasHeader ? 1 : 0;
+  m_units.clear();
+  m_textColumns.clear();
+}
+
+void CChildFrameData::SetColumnHints(std::vector<std::u16string> units,
+                                     std::vector<bool> textColumns) {
+  m_units = std::move(units);
+  m_textColumns = std::move(textColumns);
+}
+
+std::u16string CChildFrameData::ColumnUnit(std::size_t i) const {
+  CheckColumnIndex(i, m_columns->size());
+  return i < m_units.size() ? m_units[i] : std::u16string();
+}
+
+bool CChildFrameData::IsTextColumn(std::size_t i) const {
+  CheckColumnIndex(i, m_columns->size());
+  return i < m_textColumns.size() && m_textColumns[i];
 }
 
 const ColumnRange* CChildFrameData::LoadedRange(std::size_t i, std::size_t from) const {

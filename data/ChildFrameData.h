@@ -46,6 +46,10 @@ class CChildFrameData {
   const XyColumn& Column(std::size_t i) const;
   const std::u16string& ColumnName(std::size_t i) const;
   bool IsDateColumn(std::size_t i) const;
+  // The unit of column i ("N", "degF"), empty when the file names none; and whether the column
+  // holds text rather than numbers. Both are known only when SetColumnHints gave them.
+  std::u16string ColumnUnit(std::size_t i) const;
+  bool IsTextColumn(std::size_t i) const;
   const ColumnSet& Columns() const { return *m_columns; }
   // The columns with shared ownership, for plots that draw straight from them. The document
   // never resizes or frees a set it has handed out: a load, or AddColumn, makes a new set, and
@@ -84,8 +88,12 @@ class CChildFrameData {
   // more. Every load ends with OnLoadProgress(0) to the listener, from the load or from here.
   // Returns the worker's StopThread code.
   int StopLoad();
-  // Takes the columns of a completed load (interface thread, on the data-loaded notice).
+  // Takes the columns of a completed load (interface thread, on the data-loaded notice); the
+  // column hints of an earlier load are dropped.
   void AcceptLoad(LoadResult&& result);
+  // Per column, by index: its unit (empty for none) and whether it holds text. Shorter lists
+  // leave the other columns without unit and numeric.
+  void SetColumnHints(std::vector<std::u16string> units, std::vector<bool> textColumns);
 
  private:
   std::u16string m_file;
@@ -93,6 +101,8 @@ class CChildFrameData {
   std::shared_ptr<ColumnSet> m_columns;
   std::vector<std::u16string> m_names;
   std::vector<bool> m_dateColumns;
+  std::vector<std::u16string> m_units;
+  std::vector<bool> m_textColumns;
   std::vector<ColumnRange> m_ranges;  // of the loaded columns' data rows
   std::size_t m_rangesFrom = 0;       // the first data row (after the header line)
   std::int32_t m_separator = 44;

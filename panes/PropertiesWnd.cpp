@@ -247,15 +247,20 @@ const std::array<ItemRow<_PlotData>, 7> kHistogramRows{{
     {3032, MakeEnd},
 }};
 
-const std::array<ItemRow<_PlotData>, 2> kPlotXyRows{{{3031, MakeStart}, {3032, MakeEnd}}};
+const std::array<ItemRow<_PlotData>, 3> kPlotXyRows{{
+    {3031, MakeStart},
+    {3032, MakeEnd},
+    {3043, [](int id, _PlotData& r) { return MakeValue(id, r.plot->ConnectGaps()); }},
+}};
 
-const std::array<ItemRow<CWAxis>, 6> kAxisRows{{
+const std::array<ItemRow<CWAxis>, 7> kAxisRows{{
     {3016, [](int id, CWAxis& a) { return MakeValue(id, a.Format()); }},
     {3017, [](int id, CWAxis& a) { return MakeValue(id, a.Log()); }},
     {3018, [](int id, CWAxis& a) { return MakeValue(id, a.Min()); }},
     {3019, [](int id, CWAxis& a) { return MakeValue(id, a.Max()); }},
     {3020, [](int id, CWAxis& a) { return MakeValue(id, a.Auto()); }},
     {3021, [](int id, CWAxis& a) { return MakeValue(id, a.FirstSide().OnOppositeSide()); }},
+    {3042, [](int id, CWAxis& a) { return MakeValue(id, a.Title()); }},
 }};
 
 template <class T, std::size_t N>
@@ -692,6 +697,9 @@ void CPropertiesWnd::ChangePlot(int id) {
     case 3028:
       plot.SetLineBaseColor(static_cast<std::uint32_t>(ReadInt(id)));
       break;
+    case 3043:
+      plot.SetConnectGaps(ReadBool(id));
+      break;
     default:
       break;
   }
@@ -721,6 +729,9 @@ void CPropertiesWnd::ChangeAxis(int id) {
       break;
     case 3021:
       PlaceAxis(axis, ReadBool(id));
+      break;
+    case 3042:
+      axis.SetTitle(ReadText(id));
       break;
     default:
       break;

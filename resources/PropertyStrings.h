@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 
-// The texts of the properties pane: ids 3000 to 3041, each "label" or "label\ndescription".
+// The texts of the properties pane: ids 3000 to 3043, each "label" or "label\ndescription".
 
 namespace vexaplot::res {
 
 inline constexpr int kFirstPropertyString = 3000;
-inline constexpr std::array<const char*, 42> kPropertyStrings{{
+inline constexpr std::array<const char*, 44> kPropertyStrings{{
     "Document",                               // 3000
     "CVS FILE",                               // 3001
     "Graph",                                  // 3002
@@ -49,13 +49,15 @@ inline constexpr std::array<const char*, 42> kPropertyStrings{{
     "Header\nThe first line read names the columns:\nauto: when it starts with a letter\nyes, "
     "no",  // 3037
     "Quote\nFields written between double quotes keep separators and line ends; \"\" is one "
-    "quote",                                                                           // 3038
-    "Decimal Comma\nA comma in a number is its decimal point",                         // 3039
-    "Missing\nWhat reads no number:\nzero: 0\ngap: not drawn, the line breaks there",  // 3040
-    "Line End\nLines end at LF, or also at CR alone (old exports)",                    // 3041
+    "quote",                                                                              // 3038
+    "Decimal Comma\nA comma in a number is its decimal point",                            // 3039
+    "Missing\nWhat reads no number:\nzero: 0\ngap: not drawn, the line breaks there",     // 3040
+    "Line End\nLines end at LF, or also at CR alone (old exports)",                       // 3041
+    "Axis Title\nText shown beside the axis: its quantity and unit",                      // 3042
+    "Connect Gaps\nThe line runs across rows without a value instead of breaking there",  // 3043
 }};
 
-// The text of string id (3000 to 3041); an empty text for other ids.
+// The text of string id (3000 to 3043); an empty text for other ids.
 constexpr const char* PropertyString(int id) {
   const int at = id - kFirstPropertyString;
   return at >= 0 && at < static_cast<int>(kPropertyStrings.size())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <vector>
 
 namespace vexaplot {
@@ -7,13 +8,19 @@ namespace vexaplot {
 class CChildFrameData;
 class CGraphPage;
 
-// The most columns the first graph of an opened file shows; the others stay in the document for
-// plots the user binds later.
-inline constexpr int kMaxAutoPlots = 32;
+// The most columns the first graph of an opened file shows, and the most Y axes it makes; the
+// other columns stay in the document for plots the user adds later.
+inline constexpr int kMaxAutoPlots = 8;
+inline constexpr int kMaxAutoYAxes = 3;
+// The most columns a user's own choice of columns plots at once.
+inline constexpr int kMaxChosenPlots = 32;
 
 // Columns share a Y axis in the first graph only while the variation of each fills at least
 // 1/kAxisScaleFactor of the axis fitted to them all.
-inline constexpr double kAxisScaleFactor = 50;
+inline constexpr double kAxisScaleFactor = 20;
+
+// A column whose sampled rows are more often gaps than values draws as a line across its gaps.
+inline constexpr double kSparseGapShare = 0.5;
 
 // The first graph of a file, decided from its columns.
 struct FirstGraph {
@@ -21,17 +28,26 @@ struct FirstGraph {
   // falls and rises in at least a third of its steps), else -1 (the row number). A column is X
   // only when another column is left to plot against it.
   int xColumn = -1;
-  // The plotted columns in column order: every column but X and the date-time ones, at most
-  // kMaxAutoPlots.
+  // The plotted columns in column order, at most kMaxAutoPlots. Never plotted: the X column
+  // and date-time columns, the X column's twin (values a linear function of X's on five or more
+  // sampled rows, such as day numbers of the same instants), constant columns, counters (whole
+  // values that rise by exactly one from row to row on five or more rows), text columns and
+  // columns without a value. When that leaves nothing, every column with values but X is
+  // plotted; without such a column X itself is plotted against the row number; without any value
+  // at all every column is.
   std::vector<int> yColumns;
   // Per plotted column its Y axis: 0 the first (left) axis, n > 0 the n-th axis on the right.
   // The first column whose values vary makes the left axis; each later varying column joins
   // the first axis on which its variation and that of every column already there each fill
   // at least 1/kAxisScaleFactor of the axis fitted to them all, else it makes a right axis.
-  // Constant columns then join the first axis they fit without shrinking the others, else get
-  // a right axis of their own. Columns without finite values, and every column when none
-  // varies, stay left.
+  // A column that would need a fourth axis is not plotted. (Constant columns, plotted only
+  // when nothing else is, join the first axis they fit, else get a right axis of their own.)
   std::vector<int> yAxes;
+  // Per plotted column: whether the plot connects its points across gaps (more than
+  // kSparseGapShare of its sampled rows are gaps).
+  std::vector<bool> connectGaps;
+  // Columns that would have been plotted but for the limits on plots and axes, in column order.
+  std::vector<int> leftOut;
 };
 
 // Reads every row of doc from row start on; takes time in proportion to the values. Allocates.
@@ -44,14 +60,20 @@ struct ChosenColumns {
 };
 
 // The first graph of chosen columns: those of them that doc has (X the row number when its
-// column is missing), on the Y axes ChooseFirstGraph would give them.
+// column is missing), at most kMaxChosenPlots, on the Y axes ChooseFirstGraph would give them
+// (without a limit on their number).
 FirstGraph ChosenGraph(const CChildFrameData& doc, int start, const ChosenColumns& chosen);
+
+// A column's name as an axis title gives it: the name, and its unit in brackets when it has
+// one ("Force [N]").
+QString ColumnTitle(const CChildFrameData& doc, int column);
 
 // Makes page show doc's columns as ChooseFirstGraph decides (or the chosen ones, when given): the
 // first plot takes the first plotted column and one plot is added for each further one, a right Y
 // axis is added for each right axis. A date-time X column gives the X axis a date-time format. With
-// a header line the header's empty row is left out and the plots and their legend lines take the
-// column names. Does not feed the plots; ApplyColumns does that.
+// a header line the header's empty row is left out, the plots and their legend lines take the
+// column names and each axis the titles of its columns. Plots of sparse columns connect their
+// points across gaps. Does not feed the plots; ApplyColumns does that.
 void BindAllColumns(CGraphPage& page, CChildFrameData& doc, const ChosenColumns* chosen = nullptr);
 
 // The X axis format given to date-time X columns.

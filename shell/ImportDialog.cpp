@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,9 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringDecoder>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -55,6 +59,20 @@ QString DateText(double day) {
   const QDateTime at = epoch.addMSecs(static_cast<qint64>(std::llround(day * 86400000.0)));
   return at.toString(at.time().msecsSinceStartOfDay() == 0 ? QStringLiteral("yyyy-MM-dd")
                                                            : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// The first lines of text as a person reads them: UTF-8, or Latin-1 where that is not valid.
+QString FirstLines(const std::string& text, int lines) {
+  std::size_t end = 0;
+  for (int n = 0; n < lines && end < text.size(); ++n) {
+    const std::size_t next = text.find('\n', end);
+    end = next == std::string::npos ? text.size() : next + 1;
+  }
+  const QByteArray bytes(text.data(), qsizetype(end));
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString decoded = utf8.decode(bytes);
+  if (utf8.hasError()) decoded = QString::fromLatin1(bytes);
+  return decoded;
 }
 
 QComboBox* ChoiceBox(QWidget* parent, const QString& name,
@@ -122,7 +140,13 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   m_unitRows->setObjectName(QStringLiteral("ImportUnitRows"));
   m_unitRows->setRange(0, kMaxUnitRows);
   m_unitRows->setValue(import.unitRows);
-  m_dateFormat = new QLineEdit(this);
+  m_dateFormatBox = new QComboBox(this);
+  m_dateFormatBox->setObjectName(QStringLiteral("ImportDateFormatBox"));
+  m_dateFormatBox->setEditable(true);
+  m_dateFormatBox->setInsertPolicy(QComboBox::NoInsert);
+  m_dateFormatBox->setCompleter(nullptr);  // a format typed is taken as typed
+  m_dateFormatBox->addItems(CommonDateFormats());
+  m_dateFormat = m_dateFormatBox->lineEdit();
   m_dateFormat->setObjectName(QStringLiteral("ImportDateFormat"));
   m_dateFormat->setText(QString::fromStdU16String(detected.dataTimeFormat.empty()
                                                       ? std::u16string(kDefaultDataTimeFormat)
@@ -152,7 +176,7 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   form->addRow(tr("&Line end:"), m_lineEnd);
   form->addRow(tr("&Thousands:"), m_thousands);
   form->addRow(tr("&Unit rows:"), m_unitRows);
-  form->addRow(tr("&Date-time format:"), m_dateFormat);
+  form->addRow(tr("&Date-time format:"), m_dateFormatBox);
   form->addRow(QString(), m_dateReading);
   form->addRow(QString(), m_formatFault);
 
@@ -164,11 +188,26 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   auto* graphForm = new QFormLayout(graph);
   graphForm->addRow(tr("&X:"), m_xColumn);
   graphForm->addRow(tr("&Y:"), m_yColumns);
+  m_leftOut = new QLabel(this);
+  m_leftOut->setObjectName(QStringLiteral("ImportLeftOut"));
+  m_leftOut->setWordWrap(true);
+  m_leftOut->hide();
+  graphForm->addRow(m_leftOut);
 
   m_preview = new QTableWidget(this);
   m_preview->setObjectName(QStringLiteral("ImportPreview"));
   m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_preview->setMinimumWidth(420);
+  m_rawText = new QPlainTextEdit(this);
+  m_rawText->setObjectName(QStringLiteral("ImportRawText"));
+  m_rawText->setReadOnly(true);
+  m_rawText->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_rawText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  m_rawText->setPlainText(FirstLines(m_text, kRawTextLines));
+  m_previewTabs = new QTabWidget(this);
+  m_previewTabs->setObjectName(QStringLiteral("ImportPreviewTabs"));
+  m_previewTabs->addTab(m_preview, tr("Table"));
+  m_previewTabs->addTab(m_rawText, tr("Text"));
 
   m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -179,7 +218,7 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   left->addWidget(graph, 1);
   auto* columns = new QHBoxLayout;
   columns->addLayout(left);
-  columns->addWidget(m_preview, 1);
+  columns->addWidget(m_previewTabs, 1);
   auto* layout = new QVBoxLayout(this);
   if (!detected.undecided.empty()) {
     // Settings that detection could not choose say so before the user relies on them.
@@ -216,6 +255,20 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   connect(m_decimalComma, &QCheckBox::toggled, this, refresh);
   connect(m_dateFormat, &QLineEdit::textChanged, this, refresh);
   UpdatePreview();
+}
+
+const QStringList& CImportDialog::CommonDateFormats() {
+  static const QStringList formats{
+      QStringLiteral("%d/%m/%Y %H:%M:%S"), QStringLiteral("%m/%d/%Y %H:%M:%S"),
+      QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("%Y-%m-%dT%H:%M:%S"),
+      QStringLiteral("%d.%m.%Y %H:%M:%S"), QStringLiteral("%Y/%m/%d %H:%M:%S"),
+      QStringLiteral("%d-%m-%Y %H:%M:%S"), QStringLiteral("%d/%m/%Y %H:%M"),
+      QStringLiteral("%m/%d/%Y %H:%M"),    QStringLiteral("%Y-%m-%d %H:%M"),
+      QStringLiteral("%d/%m/%Y"),          QStringLiteral("%m/%d/%Y"),
+      QStringLiteral("%Y-%m-%d"),          QStringLiteral("%d.%m.%Y"),
+      QStringLiteral("%H:%M:%S"),
+  };
+  return formats;
 }
 
 std::int32_t CImportDialog::Separator() const {
@@ -413,6 +466,17 @@ void CImportDialog::PresetColumns(const LoadResult& result) {
     item->setCheckState(plotted ? Qt::Checked : Qt::Unchecked);
   }
   m_xColumn->setCurrentIndex(std::max(0, m_xColumn->findData(graph.xColumn)));
+
+  QStringList leftOut;
+  for (const int c : graph.leftOut)
+    leftOut << QString::fromStdU16String(result.names[std::size_t(c)]);
+  m_leftOut->setText(
+      tr("The first graph shows at most %1 plots on %2 Y axes; not plotted: %3. Tick them above "
+         "to plot them too, or later choose them as a plot's Data in the Properties.")
+          .arg(kMaxAutoPlots)
+          .arg(kMaxAutoYAxes)
+          .arg(leftOut.join(QStringLiteral(", "))));
+  m_leftOut->setVisible(!leftOut.isEmpty());
 }
 
 }  // namespace vexaplot

@@ -13,7 +13,9 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QSpinBox;
+class QTabWidget;
 class QTableWidget;
 
 namespace vexaplot {
@@ -28,8 +30,11 @@ class CImportDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // Rows the preview table shows at most.
+  // Rows the preview table shows at most, and lines of the file the raw text shows at most.
   static constexpr int kPreviewRows = 50;
+  static constexpr int kRawTextLines = 200;
+  // Date-time formats offered in the format's list; any other can be typed.
+  static const QStringList& CommonDateFormats();
 
   // sample: the file's first bytes (as ReadCsvSample gives them); detected: the settings to
   // start from.
@@ -55,10 +60,18 @@ class CImportDialog : public QDialog {
   QComboBox* MissingBox() const { return m_missing; }
   QComboBox* LineEndBox() const { return m_lineEnd; }
   QLineEdit* DateFormatEdit() const { return m_dateFormat; }
+  // The editable list that holds DateFormatEdit, offering CommonDateFormats.
+  QComboBox* DateFormatBox() const { return m_dateFormatBox; }
   // Under the date-time format: how many sampled fields of the date columns it reads, as a
   // warning when it leaves some unread.
   QLabel* DateReadingLabel() const { return m_dateReading; }
   QTableWidget* Preview() const { return m_preview; }
+  // The tabs "Table" (the preview) and "Text" (the file's first lines as they are written).
+  QTabWidget* PreviewTabs() const { return m_previewTabs; }
+  QPlainTextEdit* RawText() const { return m_rawText; }
+  // Under the Y columns: which columns the first graph leaves out for its limits on plots and
+  // axes; hidden when it leaves none.
+  QLabel* LeftOutLabel() const { return m_leftOut; }
   QComboBox* XColumnBox() const { return m_xColumn; }
   QListWidget* YColumnList() const { return m_yColumns; }
   QDialogButtonBox* Buttons() const { return m_buttons; }
@@ -81,12 +94,16 @@ class CImportDialog : public QDialog {
   QCheckBox* m_decimalComma;
   QComboBox* m_missing;
   QComboBox* m_lineEnd;
+  QComboBox* m_dateFormatBox;
   QLineEdit* m_dateFormat;
   QComboBox* m_thousands;
   QSpinBox* m_unitRows;
   QLabel* m_formatFault;
   QLabel* m_dateReading;
   QTableWidget* m_preview;
+  QTabWidget* m_previewTabs;
+  QPlainTextEdit* m_rawText;
+  QLabel* m_leftOut;
   QComboBox* m_xColumn;
   QListWidget* m_yColumns;
   QDialogButtonBox* m_buttons;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,6 +39,7 @@
 #include "PropertiesWnd.h"
 #include "Resource.h"
 #include "StartPage.h"
+#include "TextConv.h"
 #include "WindowsDialog.h"
 #include "WorkspaceHistory.h"
 #include "WorkspaceWriter.h"
@@ -272,10 +274,39 @@ void CMainFrame::AddDocument(CChildFrame* document) {
   emit DocumentsChanged();
 }
 
+namespace {
+
+// Why a file that exists holds nothing to plot: it is empty, or its first kilobyte holds a NUL
+// byte that is not part of UTF-16 text (a binary file). Empty for any other file, also for one
+// that cannot be read (its load says why).
+QString NothingToPlot(const QString& path) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray head = file.read(4096);
+  const QString name = QFileInfo(path).fileName();
+  if (head.isEmpty() && file.error() == QFileDevice::NoError) {
+    return QObject::tr("The file %1 is empty: there is nothing to plot.").arg(name);
+  }
+  if (!head.left(1024).contains('\0')) return {};
+  if (IsUtf16(Utf16FormOf(std::string_view(head.constData(), std::size_t(head.size()))))) {
+    return {};
+  }
+  return QObject::tr(
+             "The file %1 is not a text file (it holds binary data): there is nothing "
+             "to plot.")
+      .arg(name);
+}
+
+}  // namespace
+
 CChildFrame* CMainFrame::OpenDataFile(const QString& path) { return OpenDataFile(path, nullptr); }
 
 CChildFrame* CMainFrame::ImportDataFile(const QString& path) {
   const QString fullPath = QFileInfo(path).absoluteFilePath();
+  if (const QString reason = NothingToPlot(fullPath); !reason.isEmpty()) {
+    ReportError(reason);
+    return nullptr;
+  }
   std::optional<CsvSample> sample;
   if (QFileInfo(fullPath).isFile()) sample = ReadCsvSample(fullPath.toUtf8().toStdString());
   if (!sample) return OpenDataFile(path);
@@ -286,6 +317,13 @@ CChildFrame* CMainFrame::ImportDataFile(const QString& path) {
 }
 
 CChildFrame* CMainFrame::OpenDataFile(const QString& path, const CImportDialog* answer) {
+  if (!answer) {
+    if (const QString reason = NothingToPlot(QFileInfo(path).absoluteFilePath());
+        !reason.isEmpty()) {
+      ReportError(reason);
+      return nullptr;
+    }
+  }
   CChildFrame* document = NewDocumentFrame();
   if (!document) return nullptr;
   document->SetFile(QFileInfo(path).absoluteFilePath().toStdU16String());

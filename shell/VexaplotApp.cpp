@@ -47,7 +47,7 @@ namespace {
 
 constexpr char kWorkspaceTitle[] = "Vexaplot - %1";
 constexpr char kWorkspaceSuffix[] = ".gph";
-constexpr char kCsvFilter[] = "CSV files (*.csv *.txt *.dat *.dsv)";
+constexpr char kCsvFilter[] = "CSV files (*.csv *.tsv *.txt *.dat *.dsv *.lvm *.log)";
 
 bool IsWorkspaceFile(const QString& path) {
   return path.endsWith(QString::fromLatin1(kWorkspaceSuffix), Qt::CaseInsensitive);

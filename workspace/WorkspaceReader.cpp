@@ -285,7 +285,7 @@ void SetRight(CWAxis& axis, bool right) {
   }
 }
 
-const std::array<AttributeAction<CWAxis>, 7> kAxisAttributes{{
+const std::array<AttributeAction<CWAxis>, 8> kAxisAttributes{{
     {"Name",
      [](const CWorkspaceReader& r, CWAxis& a, const char* v) { a.SetName(ToQString(r.Decode(v))); },
      &CheckLength<kMaxNameLength>},
@@ -300,6 +300,11 @@ const std::array<AttributeAction<CWAxis>, 7> kAxisAttributes{{
     {"Auto",
      [](const CWorkspaceReader&, CWAxis& a, const char* v) { a.SetAuto(ReadLong(v) != 0); }},
     {"Right", [](const CWorkspaceReader&, CWAxis& a, const char* v) { SetRight(a, ReadLong(v)); }},
+    {"Title",
+     [](const CWorkspaceReader& r, CWAxis& a, const char* v) {
+       a.SetTitle(ToQString(r.Decode(v)));
+     },
+     &CheckLength<kMaxNameLength>},
 }};
 
 struct PlotTarget {
@@ -330,7 +335,7 @@ std::uint32_t ReadColor(const CWorkspaceReader& r, const char* v) {
 
 constexpr std::uint32_t kNoLabelColor = 0xFFFFFFFF;
 
-const std::array<AttributeAction<PlotTarget>, 15> kPlotAttributes{{
+const std::array<AttributeAction<PlotTarget>, 16> kPlotAttributes{{
     {"Name",
      [](const CWorkspaceReader& r, PlotTarget& t, const char* v) {
        t.page.SetPlotName(t.record, ToQString(r.Decode(v)));
@@ -375,6 +380,11 @@ const std::array<AttributeAction<PlotTarget>, 15> kPlotAttributes{{
                      const char* v) { t.plot.SetFillColor(ReadColor(r, v)); }},
     {"LineBaseColor", [](const CWorkspaceReader& r, PlotTarget& t,
                          const char* v) { t.plot.SetLineBaseColor(ReadColor(r, v)); }},
+    {"ConnectGaps",
+     [](const CWorkspaceReader&, PlotTarget& t, const char* v) {
+       t.plot.SetConnectGaps(*ReadSwitch(v));
+     },
+     &CheckSwitch},
 }};
 
 }  // namespace

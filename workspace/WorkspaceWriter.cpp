@@ -87,36 +87,38 @@ std::u16string SeparatorText(std::int32_t separator) {
   return std::u16string(1, static_cast<char16_t>(separator));
 }
 
+// A setting that has its default value is not written, so that a workspace that does not use it
+// is written as it always was.
 void WriteAxis(CWAxis& axis, CWorkspaceOutput& file) {
-  Element(file, 5, u"Axis",
-          {{u"Name", Text(axis.Name())},
-           {u"Format", Text(axis.Format())},
-           {u"Log", Flag(axis.Log())},
-           {u"Min", FormatFixed(axis.Min())},
-           {u"Max", FormatFixed(axis.Max())},
-           {u"Auto", Flag(axis.Auto())},
-           {u"Right", Flag(axis.FirstSide().OnOppositeSide())}},
-          u"/>\n");
+  std::vector<Attribute> attributes{{u"Name", Text(axis.Name())},
+                                    {u"Format", Text(axis.Format())},
+                                    {u"Log", Flag(axis.Log())},
+                                    {u"Min", FormatFixed(axis.Min())},
+                                    {u"Max", FormatFixed(axis.Max())},
+                                    {u"Auto", Flag(axis.Auto())},
+                                    {u"Right", Flag(axis.FirstSide().OnOppositeSide())}};
+  if (!axis.Title().isEmpty()) attributes.push_back({u"Title", Text(axis.Title())});
+  Element(file, 5, u"Axis", attributes, u"/>\n");
 }
 
 void WritePlot(const CWPlot& plot, const _PlotData& record, CWorkspaceOutput& file) {
-  Element(file, 5, u"Plot",
-          {{u"Name", Text(plot.Name())},
-           {u"Width", Decimal(static_cast<std::int16_t>(plot.Width()))},
-           {u"Color", FormatColor(plot.Color())},
-           {u"YAxis", Text(plot.YAxis().Name())},
-           {u"Data", Decimal(record.Data)},
-           {u"XData", Decimal(record.XData)},
-           {u"Point", Decimal(record.Point)},
-           {u"PointColor", FormatColor(plot.PointColor())},
-           {u"BinWidth", FormatFixed(record.BinWidth)},
-           {u"nBin", Decimal(record.nBin)},
-           {u"Offset", FormatFixed(record.Offset)},
-           {u"FillColor", FormatColor(plot.FillColor())},
-           {u"Start", Decimal(record.Start)},
-           {u"End", Decimal(record.End)},
-           {u"LineBaseColor", FormatColor(plot.LineBaseColor())}},
-          u"/>\n");
+  std::vector<Attribute> attributes{{u"Name", Text(plot.Name())},
+                                    {u"Width", Decimal(static_cast<std::int16_t>(plot.Width()))},
+                                    {u"Color", FormatColor(plot.Color())},
+                                    {u"YAxis", Text(plot.YAxis().Name())},
+                                    {u"Data", Decimal(record.Data)},
+                                    {u"XData", Decimal(record.XData)},
+                                    {u"Point", Decimal(record.Point)},
+                                    {u"PointColor", FormatColor(plot.PointColor())},
+                                    {u"BinWidth", FormatFixed(record.BinWidth)},
+                                    {u"nBin", Decimal(record.nBin)},
+                                    {u"Offset", FormatFixed(record.Offset)},
+                                    {u"FillColor", FormatColor(plot.FillColor())},
+                                    {u"Start", Decimal(record.Start)},
+                                    {u"End", Decimal(record.End)},
+                                    {u"LineBaseColor", FormatColor(plot.LineBaseColor())}};
+  if (plot.ConnectGaps()) attributes.push_back({u"ConnectGaps", Flag(true)});
+  Element(file, 5, u"Plot", attributes, u"/>\n");
 }
 
 }  // namespace

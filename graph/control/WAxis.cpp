@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "AxisFormat.h"
+#include "Colorref.h"
 #include "WGraph.h"
 
 namespace vexaplot {
@@ -65,6 +66,30 @@ void CWAxis::SetFormat(const QString& format) {
   m_format = format;
   ApplyTicker();
   m_graph.RequestRedraw();
+}
+
+void CWAxis::SetTitle(const QString& title) {
+  m_title = title;
+  m_axis->setLabel(title);
+  m_graph.RequestRedraw();
+}
+
+void CWAxis::SetTint(std::optional<std::uint32_t> color) {
+  if (color == m_tint) return;
+  m_tint = color;
+  Restyle();
+}
+
+void CWAxis::Restyle() {
+  m_graph.StyleAxis(*m_axis);
+  if (m_tint) {
+    const QColor tint = FromColorref(*m_tint);
+    m_axis->setBasePen(QPen(tint, 1));
+    m_axis->setTickPen(QPen(tint, 1));
+    m_axis->setSubTickPen(QPen(tint, 1));
+    m_axis->setTickLabelColor(tint);
+    m_axis->setLabelColor(tint);
+  }
 }
 
 void CWAxis::SetOpposite(bool opposite) {
@@ -131,7 +156,8 @@ void CWAxis::Rebind(QCPAxis* axis) {
   m_axis->setScaleType(m_log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
   m_axis->setRange(range);
   ApplyTicker();
-  m_graph.StyleAxis(*m_axis);
+  m_axis->setLabel(m_title);
+  Restyle();
 }
 
 void CWAxis::ApplyTicker() { m_axis->setTicker(MakeTicker(m_format, m_log, m_axis)); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 class QCPAxis;
@@ -51,6 +52,8 @@ class CWAxis {
   double Max() const;
   bool Auto() const { return m_auto; }
   const QString& Format() const { return m_format; }
+  // The text shown beside the axis (its quantity and unit); empty for none.
+  const QString& Title() const { return m_title; }
   CWAxisSide& FirstSide() { return m_firstSide; }
   CWAxisSide& SecondSide() { return m_secondSide; }
   bool IsXAxis() const { return m_isX; }
@@ -65,6 +68,13 @@ class CWAxis {
   void SetAuto(bool on);
   // Tick labels follow the format language of AxisFormat.h.
   void SetFormat(const QString& format);
+  void SetTitle(const QString& title);
+  // Draws the axis line, ticks, numbers and title in color (a plot's colour as 0x00BBGGRR), or
+  // in the look's text colour again for nothing.
+  void SetTint(std::optional<std::uint32_t> color);
+  std::optional<std::uint32_t> Tint() const { return m_tint; }
+  // Gives the drawing axis the look's colours and fonts again, and the tint.
+  void Restyle();
   // Moves the axis to the opposite side of the plot area (right, top) or back.
   void SetOpposite(bool opposite);
 
@@ -89,6 +99,8 @@ class CWAxis {
   bool m_isX;
   QString m_name;
   QString m_format;
+  QString m_title;
+  std::optional<std::uint32_t> m_tint;
   bool m_log = false;
   bool m_auto = true;
   bool m_opposite = false;

@@ -173,6 +173,7 @@ CWGraph::CWGraph(QWidget* parent)
     const double pixels = m_canvas->axisRect()->width();
     for (const auto& plot : m_plots) plot->ChooseDetail(pixels);
   });
+  connect(m_canvas, &QCustomPlot::beforeReplot, this, [this] { TintAxes(); });
   m_canvas->xAxis->setRange(0, 10);
   m_canvas->yAxis->setRange(0, 10);
   m_axes.Add();  // "XAxis"
@@ -189,12 +190,14 @@ std::uint32_t CWGraph::BackgroundColor() const {
 }
 
 QPixmap CWGraph::GetImage() {
+  TintAxes();  // a hidden control is not redrawn before its image is taken
   m_canvas->setGeometry(rect());  // also before the first resize event of a hidden control
   const QSize size = m_canvas->size().isEmpty() ? QSize(640, 480) : m_canvas->size();
   return m_canvas->toPixmap(size.width(), size.height());
 }
 
 QPicture CWGraph::GetPicture() {
+  TintAxes();
   m_canvas->setGeometry(rect());
   const QSize size = m_canvas->size().isEmpty() ? QSize(640, 480) : m_canvas->size();
   QPicture picture;
@@ -450,9 +453,35 @@ void CWGraph::ApplyPalette() {
   m_canvas->selectionRect()->setPen(QPen(highlight, 1, Qt::DashLine));
   highlight.setAlpha(40);
   m_canvas->selectionRect()->setBrush(QBrush(highlight));
-  for (const auto& axis : m_axes) StyleAxis(*axis->Handle());
+  for (const auto& axis : m_axes) axis->Restyle();
   UpdateGrids();
   RequestRedraw();
+}
+
+// With plots on several Y axes, an axis that carries one plot only takes that plot's colour,
+// so that each curve can be read against its own axis.
+void CWGraph::TintAxes() {
+  std::vector<std::pair<CWAxis*, std::vector<const CWPlot*>>> used;
+  for (const auto& plot : m_plots) {
+    CWAxis* axis = &plot->YAxis();
+    auto it =
+        std::find_if(used.begin(), used.end(), [axis](const auto& u) { return u.first == axis; });
+    if (it == used.end()) {
+      used.push_back({axis, {plot.get()}});
+    } else {
+      it->second.push_back(plot.get());
+    }
+  }
+  for (const auto& axis : m_axes) {
+    if (axis->IsXAxis()) continue;
+    std::optional<std::uint32_t> tint;
+    auto it = std::find_if(used.begin(), used.end(),
+                           [&axis](const auto& u) { return u.first == axis.get(); });
+    if (used.size() > 1 && it != used.end() && it->second.size() == 1) {
+      tint = it->second.front()->DrawnColor();
+    }
+    axis->SetTint(tint);
+  }
 }
 
 void CWGraph::UpdateGrids() {

@@ -115,6 +115,7 @@ class CWGraph : public QWidget {
   void ApplyMouseMode();
   void ApplyPalette();
   void UpdateGrids();
+  void TintAxes();
 
   // Mouse handling of the canvas; the cursor functions return true when they took the event.
   bool BeginCursorDrag(QMouseEvent* event);

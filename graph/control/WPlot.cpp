@@ -59,6 +59,16 @@ QPainterPath CircleWithDot(bool solid) {
   return path;
 }
 
+// The pixel points of a line without those of gaps (NaN), which would break it.
+QVector<QPointF> WithoutGaps(const QVector<QPointF>& lines) {
+  QVector<QPointF> joined;
+  joined.reserve(lines.size());
+  for (const QPointF& p : lines) {
+    if (!std::isnan(p.x()) && !std::isnan(p.y())) joined.push_back(p);
+  }
+  return joined;
+}
+
 }  // namespace
 
 struct CWPlot::DetailLevels {
@@ -101,6 +111,8 @@ struct CWPlot::DetailLevels {
 class CColumnGraph final : public QCPGraph {
  public:
   using QCPGraph::QCPGraph;
+  // Draws the line from each value to the next one, over the gaps between them.
+  void SetConnectGaps(bool on) { m_connectGaps = on; }
   // Copies with the X and Y ranges of the whole list; none: the drawn points.
   void SetRangeSource(std::shared_ptr<const CWPlot::DetailLevels> source) {
     m_rangeSource = std::move(source);
@@ -117,8 +129,29 @@ class CColumnGraph final : public QCPGraph {
     return m_rangeSource->ValueRange(foundRange, inSignDomain);
   }
 
+ protected:
+  void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    QCPGraph::drawLinePlot(painter, m_connectGaps ? WithoutGaps(lines) : lines);
+  }
+
  private:
   std::shared_ptr<const CWPlot::DetailLevels> m_rangeSource;
+  bool m_connectGaps = false;
+};
+
+// The same for points drawn in their list order.
+class CGapCurve final : public QCPCurve {
+ public:
+  using QCPCurve::QCPCurve;
+  void SetConnectGaps(bool on) { m_connectGaps = on; }
+
+ protected:
+  void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    QCPCurve::drawCurveLine(painter, m_connectGaps ? WithoutGaps(lines) : lines);
+  }
+
+ private:
+  bool m_connectGaps = false;
 };
 
 QCPScatterStyle MakeMarker(int style, const QColor& color) {
@@ -191,7 +224,7 @@ CWPlot::CWPlot(CWGraph& graph, QString name, std::uint32_t color, CWAxis& xAxis,
   QCustomPlot* canvas = graph.Canvas();
   m_sorted = new CColumnGraph(xAxis.Handle(), yAxis.Handle());
   m_all = m_sorted->data();
-  m_ordered = new QCPCurve(xAxis.Handle(), yAxis.Handle());
+  m_ordered = new CGapCurve(xAxis.Handle(), yAxis.Handle());
   m_ordered->setVisible(false);
   m_base = new QCPItemStraightLine(canvas);
   AttachAxes();
@@ -799,6 +832,13 @@ void CWPlot::AttachAxes() {
   m_base->point1->setCoords(1, 0);  // 1 and 2 are valid on a logarithmic X axis too
   m_base->point2->setCoords(2, 0);
   m_base->setClipAxisRect(m_xAxis->Handle()->axisRect());
+}
+
+void CWPlot::SetConnectGaps(bool on) {
+  m_connectGaps = on;
+  if (m_sorted) m_sorted->SetConnectGaps(on);
+  if (m_ordered) static_cast<CGapCurve*>(m_ordered)->SetConnectGaps(on);
+  m_graph.RequestRedraw();
 }
 
 void CWPlot::ApplyStyle() {

@@ -84,6 +84,11 @@ class CWPlot {
   std::uint32_t PointColor() const { return m_pointColor; }
   std::uint32_t FillColor() const { return m_fillColor; }
   std::uint32_t LineBaseColor() const { return m_lineBaseColor; }
+  // The colour the line is drawn with: Color, or the palette's colour while that is "Default".
+  std::uint32_t DrawnColor() const { return m_color == 0xFFFFFFFFu ? m_paletteColor : m_color; }
+  // True when the line runs from each value to the next one across the gaps between them;
+  // false (the default) breaks the line at each gap.
+  bool ConnectGaps() const { return m_connectGaps; }
   // The points as last set, in their order.
   std::vector<XYELMEM> GetPoints() const;
   int PointCount() const;
@@ -110,6 +115,7 @@ class CWPlot {
   void SetPointColor(std::uint32_t color);
   void SetFillColor(std::uint32_t color);
   void SetLineBaseColor(std::uint32_t color);
+  void SetConnectGaps(bool on);
 
   // The drawing copies of a point list, made without touching any control so that several
   // lists can be prepared on several threads at once and then handed over with TakePoints.
@@ -191,6 +197,7 @@ class CWPlot {
   // made with, its light tint for the fill, dark grey for the base line.
   std::uint32_t m_paletteColor;
   std::uint32_t m_paletteFill = 0;
+  bool m_connectGaps = false;
 };
 
 }  // namespace vexaplot

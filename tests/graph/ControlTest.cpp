@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "Colorref.h"
@@ -287,6 +288,97 @@ int CountColor(const QImage& image, const QRect& region, QColor color) {
     }
   }
   return n;
+}
+
+// A line with gaps breaks at them, unless the plot connects its points across the gaps: then
+// the stretch between the two values is drawn, for points in X order and in list order alike.
+TEST_F(ControlTest, ConnectGapsDrawsTheLineAcrossTheGaps) {
+  constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+  std::vector<XYELMEM> ascending{{0, 0}};
+  for (int x = 1; x < 10; ++x) ascending.push_back({double(x), kGap});
+  ascending.push_back({10, 10});
+  const std::vector<XYELMEM> descending(ascending.rbegin(), ascending.rend());
+  struct Row {
+    const char* name;
+    const std::vector<XYELMEM>* points;
+    bool connect;
+    bool drawn;
+  };
+  const Row rows[] = {{"X order, broken", &ascending, false, false},
+                      {"X order, connected", &ascending, true, true},
+                      {"list order, broken", &descending, false, false},
+                      {"list order, connected", &descending, true, true}};
+  CWPlot& plot = graph.Plots().Item(1);
+  plot.SetColor(0x0000FF);  // red
+  plot.SetWidth(2);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    plot.SetConnectGaps(row.connect);
+    EXPECT_EQ(plot.ConnectGaps(), row.connect);
+    plot.SetPoints(*row.points);
+    graph.Axes().Item(1).SetAuto(false);
+    graph.Axes().Item(2).SetAuto(false);
+    graph.Axes().Item(1).SetRange(0, 10);
+    graph.Axes().Item(2).SetRange(0, 10);
+    const QImage image = graph.GetImage().toImage();
+    const QRect area = PlotArea();
+    // The middle of the gap, where the diagonal crosses the centre of the plot area.
+    const QRect middle(area.center().x() - 20, area.top() + 10, 40, area.height() - 20);
+    int red = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+      for (int x = middle.left(); x <= middle.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(red > 0, row.drawn) << red << " red pixels in the middle of the gap";
+  }
+}
+
+// With plots on several Y axes, an axis that carries one plot only is drawn in that plot's
+// colour; an axis of several plots, and the only axis in use, keep the look's colour.
+TEST_F(ControlTest, AxisOfOnePlotTakesItsColourWhenThereAreSeveral) {
+  CWPlot& first = graph.Plots().Item(1);
+  CWPlot& second = graph.Plots().Add();
+  first.SetColor(0x0000FF);
+  second.SetColor(0x00FF00);
+  CWAxis& left = graph.Axes().Item(2);
+  const auto drawn = [](const CWAxis& axis) {
+    return axis.Handle()->basePen().color().name() + " " + axis.Handle()->tickLabelColor().name() +
+           " " + axis.Handle()->labelColor().name();
+  };
+  const auto tinted = [](std::uint32_t color) {
+    const QString name = FromColorref(color).name();
+    return name + " " + name + " " + name;
+  };
+  Canvas()->replot();
+  const QString plain = drawn(left);
+  EXPECT_NE(plain, tinted(0x0000FF));
+  EXPECT_FALSE(left.Tint().has_value()) << "two plots on the only axis";
+
+  CWAxis& right = graph.Axes().Add();
+  right.SetOpposite(true);
+  second.SetYAxis(right);
+  // An image taken before the control was redrawn shows the colours too.
+  graph.GetImage();
+  EXPECT_EQ(drawn(left), tinted(0x0000FF));
+  EXPECT_EQ(drawn(right), tinted(0x00FF00));
+
+  // "Default" draws with the plot's palette colour, and so does its axis.
+  second.SetColor(0xFFFFFFFF);
+  Canvas()->replot();
+  EXPECT_EQ(drawn(right), tinted(second.DrawnColor()));
+  EXPECT_NE(second.DrawnColor(), 0xFFFFFFFFu);
+
+  // A second plot on the left axis: it is no longer one plot's axis.
+  graph.Plots().Add();
+  Canvas()->replot();
+  EXPECT_EQ(drawn(left), plain);
+  EXPECT_EQ(drawn(right), tinted(second.DrawnColor()));
+  // The look changes: the tint stays.
+  graph.SetBackgroundColor(0x202020);
+  Canvas()->replot();
+  EXPECT_EQ(drawn(right), tinted(second.DrawnColor()));
 }
 
 TEST_F(ControlTest, ColoursHaveRedInTheLowestByte) {

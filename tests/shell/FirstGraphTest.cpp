@@ -4,13 +4,17 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QListWidget>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
+#include <limits>
 
 #include "AutoPlot.h"
 #include "ChildFrame.h"
+#include "ChildFrameData.h"
 #include "GraphPage.h"
+#include "ImportDialog.h"
 #include "MainFrame.h"
 #include "ShellFixture.h"
 
@@ -57,7 +61,7 @@ TEST_F(FirstGraphTest, ChoosesXAndTheYAxesFromTheColumns) {
       {"a date column wins over a rising one",
        "n,time,v\n1,15/03/2024 10:00:00,5\n2,15/03/2024 10:01:00,4\n", "x=1 | 0@L 2@L", true},
       {"rising column not first", "v,t,w\n5,0.5,3\n2,1,4\n7,2.5,1\n", "x=1 | 0@L 2@L", false},
-      {"the first of two rising columns", "v,t,u\n5,1,10\n2,2,20\n7,3,30\n", "x=1 | 0@L 2@L",
+      {"the first of two rising columns", "v,t,u\n5,1,10\n2,2,20\n7,3,35\n", "x=1 | 0@L 2@L",
        false},
       {"a column that mostly stays does not rise", "v,s\n5,1\n2,1\n7,1\n4,2\n3,2\n",
        "x=-1 | 0@L 1@L", false},
@@ -72,19 +76,54 @@ TEST_F(FirstGraphTest, ChoosesXAndTheYAxesFromTheColumns) {
       {"without a header line", "5,0,3\n2,1,4\n7,2,1\n", "x=1 | 0@L 2@L", false},
       {"a column 1000x larger gets a right axis", "a,b\n1,1000\n3,3000\n0,500\n", "x=-1 | 0@L 1@R1",
        false},
-      {"within a factor of 50 stays left", "a,b\n1,40\n3,120\n0,20\n", "x=-1 | 0@L 1@L", false},
+      {"within a factor of 20 stays left", "a,b\n1,10\n3,40\n0,20\n", "x=-1 | 0@L 1@L", false},
+      {"30x apart gets a right axis", "a,b\n1,20\n3,90\n0,30\n", "x=-1 | 0@L 1@R1", false},
       {"1000x smaller gets a right axis too", "a,b\n1000,1\n3000,3\n500,0\n", "x=-1 | 0@L 1@R1",
        false},
       {"columns of like scale share a right axis",
        "t,v,kw,wh\n1,1,1000,2000\n2,3,3000,9000\n3,0,500,1000\n", "x=0 | 1@L 2@R1 3@R1", false},
       {"columns of two other scales get two right axes",
        "t,v,kw,mv\n1,1,1000,0.001\n2,3,3000,0.003\n3,0,500,0\n", "x=0 | 1@L 2@R1 3@R2", false},
-      {"a constant zero column stays left and does not set the scale",
-       "t,z,a,b\n1,0,1,1000\n2,0,3,3000\n3,0,0,500\n", "x=0 | 1@L 2@L 3@R1", false},
-      {"a large constant joins the axis it fits and sets no scale",
-       "t,id,a,b\n1,86074,1,1000\n2,86074,3,3000\n3,86074,0,500\n", "x=0 | 1@R1 2@L 3@R1", false},
-      {"a large constant that fits no axis gets its own", "t,id,a\n1,86074,1\n2,86074,3\n",
-       "x=0 | 1@R1 2@L", false},
+      {"a constant zero column is not plotted", "t,z,a,b\n1,0,1,1000\n2,0,3,3000\n3,0,0,500\n",
+       "x=0 | 2@L 3@R1", false},
+      {"a constant station number is not plotted",
+       "t,id,a,b\n1,86074,1,1000\n2,86074,3,3000\n3,86074,0,500\n", "x=0 | 2@L 3@R1", false},
+      {"only constants: they are plotted", "t,id,z\n1,86074,0\n2,86074,0\n3,86074,0\n",
+       "x=0 | 1@L 2@L", false},
+      {"the twin of X (seconds beside hours) is not plotted",
+       "h,s,v\n0,0,5\n0.5,1800,2\n2,7200,7\n3,10800,4\n4,14400,1\n", "x=0 | 2@L", false},
+      {"in four rows a column linear in X is still plotted",
+       "h,s,v\n0,0,5\n0.5,1800,2\n2,7200,7\n3,10800,4\n", "x=0 | 1@L 2@R1", false},
+      {"day numbers of the date X's instants are not plotted",
+       "time,serial,v\n15/03/2024 10:00:00,45366.416667,1\n15/03/2024 11:00:00,45366.458333,3\n"
+       "15/03/2024 13:00:00,45366.541667,2\n15/03/2024 13:30:00,45366.5625,5\n"
+       "15/03/2024 14:00:00,45366.583333,4\n",
+       "x=0 | 2@L", true},
+      {"a column that only nearly follows X is plotted",
+       "t,v,w\n0,0,5\n1,10,2\n2,20,7\n3,30,4\n4,41,1\n", "x=0 | 1@L 2@L", false},
+      {"a counter equal to the row number is not plotted",
+       "time,n,v\n15/03/2024 10:00:00,7,5\n15/03/2024 10:01:00,8,4\n15/03/2024 10:05:00,9,6\n"
+       "15/03/2024 10:06:00,10,2\n15/03/2024 10:09:00,11,3\n",
+       "x=0 | 2@L", true},
+      {"a measurement that steps by one is no counter",
+       "time,n,v\n15/03/2024 10:00:00,7.5,5\n15/03/2024 10:01:00,8.5,4\n"
+       "15/03/2024 10:05:00,9.5,6\n15/03/2024 10:06:00,10.5,2\n15/03/2024 10:09:00,11.5,3\n",
+       "x=0 | 1@L 2@L", true},
+      {"in four rows a column stepping by one is still plotted",
+       "time,n,v\n15/03/2024 10:00:00,7,5\n15/03/2024 10:01:00,8,4\n15/03/2024 10:05:00,9,6\n"
+       "15/03/2024 10:06:00,10,2\n",
+       "x=0 | 1@L 2@L", true},
+      {"only a counter: it is plotted", "n\n1\n2\n3\n4\n5\n", "x=-1 | 0@L", false},
+      {"only X and its twin: the twin is plotted", "t,u\n1,10\n2,20\n3,30\n4,40\n5,50\n",
+       "x=0 | 1@L", false},
+      {"at most eight plots",
+       "t,a,b,c,d,e,f,g,h,i\n1,1,2,3,4,5,6,7,8,9\n2,3,4,5,6,7,8,9,10,11\n"
+       "3,2,3,4,5,6,7,8,9,10\n4,4,5,6,7,8,9,10,11,12\n",
+       "x=0 | 1@L 2@L 3@L 4@L 5@L 6@L 7@L 8@L", false},
+      {"at most three Y axes: a fourth scale is left out, later columns still join",
+       "t,a,b,c,d,e\n1,1,1000,1e6,1e9,2\n2,3,3000,3e6,3e9,1\n3,0,500,5e5,5e8,3\n"
+       "4,2,2000,2e6,2e9,0\n",
+       "x=0 | 1@L 2@R1 3@R2 5@L", false},
       {"like spans far apart in value do not share an axis", "y,d\n1990,1\n2000,31\n1995,15\n",
        "x=-1 | 0@L 1@R1", false},
       {"nothing varies: all on the left", "a,b\n1,1000\n1,1000\n", "x=-1 | 0@L 1@L", false},
@@ -102,6 +141,71 @@ TEST_F(FirstGraphTest, ChoosesXAndTheYAxesFromTheColumns) {
   }
 }
 
+// A document with a header row (row 0) and the columns given, each a list of values.
+void LoadColumns(CChildFrameData& doc, const std::vector<std::u16string>& names,
+                 const std::vector<std::vector<double>>& values, bool header = true) {
+  LoadResult result;
+  result.hasHeader = header;
+  result.names = names;
+  for (const std::vector<double>& column : values) {
+    XyColumn xy;
+    if (header) xy.push_back({0, 0});
+    for (const double v : column) xy.push_back({0, v});
+    result.columns.push_back(std::move(xy));
+  }
+  result.dateColumns.assign(values.size(), false);
+  doc.AcceptLoad(std::move(result));
+}
+
+std::vector<QString> Titles(CGraphPage& page) {
+  std::vector<QString> titles;
+  CWGraph& graph = *page.Graph();
+  for (int i = 1; i <= graph.Axes().Count(); ++i) {
+    titles.push_back(graph.Axes().Item(i).Title());
+    EXPECT_EQ(graph.Axes().Item(i).Handle()->label(), titles.back()) << "drawn beside the axis";
+  }
+  return titles;
+}
+
+// Each axis is titled after its columns, with their units when the document knows them;
+// columns of two units do not share an axis even where their scales would. A column that is
+// mostly gaps connects its points across them. Generated column names title nothing.
+TEST_F(FirstGraphTest, AxesAreTitledAfterTheirColumnsAndSparseColumnsConnect) {
+  constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+  CChildFrameData doc;
+  LoadColumns(doc, {u"time", u"Force", u"Pressure", u"Load", u"Temp", u"Slow"},
+              {{0, 1, 2, 3, 4, 5},
+               {1, 3, 0, 2, 1, 2},
+               {1000, 3000, 500, 2000, 1500, 2500},
+               {2, 1, 3, 0, 2, 1},
+               {1, 2, 3, 0, 1, 2},
+               {1, kGap, kGap, kGap, kGap, 2}});
+  doc.SetColumnHints({u"s", u"N", u"kPa", u"N", u"degC", u"N"}, {});
+  CGraphPage page;
+  BindAllColumns(page, doc);
+  EXPECT_EQ(Describe(page), "x=0 | 1@L 2@R1 3@L 4@R2 5@L");
+  EXPECT_EQ(Titles(page), (std::vector<QString>{"time [s]", "Force [N], Load [N], Slow [N]",
+                                                "Pressure [kPa]", "Temp [degC]"}));
+  std::vector<bool> connects;
+  for (int i = 0; i < page.PlotCount(); ++i) connects.push_back(page.Plot(i).plot->ConnectGaps());
+  EXPECT_EQ(connects, (std::vector<bool>{false, false, false, false, true}));
+
+  // Without units the names alone; a column without a unit shares with any.
+  CChildFrameData plain;
+  LoadColumns(plain, {u"time", u"Force", u"Pressure"},
+              {{0, 1, 2, 3}, {1, 3, 0, 2}, {1000, 3000, 500, 2000}});
+  CGraphPage second;
+  BindAllColumns(second, plain);
+  EXPECT_EQ(Titles(second), (std::vector<QString>{"time", "Force", "Pressure"}));
+
+  CChildFrameData generated;
+  LoadColumns(generated, {u"col0", u"col1"}, {{0, 1, 2, 3}, {1, 3, 0, 2}}, false);
+  CGraphPage third;
+  BindAllColumns(third, generated);
+  EXPECT_EQ(Describe(third), "x=0 | 1@L");
+  EXPECT_EQ(Titles(third), (std::vector<QString>{"", ""}));
+}
+
 TEST_F(FirstGraphTest, RightAxisShowsTheLargeColumnsRange) {
   CChildFrame* document =
       Frame()->OpenDataFile(WriteFile("scales.csv", "a,b\n1,1000\n3,3000\n0,500\n2,2000\n"));
@@ -117,7 +221,8 @@ TEST_F(FirstGraphTest, RightAxisShowsTheLargeColumnsRange) {
   EXPECT_GE(right.Max(), 3000);
 }
 
-// The legend stands above the plot area, for a file opened and for a workspace opened again: no
+// The legend stands above the plot area, for a file opened (its first graph, or the columns the
+// user ticked in the import dialog) and for a workspace opened again: no
 // legend line reaches into the plot area or its top tick labels, the lines do not cover one
 // another, each row but the last is full, and the legend keeps to about a fifth of the height,
 // naming the plots it leaves out in a last entry "+N more".
@@ -126,15 +231,16 @@ TEST_F(FirstGraphTest, LegendStandsAboveThePlotArea) {
     const char* name;
     QByteArray header;
     bool workspace;  // opened from a workspace that names the plots
+    bool everyColumn;  // every column ticked in the import dialog
   };
   QByteArray many = "t";
   for (int i = 0; i < 30; ++i) many += ",a rather long column name " + QByteArray::number(i);
   QByteArray twenty = "t";
   for (int i = 0; i < 20; ++i) twenty += ",col" + QByteArray::number(i);
-  const Row rows[] = {{"two columns", "t,pressure,temperature", false},
-                      {"twenty columns", twenty, false},
-                      {"thirty columns", many, false},
-                      {"workspace", "t,pressure,temperature,flow", true}};
+  const Row rows[] = {{"two columns", "t,pressure,temperature", false, false},
+                      {"twenty columns", twenty, false, true},
+                      {"thirty columns", many, false, true},
+                      {"workspace", "t,pressure,temperature,flow", true, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const int columns = static_cast<int>(row.header.count(',')) + 1;
@@ -160,6 +266,13 @@ TEST_F(FirstGraphTest, LegendStandsAboveThePlotArea) {
                         plots + "</Plots></Graph></Graphs></Document></Documents>\n"));
       ASSERT_EQ(Frame()->Documents().size(), 1u);
       document = Frame()->Documents().front();
+    } else if (row.everyColumn) {
+      AnswerImportDialog([](CImportDialog& dialog) {
+        for (int i = 1; i < dialog.YColumnList()->count(); ++i)
+          dialog.YColumnList()->item(i)->setCheckState(Qt::Checked);
+        ClickImportButton(dialog, true);
+      });
+      document = Frame()->ImportDataFile(file);
     } else {
       document = Frame()->OpenDataFile(file);
     }

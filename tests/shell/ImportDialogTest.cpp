@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -343,6 +346,122 @@ TEST_F(ImportDialogTest, CancelOpensNothing) {
   EXPECT_EQ(Frame()->ImportDataFile(csv), nullptr);
   EXPECT_TRUE(Frame()->Documents().empty());
   EXPECT_TRUE(Frame()->StartPage()->isVisible());
+}
+
+// The columns the first graph leaves out for its limits are named under the Y columns; ticking
+// one there plots it.
+TEST_F(ImportDialogTest, SaysWhichColumnsTheFirstGraphLeavesOut) {
+  const std::string many =
+      "t,a,b,c,d,e,f,g,h,i,big\n1,1,2,3,4,5,6,7,8,9,1e9\n2,3,4,5,6,7,8,9,10,11,3e9\n"
+      "3,2,3,4,5,6,7,8,9,10,2e9\n4,4,5,6,7,8,9,10,11,12,4e9\n";
+  auto dialog = DialogOn(many);
+  QLabel* leftOut = dialog->LeftOutLabel();
+  EXPECT_TRUE(leftOut->isVisible());
+  EXPECT_TRUE(leftOut->text().contains(QStringLiteral("not plotted: i, big.")))
+      << leftOut->text().toStdString();
+  EXPECT_EQ(dialog->YColumns(), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+  // Space on an entry of the list ticks it.
+  QListWidget* list = dialog->YColumnList();
+  list->setFocus();
+  list->setCurrentRow(9);
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(dialog->YColumns(), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+  auto few = DialogOn("t,a\n1,5\n2,3\n3,4\n");
+  EXPECT_FALSE(few->LeftOutLabel()->isVisible());
+}
+
+// Beside the table, a tab shows the first lines of the file as they are written.
+TEST_F(ImportDialogTest, TextTabShowsTheFileAsWritten) {
+  auto dialog = DialogOn(
+      "# logger 7, \xc2\xb0"
+      "C\nt;v\n1;2,5\n2;3,5\n");
+  QTabWidget* tabs = dialog->PreviewTabs();
+  EXPECT_TRUE(dialog->Preview()->isVisible());
+  EXPECT_FALSE(dialog->RawText()->isVisible());
+  QTabBar* bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  EXPECT_TRUE(dialog->RawText()->isVisible());
+  EXPECT_FALSE(dialog->Preview()->isVisible());
+  EXPECT_EQ(dialog->RawText()->toPlainText(), QString::fromUtf8("# logger 7, \xc2\xb0"
+                                                                "C\nt;v\n1;2,5\n2;3,5\n"));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  EXPECT_TRUE(dialog->Preview()->isVisible());
+
+  // Latin-1 bytes that are no UTF-8 show as Latin-1; at most kRawTextLines lines are shown.
+  std::string text = "t,\xb5m\n";
+  for (int i = 0; i < 300; ++i) text += std::to_string(i) + ",1\n";
+  auto latin = DialogOn(text);
+  const QStringList lines = latin->RawText()->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), CImportDialog::kRawTextLines);
+  EXPECT_EQ(lines.front(), QString::fromLatin1("t,\xb5m"));
+}
+
+// The date-time format offers the common formats in its list, and any other can be typed.
+TEST_F(ImportDialogTest, DateFormatIsChosenFromAListOrTyped) {
+  auto dialog =
+      DialogOn("time,v\n2024-03-01 10:00:00,1\n2024-03-02 10:00:05,2\n2024-03-13 23:59:59,3\n");
+  QComboBox* box = dialog->DateFormatBox();
+  ASSERT_TRUE(box->isEditable());
+  QStringList offered;
+  for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+  EXPECT_EQ(offered, CImportDialog::CommonDateFormats());
+  EXPECT_TRUE(offered.contains(QStringLiteral("%Y-%m-%d %H:%M:%S")));
+  EXPECT_TRUE(offered.contains(QStringLiteral("%m/%d/%Y %H:%M:%S")));
+
+  Retype(dialog->DateFormatEdit(), QStringLiteral("%d/%m/%Y"));
+  EXPECT_TRUE(dialog->DateReadingLabel()->text().startsWith("Warning"));
+  // Arrow keys walk the list; the format chosen is the format read.
+  const int target = box->findText(QStringLiteral("%Y-%m-%d %H:%M:%S"));
+  ASSERT_GE(target, 0);
+  box->setFocus();
+  for (int n = 0; box->currentIndex() != target && n < 40; ++n) {
+    QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+  }
+  EXPECT_EQ(dialog->DataTimeFormat(), u"%Y-%m-%d %H:%M:%S");
+  EXPECT_TRUE(dialog->DateReadingLabel()->text().contains("3 of 3"))
+      << dialog->DateReadingLabel()->text().toStdString();
+  EXPECT_EQ(dialog->Preview()->item(0, 0)->text(), QStringLiteral("2024-03-01 10:00:00"));
+}
+
+// An empty file, or one with NUL bytes that is not UTF-16 text, says so instead of opening an
+// empty document, whether it is opened through the import dialog or directly.
+TEST_F(ImportDialogTest, EmptyAndBinaryFilesSaySoAndOpenNothing) {
+  struct Row {
+    const char* name;
+    QByteArray bytes;
+    const char* says;  // nullptr: the file opens
+  };
+  const Row rows[] = {
+      {"empty.csv", QByteArray(), "The file empty.csv is empty"},
+      {"image.dat", QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000010"),
+       "The file image.dat is not a text file"},
+      {"late.log", QByteArray(2000, 'a') + QByteArray("\0\0", 2), nullptr},
+      // UTF-16 text without a byte-order mark: NUL bytes, but text.
+      {"wide.csv", QByteArray::fromHex("74002c0076000a0031002c0032000a00"), nullptr},
+  };
+  for (const Row& row : rows) {
+    for (const bool import : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (import ? " imported" : " opened"));
+      const QString path = WriteFile(QString::fromLatin1(row.name), row.bytes);
+      if (import && !row.says) {
+        AnswerImportDialog([](CImportDialog& dialog) { ClickImportButton(dialog, true); });
+      }
+      CChildFrame* document = import ? Frame()->ImportDataFile(path) : Frame()->OpenDataFile(path);
+      const QStringList told = TakeMessageBoxes();
+      if (row.says) {
+        EXPECT_EQ(document, nullptr);
+        EXPECT_TRUE(Frame()->Documents().empty());
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.front().contains(QString::fromLatin1(row.says)))
+            << told.front().toStdString();
+      } else {
+        EXPECT_NE(document, nullptr);
+        EXPECT_FALSE(told.join(u'\n').contains(QStringLiteral("nothing to plot")));
+      }
+      Frame()->CloseAllDocuments();
+    }
+  }
 }
 
 }  // namespace

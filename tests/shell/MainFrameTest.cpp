@@ -253,7 +253,7 @@ TEST_F(MainFrameTest, OpenedFileWithoutHeaderOrDatesPlotsAgainstTheRow) {
   EXPECT_NE(page->Graph()->Axes().Item(1).Format(), "dd/mm/yy hh:nn:ss");
 }
 
-TEST_F(MainFrameTest, OpenedFileWithManyColumnsShowsTheFirst32) {
+TEST_F(MainFrameTest, OpenedFileWithManyColumnsShowsTheFirstEight) {
   QByteArray header;
   QByteArray row;
   for (int column = 0; column < 40; ++column) {
@@ -264,11 +264,11 @@ TEST_F(MainFrameTest, OpenedFileWithManyColumnsShowsTheFirst32) {
   ASSERT_TRUE(WaitLoaded(document));
   ASSERT_EQ(document->ColumnCount(), 40u);  // every column stays in the document
   CGraphPage* page = document->GraphPage(0);
-  ASSERT_EQ(page->PlotCount(), 32);
+  ASSERT_EQ(page->PlotCount(), 8);
   EXPECT_EQ(page->Plot(0).Data, 0);
-  EXPECT_EQ(page->Plot(31).Data, 31);
-  EXPECT_EQ(page->Plot(31).plot->Name(), "c31");
-  EXPECT_EQ(page->Graph()->Plots().Count(), 32);
+  EXPECT_EQ(page->Plot(7).Data, 7);
+  EXPECT_EQ(page->Plot(7).plot->Name(), "c7");
+  EXPECT_EQ(page->Graph()->Plots().Count(), 8);
 }
 
 TEST_F(MainFrameTest, DocumentMadeByNewKeepsItsSinglePlotWhenLoaded) {

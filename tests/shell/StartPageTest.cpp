@@ -217,8 +217,8 @@ TEST_F(StartPageTest, FileOpenOfACsvFileAsksThroughTheImportDialog) {
     ClickImportButton(dialog, true);
   });
   Frame()->Action(57601)->trigger();  // Open
-  EXPECT_EQ(*filters, QStringList({"CSV files (*.csv *.txt *.dat *.dsv)", "Gph File (*.gph)",
-                                   "All File (*.*)"}));
+  EXPECT_EQ(*filters, QStringList({"CSV files (*.csv *.tsv *.txt *.dat *.dsv *.lvm *.log)",
+                                   "Gph File (*.gph)", "All File (*.*)"}));
   EXPECT_TRUE(*asked);
   ASSERT_EQ(Frame()->Documents().size(), 1u);
   CChildFrame* document = Frame()->Documents()[0];

@@ -52,8 +52,9 @@ class FileCommands : public ShellFixture {
       // Open takes data files too; Save writes workspaces only.
       const QStringList filters =
           id == res::kIdFileOpen
-              ? QStringList({QStringLiteral("CSV files (*.csv *.txt *.dat *.dsv)"),
-                             QStringLiteral("Gph File (*.gph)"), QStringLiteral("All File (*.*)")})
+              ? QStringList(
+                    {QStringLiteral("CSV files (*.csv *.tsv *.txt *.dat *.dsv *.lvm *.log)"),
+                     QStringLiteral("Gph File (*.gph)"), QStringLiteral("All File (*.*)")})
               : QStringList({QStringLiteral("Gph File (*.gph)"), QStringLiteral("All File (*.*)")});
       EXPECT_EQ(dialog->nameFilters(), filters);
       if (proposed) *proposed = dialog->selectedFiles().value(0);

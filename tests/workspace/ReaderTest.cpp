@@ -213,6 +213,56 @@ TEST_F(WorkspaceReader, ImportSettingsRoundTrip) {
   EXPECT_EQ(upper.Doc(0).DocumentData().Import().skipLines, 7);
 }
 
+// An axis title and a plot that connects its points across gaps are written, after the other
+// attributes, only when set, and read back; axes and plots without them are written as always.
+TEST_F(WorkspaceReader, AxisTitleAndConnectGapsRoundTrip) {
+  CTestFrame source;
+  CChildFrameData& data = source.AddDocument().DocumentData();
+  data.SetFile(Folder() + u"/a.csv");
+  CGraphPage& page = source.Page(0, 0);
+  CWGraph& graph = *page.Graph();
+  graph.Axes().Item(2).SetTitle(QStringLiteral("Force [N] & \"load\""));
+  CWAxis& right = graph.Axes().Add();
+  page.AddPlot();
+  graph.Plots().Item(1).SetConnectGaps(true);
+  right.SetTitle(QString());
+
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  EXPECT_NE(bytes.find("Right=\"0\" Title=\"Force [N] &amp; &quot;load&quot;\"/>\n"),
+            std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("<Axis Name=\"XAxis\" Format=\"\" Log=\"0\""), std::string::npos);
+  EXPECT_EQ(bytes.find("Title=\"\""), std::string::npos) << "an axis without a title has none";
+  EXPECT_NE(bytes.find("LineBaseColor=\"0x404040\" ConnectGaps=\"1\"/>\n"), std::string::npos);
+  EXPECT_EQ(bytes.find("ConnectGaps=\"0\""), std::string::npos);
+
+  ASSERT_EQ(Load(bytes).error, 0);
+  CWGraph& back = *frame.Page(0, 0).Graph();
+  EXPECT_EQ(back.Axes().Item(2).Title(), QStringLiteral("Force [N] & \"load\""));
+  EXPECT_EQ(back.Axes().Item(2).Handle()->label(), QStringLiteral("Force [N] & \"load\""));
+  EXPECT_TRUE(back.Axes().Item(1).Title().isEmpty());
+  EXPECT_TRUE(back.Plots().Item(1).ConnectGaps());
+  EXPECT_FALSE(back.Plots().Item(2).ConnectGaps());
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+
+  // Any letter case, and the forms of the other switches.
+  struct Row {
+    const char* plot;
+    bool connects;
+  };
+  const Row rows[] = {{"<Plot CONNECTGAPS=\"True\"/>", true}, {"<Plot ConnectGaps=\"0\"/>", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.plot);
+    CTestFrame local;
+    const WorkspaceLoad result = LoadWorkspace(
+        local, Put(kHead + std::string("<Documents>") +
+                   Doc(Graph("<Axis/><Axis Title=\"T\"/>", row.plot)) + "</Documents>"));
+    ASSERT_EQ(result.error, 0);
+    EXPECT_EQ(local.Page(0, 0).Graph()->Plots().Item(1).ConnectGaps(), row.connects);
+    EXPECT_EQ(local.Page(0, 0).Graph()->Axes().Item(2).Title(), QStringLiteral("T"));
+  }
+}
+
 TEST_F(WorkspaceReader, FirstGraphAxisAndPlotReuseWhatTheControlHas) {
   const std::string twoGraphs = Graph("", "") + Graph("", "");
   const std::string threeAxes = "<Axis Name=\"A\"/><Axis Name=\"B\"/><Axis Name=\"C\"/>";
@@ -541,6 +591,13 @@ TEST_F(WorkspaceReader, ValuesBeyondWhatAWorkspaceMayAskFor) {
       {"decimal comma that is no switch", kHead, Doc("", "File=\"a.csv\" DecimalComma=\"yes\""),
        "DecimalComma \"yes\" is neither 1 (true) nor 0 (false)",
        [](CTestFrame& f) { return !f.Doc(0).DocumentData().Import().decimalComma; }},
+      {"connect gaps that is no switch", kHead,
+       Doc(Graph("", "<Plot ConnectGaps=\"often\" Name=\"p\"/>")),
+       "Plot on line 3: ConnectGaps \"often\" is neither 1 (true) nor 0 (false)",
+       [plotOf](CTestFrame& f) { return !plotOf(f).ConnectGaps() && plotOf(f).Name() == "p"; }},
+      {"long axis title", kHead, Doc(Graph("<Axis Title=\"" + longName + "\"/>", "")),
+       "Axis on line 3: Title has 1001 characters",
+       [](CTestFrame& f) { return f.Page(0, 0).Graph()->Axes().Item(1).Title().isEmpty(); }},
       {"unknown header setting", kHead, Doc("", "File=\"a.csv\" Header=\"maybe\""),
        "Document on line 3: Header \"maybe\" is not a setting of its kind",
        [](CTestFrame& f) { return f.Doc(0).DocumentData().Import().IsDefault(); }},
