@@ -142,7 +142,7 @@ void CChildFrameData::AcceptLoad(LoadResult&& result) {
   m_dateColumns = std::move(result.dateColumns);
   m_ranges = std::move(result.ranges);
   m_rangesFrom = result.hasHeader ? 1 : 0;
-  m_units.clear();
+  m_units = std::move(result.units);  // the names already carry them: "Force [N]"
   m_textColumns.clear();
 }
 

@@ -236,8 +236,12 @@ void PlaceColumns(const CChildFrameData& doc, std::size_t from, const std::vecto
 }
 
 // The first data row: 1 after a header line (its row holds no value), else 0.
+// The first data row: after the header line and the unit rows under it.
 int DataStart(const CChildFrameData& doc) {
-  return HasHeaderLine(doc) && doc.ColumnCount() > 0 && doc.Column(0).size() > 1;
+  if (!HasHeaderLine(doc) || doc.ColumnCount() == 0) return 0;
+  const std::size_t rows = doc.Column(0).size();
+  const std::size_t start = 1 + static_cast<std::size_t>(std::max(0, doc.Import().unitRows));
+  return rows > start ? static_cast<int>(start) : rows > 1 ? 1 : 0;
 }
 
 QString AxisTitle(const CChildFrameData& doc, const FirstGraph& graph, int axis) {
@@ -305,7 +309,9 @@ QString ColumnTitle(const CChildFrameData& doc, int column) {
   const std::size_t i = static_cast<std::size_t>(column);
   QString title = QString::fromStdU16String(doc.ColumnName(i));
   const std::u16string unit = doc.ColumnUnit(i);
-  if (!unit.empty()) title += QStringLiteral(" [%1]").arg(QString::fromStdU16String(unit));
+  const QString suffix = QStringLiteral(" [%1]").arg(QString::fromStdU16String(unit));
+  if (!unit.empty() && !title.endsWith(suffix) && title != QString::fromStdU16String(unit))
+    title += suffix;  // a name read with its unit row carries it already
   return title;
 }
 

@@ -206,6 +206,20 @@ TEST_F(FirstGraphTest, AxesAreTitledAfterTheirColumnsAndSparseColumnsConnect) {
   EXPECT_EQ(Titles(third), (std::vector<QString>{"", ""}));
 }
 
+// A file with a line of units under its names: the rising time column is X, and each axis is
+// titled with its column's name and unit once.
+TEST_F(FirstGraphTest, FileWithAUnitsLineIsDrawnAgainstItsTimeColumn) {
+  CChildFrame* document = Frame()->OpenDataFile(
+      WriteFile("units.csv",
+                "time,volt,force\nsecond,Volt,N\n0,1.5,10\n1,1.6,11\n2,1.7,12\n"
+                "3,1.65,14\n4,1.8,13\n5,1.7,15\n"));
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->Import().unitRows, 1);
+  CGraphPage& page = *document->GraphPage(0);
+  EXPECT_EQ(Describe(page), "x=0 | 1@L 2@R1");
+  EXPECT_EQ(Titles(page), (std::vector<QString>{"time [second]", "volt [Volt]", "force [N]"}));
+}
+
 TEST_F(FirstGraphTest, RightAxisShowsTheLargeColumnsRange) {
   CChildFrame* document =
       Frame()->OpenDataFile(WriteFile("scales.csv", "a,b\n1,1000\n3,3000\n0,500\n2,2000\n"));
@@ -230,7 +244,7 @@ TEST_F(FirstGraphTest, LegendStandsAboveThePlotArea) {
   struct Row {
     const char* name;
     QByteArray header;
-    bool workspace;  // opened from a workspace that names the plots
+    bool workspace;    // opened from a workspace that names the plots
     bool everyColumn;  // every column ticked in the import dialog
   };
   QByteArray many = "t";
