@@ -93,6 +93,10 @@ void CChildFrameData::SetImport(const ImportSettings& settings) {
     throw CInvalidArgument("a number of lines to skip from 0 to " + std::to_string(kMaxSkipLines) +
                            " was expected, not " + std::to_string(settings.skipLines));
   }
+  if (settings.unitRows < 0 || settings.unitRows > kMaxUnitRows) {
+    throw CInvalidArgument("a number of unit rows from 0 to " + std::to_string(kMaxUnitRows) +
+                           " was expected, not " + std::to_string(settings.unitRows));
+  }
   m_import = settings;
 }
 
@@ -103,6 +107,7 @@ bool CChildFrameData::DetectSettings() {
   if (!detected.dataTimeFormat.empty()) SetDataTimeFormat(detected.dataTimeFormat);
   m_separator = detected.separator;
   SetImport(detected.import);
+  m_textHint = detected.textColumns;
   return true;
 }
 
@@ -144,6 +149,7 @@ void CChildFrameData::AcceptLoad(LoadResult&& result) {
   m_rangesFrom = result.hasHeader ? 1 : 0;
   m_units = std::move(result.units);  // the names already carry them: "Force [N]"
   m_textColumns.clear();
+  if (m_textHint.size() == m_columns->size()) m_textColumns = m_textHint;
 }
 
 void CChildFrameData::SetColumnHints(std::vector<std::u16string> units,

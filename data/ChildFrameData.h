@@ -94,6 +94,9 @@ class CChildFrameData {
   // Per column, by index: its unit (empty for none) and whether it holds text. Shorter lists
   // leave the other columns without unit and numeric.
   void SetColumnHints(std::vector<std::u16string> units, std::vector<bool> textColumns);
+  // The columns that detection found to hold words, for the next loads: taken when a load gives
+  // as many columns, ignored otherwise.
+  void SetTextColumnHint(std::vector<bool> textColumns) { m_textHint = std::move(textColumns); }
 
  private:
   std::u16string m_file;
@@ -103,6 +106,7 @@ class CChildFrameData {
   std::vector<bool> m_dateColumns;
   std::vector<std::u16string> m_units;
   std::vector<bool> m_textColumns;
+  std::vector<bool> m_textHint;
   std::vector<ColumnRange> m_ranges;  // of the loaded columns' data rows
   std::size_t m_rangesFrom = 0;       // the first data row (after the header line)
   std::int32_t m_separator = 44;

@@ -1008,6 +1008,12 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
 
   // Data start, preamble and header.
   const std::vector<Kind> kinds = ColumnKinds(best);
+  result.textColumns.assign(kinds.size(), false);
+  for (std::size_t c = 0; c < kinds.size(); ++c) {
+    if (kinds[c] != Kind::kText) continue;
+    result.textColumns[c] = true;
+    notes.push_back("column " + std::to_string(c) + " holds words: text, never plotted");
+  }
   std::size_t firstData = FirstDataLine(best, kinds).value_or(0);
   // Data lines with a bad field (a broken date, a word among numbers) before the first run
   // belong to the data: none of them is taken for the header or the preamble.

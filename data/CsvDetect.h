@@ -42,6 +42,7 @@ struct DetectedSettings {
   std::u16string dataTimeFormat;  // empty when no column holds dates that one format reads
   ImportSettings import;
   std::vector<std::size_t> dateColumns;  // columns read with dataTimeFormat
+  std::vector<bool> textColumns;         // per column of the data lines: it holds words
   std::vector<std::string> notes;        // one line per decision, for people
   std::string undecided;  // why the settings are the defaults when detection could not decide
   std::string doubt;      // a choice the sample did not decide, made by a rule: the user checks

@@ -88,7 +88,12 @@ QComboBox* ChoiceBox(QWidget* parent, const QString& name,
 
 CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
                              const DetectedSettings& detected, QWidget* parent)
-    : QDialog(parent), m_text(WholeLines(sample)), m_detectedDateColumns(detected.dateColumns) {
+    : QDialog(parent),
+      m_text(WholeLines(sample)),
+      m_detectedDateColumns(detected.dateColumns),
+      m_detectedText(detected.textColumns),
+      m_detectedSeparator(detected.separator),
+      m_detectedImport(detected.import) {
   setObjectName(QStringLiteral("ImportDialog"));
   setWindowTitle(tr("Import %1").arg(fileName));
   const ImportSettings& import = detected.import;
@@ -316,6 +321,9 @@ void CImportDialog::ApplyTo(CChildFrameData& doc) const {
   if (!format.empty()) doc.SetDataTimeFormat(format);
   doc.SetImport(Import());
   doc.SetSeparator(Separator());
+  // Detection's text columns hold while the file is read as detection read it.
+  const bool asDetected = Separator() == m_detectedSeparator && Import() == m_detectedImport;
+  doc.SetTextColumnHint(asDetected ? m_detectedText : std::vector<bool>());
 }
 
 void CImportDialog::UpdatePreview() {

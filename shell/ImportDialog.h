@@ -108,6 +108,9 @@ class CImportDialog : public QDialog {
   QListWidget* m_yColumns;
   QDialogButtonBox* m_buttons;
   std::vector<std::size_t> m_detectedDateColumns;
+  std::vector<bool> m_detectedText;
+  std::int32_t m_detectedSeparator;
+  ImportSettings m_detectedImport;
   std::vector<std::u16string> m_shownNames;  // the columns the X and Y choices were made for
 };
 

@@ -220,6 +220,26 @@ TEST_F(FirstGraphTest, FileWithAUnitsLineIsDrawnAgainstItsTimeColumn) {
   EXPECT_EQ(Titles(page), (std::vector<QString>{"time [second]", "volt [Volt]", "force [N]"}));
 }
 
+// A column of words (a log's level) is text: the first graph leaves it out, by whichever way
+// the file was opened, while the file is read as detection read it. ("INFO" reads as a number,
+// infinity, where a field is read as far as it goes.)
+TEST_F(FirstGraphTest, ColumnOfWordsIsNotPlotted) {
+  const QString csv = WriteFile("levels.csv",
+                                "t,level,v\n0,INFO,1\n1,WARN,2\n2,INFO,4\n"
+                                "3,ERROR,3\n4,INFO,5\n5,WARN,6\n");
+  CChildFrame* opened = Frame()->OpenDataFile(csv);
+  ASSERT_TRUE(WaitLoaded(opened));
+  EXPECT_TRUE(opened->IsTextColumn(1));
+  EXPECT_EQ(Describe(*opened->GraphPage(0)), "x=0 | 2@L");
+
+  AnswerImportDialog([](CImportDialog& dialog) { ClickImportButton(dialog, true); });
+  CChildFrame* imported = Frame()->ImportDataFile(csv);
+  ASSERT_NE(imported, nullptr);
+  ASSERT_TRUE(WaitLoaded(imported));
+  EXPECT_TRUE(imported->IsTextColumn(1));
+  EXPECT_EQ(Describe(*imported->GraphPage(0)), "x=0 | 2@L");
+}
+
 TEST_F(FirstGraphTest, RightAxisShowsTheLargeColumnsRange) {
   CChildFrame* document =
       Frame()->OpenDataFile(WriteFile("scales.csv", "a,b\n1,1000\n3,3000\n0,500\n2,2000\n"));
