@@ -1,6 +1,9 @@
 #include "TextConv.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace vexaplot {
@@ -82,10 +85,64 @@ std::u16string WidenBytes(std::string_view bytes) {
   return out;
 }
 
+// The characters of the bytes 0x80 to 0xFF of a Windows code page, as the C library's converter
+// gives them; a byte it does not convert keeps its ISO 8859-1 meaning.
+std::array<char16_t, 128> CodePageTable(const char* name) {
+  std::array<char16_t, 128> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char16_t>(0x80 + i);
+  const iconv_t converter = iconv_open("UTF-16LE", name);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return table;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    char in = static_cast<char>(0x80 + i);
+    unsigned char out[4] = {};
+    char* inPointer = &in;
+    char* outPointer = reinterpret_cast<char*>(out);
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) !=
+            static_cast<std::size_t>(-1) &&
+        outLeft == 2)
+      table[i] = static_cast<char16_t>(out[0] | (out[1] << 8));
+  }
+  iconv_close(converter);
+  return table;
+}
+
+// Whether 8-bit text is more likely Cyrillic (Windows-1251) than Western (Windows-1252): most of
+// its bytes above 0x7F are letters of the upper half that stand in runs of three or more, as the
+// letters of Cyrillic words do; Western text has an accented letter here and there.
+bool LooksCyrillic(std::string_view bytes) {
+  std::size_t high = 0, inRuns = 0, run = 0;
+  const auto endRun = [&] {
+    if (run >= 3) inRuns += run;
+    run = 0;
+  };
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) ++high;
+    if (b >= 0xC0) {
+      ++run;
+    } else {
+      endRun();
+    }
+  }
+  endRun();
+  return high > 0 && inRuns * 2 > high;
+}
+
 std::u16string DecodeLocalBytes(std::string_view bytes) {
   std::u16string out;
   if (DecodeUtf8Text(bytes, out, true)) return out;
-  return WidenBytes(bytes);
+  static const std::array<char16_t, 128> western = CodePageTable("CP1252");
+  static const std::array<char16_t, 128> cyrillic = CodePageTable("CP1251");
+  const auto& table = LooksCyrillic(bytes) ? cyrillic : western;
+  out.clear();
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out.push_back(b < 0x80 ? static_cast<char16_t>(b) : table[b - 0x80]);
+  }
+  return out;
 }
 
 std::u16string FromUtf8(std::string_view bytes) {

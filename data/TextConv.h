@@ -14,7 +14,9 @@ std::string NarrowLowBytes(std::u16string_view text);
 std::u16string WidenBytes(std::string_view bytes);
 
 // Decodes 8-bit text of unknown origin (CSV header names): UTF-8 when the bytes are valid
-// UTF-8, otherwise ISO 8859-1. ASCII is unchanged either way.
+// UTF-8, otherwise the likelier Windows code page: 1251 (Cyrillic) for words of upper-half
+// letters, else 1252 (Western, ISO 8859-1 with the printable characters of 0x80 to 0x9F). ASCII
+// is unchanged either way.
 std::u16string DecodeLocalBytes(std::string_view bytes);
 
 // UTF-8 <-> UTF-16 for file names and messages. Invalid sequences become U+FFFD.
