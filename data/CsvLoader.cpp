@@ -286,6 +286,15 @@ unsigned Cores() {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// Whether the field, white space around it left out, reads whole as a number.
+bool IsWholeNumber(std::string_view field) {
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  double value = 0;
+  const char* last = field.data() + field.size();
+  return !field.empty() && number_parse::ParsePlainNumberFully(field.data(), last, value) == last;
+}
+
 }  // namespace
 
 // Streams whole lines into the columns of a result: the first line fixes the table, the first
@@ -381,6 +390,7 @@ class CCsvParser {
     if (m_options.datePattern.empty() || !DataTimeFormatFault(m_options.dataTimeFormat).empty())
       return;
     CRegex matcher(NarrowLowBytes(m_options.datePattern));
+    const CDateReader dates(m_options.dataTimeFormat);
     const auto fields = SplitLine(p, end, m_options.separator, m_layout.columns);
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (m_stop && m_stop->load(std::memory_order_relaxed)) return;
@@ -388,6 +398,10 @@ class CCsvParser {
       m_layout.isDate[i] = field.size() > kDateProbeBytes
                                ? matcher.MatchPrefix(field.substr(0, kDateProbeBytes))
                                : matcher.Match(field);
+      // A field the pattern finds but the format cannot read, and which reads whole as a
+      // number, is a number (as in the general reader).
+      if (m_layout.isDate[i] && !dates.Read(field) && IsWholeNumber(field))
+        m_layout.isDate[i] = false;
     }
   }
 

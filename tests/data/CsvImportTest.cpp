@@ -432,6 +432,22 @@ TEST(CsvImport, UnitRowsAndThousandsMarks) {
   EXPECT_TRUE(SameValues(Values(p.columns[1]), {0, 1459.75, 12.5}));
 }
 
+// A first data line's field that the date pattern finds but the format cannot read, and that
+// reads whole as a number, makes its column numbers, in both readers alike.
+TEST(CsvImport, NumbersThePatternFindsButTheFormatCannotReadStayNumbers) {
+  ImportSettings gaps;
+  gaps.missing = MissingMode::kGap;
+  for (const ImportSettings& import : {ImportSettings{}, gaps}) {
+    SCOPED_TRACE(import.missing == MissingMode::kGap ? "general reader" : "plain reader");
+    const LoadResult r = LoadFile("a,b\n1.5,01.02\n2.5,03.04\n", import, ',', u"%d.%m");
+    EXPECT_EQ(r.dateColumns, (std::vector<bool>{false, false}));
+    ASSERT_EQ(r.columns.size(), 2u);
+    EXPECT_TRUE(SameValues(Values(r.columns[0]), {0, 1.5, 2.5}));
+    const LoadResult d = LoadFile("a,b\n01.02.2020,1\n", import, ',', u"%d.%m.%Y");
+    EXPECT_EQ(d.dateColumns, (std::vector<bool>{true, false}));
+  }
+}
+
 TEST(CsvImport, TranscodesUtf16) {
   EXPECT_EQ(TranscodeUtf16(std::string("\xFF\xFE"
                                        "a\0\xAC\x20\x3D\xD8\x00\xDE",
