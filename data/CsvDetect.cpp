@@ -240,6 +240,20 @@ bool IsDateTail(const std::vector<Token>& t, std::size_t i) {
   return i == t.size();
 }
 
+// Whether a date-time field ends with a zone: a 'Z', or a sign and hours (and minutes) after
+// its time ("10:00:00+02:00", "10:00Z").
+bool HasZoneOffset(const std::string& field) {
+  const std::vector<Token> t = Tokenize(Trim(field));
+  if (t.empty() || field.find(':') == std::string::npos) return false;
+  if (t.back().text == "Z") return true;
+  std::size_t i = t.size();
+  if (i >= 3 && t[i - 1].type == Token::kDigits && t[i - 2].text == ":") i -= 2;
+  return i >= 3 && t[i - 1].type == Token::kDigits &&
+         (t[i - 2].text == "+" || t[i - 2].text == "-") && t[i - 3].type == Token::kDigits &&
+         std::any_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(i - 2),
+                     [](const Token& k) { return k.text == ":"; });
+}
+
 // A field that holds a date (and perhaps a time) and nothing else: between its first and last
 // number only month names, AM/PM, a 'T', blanks and marks.
 bool HasDateShape(std::string_view field) {
@@ -1151,6 +1165,13 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
       result.import.missing = MissingMode::kGap;
       notes.push_back("missing values as gaps: " + std::to_string(unread) +
                       " dates the format does not read");
+    }
+    if (std::any_of(dates.begin(), dates.end(), HasZoneOffset)) {
+      const std::string zone =
+          "times are read as the wall-clock time written: their zone offsets (Z, +02:00) are "
+          "not applied";
+      notes.push_back(zone);
+      result.doubt += (result.doubt.empty() ? "" : "; ") + zone;
     }
     result.dataTimeFormat = *format;
     notes.push_back("date-time columns " + Join(result.dateColumns) + ": " + ToUtf8(*format));

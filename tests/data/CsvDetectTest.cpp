@@ -48,6 +48,7 @@ TEST(CsvDetect, SmallFilesEachShowingOneDecision) {
        "--header no --date-format '%b %d %Y'"},
       {"quoted fields with separators inside",
        "\"name\",\"v\"\n\"a, b\",\"1\"\n\"c\",\"2\"\n\"d\",\"3\"\n", "--quote dq"},
+      {"dashes in half the cells as gaps", "t,a,b\n0,1,-\n1,-,2\n2,3,-\n3,-,4\n", "--missing gap"},
       {"null and empty as gaps", "d,v\n2020-01-01,1\n2020-01-02,null\n2020-01-03,\n",
        "--missing gap --date-format '%Y-%m-%d'"},
       {"trailing blank line is a gap", "a,b\r\n1,2\r\n3,4\r\n\r\n", "--missing gap"},
@@ -121,6 +122,14 @@ TEST(CsvDetect, SaysWhenNothingTellsDayFromMonth) {
   EXPECT_EQ(DetectedFlags(one), "--date-format '%d/%m/%Y %H:%M'");
   EXPECT_NE(one.doubt.find("day and month cannot be told apart"), std::string::npos);
   EXPECT_EQ(DetectCsvSettings(SampleOf("d,v\n25/05/2020,1\n")).doubt, "");
+  // Zone offsets are not applied, and detection says so; a date's own dashes are no zone.
+  for (const char* content : {"t,v\n2020-01-01T10:00:00+02:00,1\n2020-01-01T10:00:01+02:00,2\n",
+                              "t,v\n2020-01-01T10:00:00Z,1\n2020-01-01T10:00:01Z,2\n"}) {
+    EXPECT_NE(DetectCsvSettings(SampleOf(content)).doubt.find("zone offsets"), std::string::npos)
+        << content;
+  }
+  EXPECT_EQ(
+      DetectCsvSettings(SampleOf("t,v\n2020-01-01 10:00:00,1\n2020-01-02 10:00:00,2\n")).doubt, "");
 }
 
 TEST(CsvDetect, Utf16FilesAreTranscodedFirst) {
