@@ -58,6 +58,20 @@ struct SampleLines {
   std::size_t bodyStart = 0;  // the first head line that shows the data: at least half way
 };
 
+// The LF line ends of text, and the CR ends that no LF follows.
+struct LineEnds {
+  std::size_t lf = 0;
+  std::size_t cr = 0;
+};
+LineEnds CountLineEnds(std::string_view text) {
+  LineEnds ends;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++ends.lf;
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++ends.cr;
+  }
+  return ends;
+}
+
 // Cuts text into lines at LF (a CR before it dropped) or, with CR line ends, at CR, LF and
 // CR LF. A last piece without a line end is dropped unless keepLast.
 std::vector<std::string> CutLines(std::string_view text, bool crEnds, bool keepLast) {
@@ -722,12 +736,8 @@ std::string Join(const std::vector<std::size_t>& values) {
 // end dropped. A UTF-8 byte-order mark is left out.
 std::vector<std::string> WholeLinesOf(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::size_t lf = 0, cr = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') ++lf;
-    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++cr;
-  }
-  return CutLines(text, cr > lf, false);
+  const LineEnds ends = CountLineEnds(text);
+  return CutLines(text, ends.cr > ends.lf, false);
 }
 
 // Bytes of each block after the head: enough for several of the head's longest lines.
@@ -916,11 +926,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
 
   // Line ends: CR alone where LF is missing.
-  std::size_t lf = 0, cr = 0;
-  for (std::size_t i = 0; i < head.size(); ++i) {
-    if (head[i] == '\n') ++lf;
-    if (head[i] == '\r' && (i + 1 == head.size() || head[i + 1] != '\n')) ++cr;
-  }
+  const auto [lf, cr] = CountLineEnds(head);
   const bool crEnds = cr > lf;
   if (crEnds) {
     result.import.lineEnd = LineEndMode::kCr;

@@ -278,7 +278,8 @@ class CGeneralParser {
   void Decide(std::size_t i, std::string_view field) {
     // A field the date pattern finds but the format cannot read, and which reads whole as a
     // number ("1.459,75" under "%d.%m.%Y"), is a number.
-    m_isDate[i] = MatchesDate(field) && (m_dates.Read(field) || !IsWholeNumber(field));
+    m_isDate[i] =
+        MatchesDate(field) && (m_dates.Read(field) || !IsWholeNumber(DecimalPoints(field)));
     if (m_isDate[i] || !m_gaps) {
       m_undecided[i] = false;
       return;
@@ -300,16 +301,6 @@ class CGeneralParser {
     if (grouped) std::erase(m_number, group);
     if (commas) std::replace(m_number.begin(), m_number.end(), ',', '.');
     return m_number;
-  }
-
-  bool IsWholeNumber(std::string_view field) {
-    field = DecimalPoints(field);
-    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
-      field.remove_prefix(1);
-    while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
-    double value = 0;
-    const char* last = field.data() + field.size();
-    return !field.empty() && number_parse::ParsePlainNumberFully(field.data(), last, value) == last;
   }
 
   double ReadNumber(std::string_view field) {

@@ -286,15 +286,6 @@ unsigned Cores() {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-// Whether the field, white space around it left out, reads whole as a number.
-bool IsWholeNumber(std::string_view field) {
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
-  double value = 0;
-  const char* last = field.data() + field.size();
-  return !field.empty() && number_parse::ParsePlainNumberFully(field.data(), last, value) == last;
-}
-
 }  // namespace
 
 // Streams whole lines into the columns of a result: the first line fixes the table, the first

@@ -121,4 +121,12 @@ double ParseNumber(const char* first, const char* last) noexcept {
   }
 }
 
+bool IsWholeNumber(std::string_view field) noexcept {
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  double value = 0;
+  const char* last = field.data() + field.size();
+  return !field.empty() && number_parse::ParsePlainNumberFully(field.data(), last, value) == last;
+}
+
 }  // namespace vexaplot

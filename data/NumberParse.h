@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace vexaplot {
 
@@ -22,6 +23,10 @@ inline const char* ParsePlainNumber(const char* first, const char* last, double&
 // Whether ParseNumber finds a number at the start of [first, last): after leading white space
 // and one optional sign, a digit, a point followed by a digit, or "inf" or "nan" in any case.
 bool HasNumberPrefix(const char* first, const char* last) noexcept;
+
+// Whether field, blanks and tabs around it left out, is one number from end to end (as the
+// plain reading takes numbers: "1.5", "-2e3", "inf"), not a number followed by anything.
+bool IsWholeNumber(std::string_view field) noexcept;
 
 namespace number_parse {
 
