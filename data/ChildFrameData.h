@@ -53,8 +53,8 @@ class CChildFrameData {
   const ColumnSet& Columns() const { return *m_columns; }
   // The columns with shared ownership, for plots that draw straight from them. The document
   // never resizes or frees a set it has handed out: a load, or AddColumn, makes a new set, and
-  // the old one lives on while a plot still holds it. Only the x fields are written in place
-  // (by the graph pages).
+  // the old one lives on while a plot still holds it. Nothing writes into a set once a load has
+  // handed it over.
   const std::shared_ptr<ColumnSet>& SharedColumns() const { return m_columns; }
   // Appends a column (without a name), in a new set of columns.
   void AddColumn(XyColumn column);

@@ -210,7 +210,7 @@ class CGeneralParser {
     m_isDate.assign(n, false);
     m_number.reserve(64);
     if (m_result.hasHeader) {
-      for (auto& column : m_result.columns) column.push_back(XYELMEM{0.0, 0.0});
+      for (auto& column : m_result.columns) column.push_back(0.0);
       m_rows = 1;
       ReadUnitRows();
       m_firstDataRow = m_rows;
@@ -247,8 +247,7 @@ class CGeneralParser {
             m_result.names[i] += u" [" + m_result.units[i] + u"]";
         }
       }
-      const double x = static_cast<double>(m_rows);
-      for (auto& column : m_result.columns) column.push_back(XYELMEM{x, kGap});
+      for (auto& column : m_result.columns) column.push_back(kGap);
       ++m_rows;
     }
   }
@@ -319,22 +318,23 @@ class CGeneralParser {
   }
 
   void AddRow(const std::vector<std::string_view>& fields) {
-    const double x = static_cast<double>(m_rows);
     const std::size_t n = m_result.columns.size();
     for (std::size_t i = 0; i < n; ++i) {
-      XYELMEM element{0.0, 0.0};
+      double value = 0.0;
       if (i < fields.size()) {
         if (m_undecided[i] && m_rows - m_firstDataRow < kRowsToDecide) Decide(i, fields[i]);
         if (m_undecided[i] && m_rows - m_firstDataRow < kRowsToDecide) {
-          element = {x, kGap};
+          value = kGap;
         } else {
-          element = {x, m_isDate[i] ? ReadDate(fields[i]) : ReadNumber(fields[i])};
+          value = m_isDate[i] ? ReadDate(fields[i]) : ReadNumber(fields[i]);
         }
       } else if (m_gaps) {
-        element = {x, kGap};
+        value = kGap;
+      } else if (i == fields.size()) {
+        m_result.shortLines.push_back({m_rows, static_cast<std::uint32_t>(i)});
       }
-      m_result.columns[i].push_back(element);
-      m_result.ranges[i].Add(element.y);
+      m_result.columns[i].push_back(value);
+      m_result.ranges[i].Add(value);
     }
     ++m_rows;
   }

@@ -176,6 +176,9 @@ class CChunkParser {
       m_kinds.push_back(layout.isDate[i] ? FieldKind::kDate : FieldKind::kNumber);
   }
 
+  // The short lines parsed since the last call, in the order parsed; starts again.
+  std::vector<ShortLine> TakeShortLines() { return std::exchange(m_shortLines, {}); }
+
   // The range of every column over the rows parsed since the last call; starts again.
   std::vector<ColumnRange> TakeRanges() {
     std::vector<ColumnRange> ranges(m_layout.columns);
@@ -184,14 +187,13 @@ class CChunkParser {
   }
 
   const char* ParseLine(const char* p, std::uint64_t row) {
-    const double x = static_cast<double>(row);
     const std::size_t n = m_layout.columns;
     std::size_t i = 0;
     while (i < n) {
       const char* fieldEnd = nullptr;
       const double y =
           m_kinds[i] == FieldKind::kDate ? ReadDate(p, fieldEnd) : ReadNumber(p, fieldEnd);
-      m_columns[i][row] = XYELMEM{x, y};
+      m_columns[i][row] = y;
       m_ranges[i].Add(y);
       ++i;
       if (fieldEnd == m_end) {
@@ -205,8 +207,9 @@ class CChunkParser {
       }
       p = fieldEnd + 1;  // the separator
     }
+    if (i < n) m_shortLines.push_back({row, static_cast<std::uint32_t>(i)});
     for (; i < n; ++i) {
-      m_columns[i][row] = XYELMEM{0.0, 0.0};
+      m_columns[i][row] = 0.0;
       m_ranges[i].Add(0.0);
     }
     if (p < m_end && *p == '\n') return p + 1;
@@ -249,8 +252,9 @@ class CChunkParser {
   CDateReader m_dates;
   bool m_numbersEndInField;
   std::vector<FieldKind> m_kinds;
-  std::vector<XYELMEM*> m_columns;
+  std::vector<double*> m_columns;
   std::vector<ColumnRange> m_ranges;
+  std::vector<ShortLine> m_shortLines;
 };
 
 // A piece of a window's text: whole lines, parsed by whichever member of the team takes it.
@@ -260,6 +264,7 @@ struct Piece {
   std::uint64_t lines = 0;
   std::uint64_t firstRow = 0;
   std::vector<ColumnRange> ranges;  // of its rows
+  std::vector<ShortLine> shortLines;
 };
 
 // Cuts [begin, end) into up to `count` pieces that start at line starts.
@@ -287,6 +292,14 @@ unsigned Cores() {
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 }  // namespace
+
+double LoadedX(const LoadResult& result, std::size_t column, std::uint64_t row) {
+  const auto& lines = result.shortLines;
+  const auto at = std::lower_bound(lines.begin(), lines.end(), row,
+                                   [](const ShortLine& l, std::uint64_t r) { return l.row < r; });
+  if (at != lines.end() && at->row == row && column >= at->fields) return 0.0;
+  return static_cast<double>(row);
+}
 
 // Streams whole lines into the columns of a result: the first line fixes the table, the first
 // data line decides which columns hold dates, and every line goes to the row of its index.
@@ -368,7 +381,7 @@ class CCsvParser {
     m_tableFixed = true;
     if (!m_result.hasHeader) return p;
     Grow(1, 0, 1);
-    for (auto& column : m_result.columns) column[0] = XYELMEM{0.0, 0.0};
+    for (auto& column : m_result.columns) column[0] = 0.0;
     m_rows = 1;
     return NextLine(p, end);
   }
@@ -494,10 +507,13 @@ class CCsvParser {
       }
       consumed += static_cast<std::uint64_t>(piece.end - piece.begin);
       piece.ranges = parser.TakeRanges();
+      piece.shortLines = parser.TakeShortLines();
     });
     if (stopped) return false;
     for (const auto& piece : pieces) {
       for (std::size_t i = 0; i < piece.ranges.size(); ++i) m_result.ranges[i].Add(piece.ranges[i]);
+      m_result.shortLines.insert(m_result.shortLines.end(), piece.shortLines.begin(),
+                                 piece.shortLines.end());
     }
     m_rows += lines;
     return true;

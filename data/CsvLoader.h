@@ -53,6 +53,14 @@ struct ColumnRange {
   }
 };
 
+// A line with fewer fields than the table has columns: its row, and how many fields it has. In
+// that row the columns from `fields` on hold 0.0 for want of a field, not a value read.
+struct ShortLine {
+  std::uint64_t row = 0;
+  std::uint32_t fields = 0;
+  bool operator==(const ShortLine&) const = default;
+};
+
 // What a load hands to its document.
 struct LoadResult {
   std::vector<XyColumn> columns;
@@ -60,6 +68,8 @@ struct LoadResult {
   std::vector<std::u16string> units;  // per column when unit rows were read (empty: none)
   std::vector<bool> dateColumns;      // per column: read as date-time
   std::vector<ColumnRange> ranges;    // per column
+  std::vector<ShortLine> shortLines;  // in row order; lines whose missing fields read as gaps
+                                      // are not listed
   std::uint64_t lineCount = 0;        // lines read, header included
   bool hasHeader = false;             // the first line named the columns
   std::uint64_t byteCount = 0;        // file length
@@ -71,6 +81,9 @@ struct LoadResult {
   // as gaps the next line is read as usual, otherwise the content is read no further.
   std::uint64_t unclosedQuoteLine = 0;
 };
+
+// The X of a value as loaded: its line index, or 0 where its line has no field for the column.
+double LoadedX(const LoadResult& result, std::size_t column, std::uint64_t row);
 
 // Receives a load's notices, on the load thread. The window side forwards them queued to the
 // interface thread; the loader never waits for them to be handled. A notice must return

@@ -11,8 +11,8 @@
 
 namespace vexaplot {
 
-// One column element: x is the line index the value came from (rewritten by the graph pages
-// before plotting), y the value (a number, or a date-time as an OLE day number).
+// A point of a plot that owns its points (a histogram's bins, an X that goes back and forth,
+// a list set through the control): its X and its Y value.
 struct XYELMEM {
   double x;
   double y;
@@ -65,9 +65,11 @@ class DefaultInitAllocator : public std::allocator<T> {
   }
 };
 
-// A column of a data document. resize() does not zero new elements: use resize(n, XYELMEM{})
-// where zero pairs are meant.
-using XyColumn = std::vector<XYELMEM, DefaultInitAllocator<XYELMEM>>;
+// A column of a data document: one value per line of the file, by line index (a number, or a
+// date-time as an OLE day number). The X of a value is not stored: it is its line index, or the
+// value of the X column in the same row, both known without a copy per column. resize() does
+// not zero new elements: use resize(n, 0.0) where zeros are meant.
+using XyColumn = std::vector<double, DefaultInitAllocator<double>>;
 // The columns of a data document, in order.
 using ColumnSet = std::vector<XyColumn>;
 

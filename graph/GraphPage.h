@@ -239,7 +239,7 @@ class CGraphPage : public QWidget {
   struct XyFeed {
     _PlotData* record = nullptr;
     std::shared_ptr<ColumnSet> owner;  // holds the columns for the plot
-    XyColumn* column = nullptr;
+    const XyColumn* column = nullptr;
     const XyColumn* xs = nullptr;  // the X column, or none for row numbers
     std::size_t first = 0;
     std::size_t end = 0;

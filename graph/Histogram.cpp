@@ -31,7 +31,7 @@ void Merge(const std::vector<std::uint64_t>& parts, std::vector<std::uint32_t>& 
 // Bin numbers of n rows: nBin (bins) for a value below the bins, nBin + 1 above them and
 // nBin + 2 for NaN. k >= 0, not k > -1: truncation toward zero would also put values from half a
 // bin to one and a half bins below offset into bin 0. NaN fails every test.
-void SlotsOf(const XYELMEM* in, std::size_t n, double offset, double scale, double bins,
+void SlotsOf(const double* in, std::size_t n, double offset, double scale, double bins,
              std::int32_t* slots) {
   std::size_t i = 0;
 #ifdef __SSE2__
@@ -40,7 +40,7 @@ void SlotsOf(const XYELMEM* in, std::size_t n, double offset, double scale, doub
   const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(bins);
   const __m128d aboveSlot = _mm_set1_pd(bins + 1), gapSlot = _mm_set1_pd(bins + 2);
   for (; i + 2 <= n; i += 2) {
-    const __m128d y = _mm_unpackhi_pd(_mm_loadu_pd(&in[i].x), _mm_loadu_pd(&in[i + 1].x));
+    const __m128d y = _mm_loadu_pd(in + i);
     const __m128d k = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, off), sc), half);
     const __m128d below = _mm_cmplt_pd(k, zero), above = _mm_cmpge_pd(k, top);
     const __m128d inside = _mm_and_pd(_mm_cmpge_pd(k, zero), _mm_cmplt_pd(k, top));
@@ -53,7 +53,7 @@ void SlotsOf(const XYELMEM* in, std::size_t n, double offset, double scale, doub
   }
 #endif
   for (; i < n; ++i) {
-    const double k = (in[i].y - offset) * scale + 0.5;
+    const double k = (in[i] - offset) * scale + 0.5;
     const double slot = k >= 0.0 && k < bins ? k : k < 0.0 ? bins : k >= bins ? bins + 1 : bins + 2;
     slots[i] = static_cast<std::int32_t>(slot);
   }
@@ -61,19 +61,19 @@ void SlotsOf(const XYELMEM* in, std::size_t n, double offset, double scale, doub
 
 }  // namespace
 
-HistogramOutside CountHistogram(std::span<const XYELMEM> rows, double offset, double scale,
+HistogramOutside CountHistogram(std::span<const double> rows, double offset, double scale,
                                 std::vector<std::uint32_t>& counts) {
   const std::size_t nBin = counts.size();
   const double bins = static_cast<double>(nBin);
   HistogramOutside outside;
   if (nBin > 65536) {
     std::vector<std::uint64_t> parts(nBin);
-    for (const XYELMEM& row : rows) {
-      const std::int64_t k = BinOf(row.y, offset, scale, bins);
+    for (const double row : rows) {
+      const std::int64_t k = BinOf(row, offset, scale, bins);
       if (k >= 0) {
         ++parts[static_cast<std::size_t>(k)];
       } else {
-        const double at = (row.y - offset) * scale + 0.5;
+        const double at = (row - offset) * scale + 0.5;
         outside.below += at < 0.0;
         outside.above += at >= bins;
       }
@@ -136,7 +136,7 @@ double ReadableBinWidth(double width, double atLeast) {
   return best;
 }
 
-std::optional<HistogramBins> ChooseBins(std::span<const XYELMEM> rows) {
+std::optional<HistogramBins> ChooseBins(std::span<const double> rows) {
   // Every value for the range, about a million evenly taken for the quartiles and the spread.
   constexpr std::size_t kSampled = std::size_t{1} << 20;
   const std::size_t step = rows.size() / kSampled + 1;
@@ -144,7 +144,7 @@ std::optional<HistogramBins> ChooseBins(std::span<const XYELMEM> rows) {
   std::vector<double> taken;
   taken.reserve(std::min(rows.size(), kSampled + 1));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const double y = rows[i].y;
+    const double y = rows[i];
     if (!std::isfinite(y)) continue;
     lo = std::min(lo, y);
     hi = std::max(hi, y);

@@ -16,15 +16,15 @@ struct HistogramOutside {
   std::uint64_t above = 0;
 };
 
-// Counts the y values of rows into counts (which keeps its size and is added to): value y
+// Counts the values of rows into counts (which keeps its size and is added to): value y
 // falls in bin k = floor((y - offset) * scale + 0.5), so bin k holds the values within half a
 // bin width of offset + k / scale. Values that fall in no bin (outside, not a number) are not
 // counted in a bin; those outside are returned. A bin stops counting at 4294967295. One pass
 // over the rows.
-HistogramOutside CountHistogram(std::span<const XYELMEM> rows, double offset, double scale,
+HistogramOutside CountHistogram(std::span<const double> rows, double offset, double scale,
                                 std::vector<std::uint32_t>& counts);
 
-// Bins that a histogram of the y values of rows starts with.
+// Bins that a histogram of the values of rows starts with.
 struct HistogramBins {
   double binWidth = 0;
   int nBin = 0;
@@ -38,7 +38,7 @@ inline constexpr int kMaxChosenBins = 2048;
 // (ReadableBinWidth). The bin centres are whole multiples of the width, and the bins cover
 // the minimum to the maximum. Nothing when no value is finite. Reads at most about a million
 // values for the quartiles; allocates.
-std::optional<HistogramBins> ChooseBins(std::span<const XYELMEM> rows);
+std::optional<HistogramBins> ChooseBins(std::span<const double> rows);
 
 // Of the widths 1, 2, 2.5 and 5 times a power of ten that are not below atLeast, the one
 // nearest to width in ratio (width > 0, atLeast <= width).

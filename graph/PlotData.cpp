@@ -46,15 +46,15 @@ void CheckBins(const _PlotData& p) {
 
 // The rows a histogram counts: a start beyond the rows counts nothing; a negative one counts
 // from row 0.
-std::span<const XYELMEM> CountedRows(const _PlotData& p, const XyColumn& column) {
+std::span<const double> CountedRows(const _PlotData& p, const XyColumn& column) {
   const std::size_t rows = column.size();
   const std::size_t first = p.Start < 0 ? 0 : std::min(static_cast<std::size_t>(p.Start), rows);
   std::size_t end = p.End < 0 ? rows : static_cast<std::size_t>(p.End);
   if (end > rows) end = rows;
-  return std::span<const XYELMEM>(column.data() + first, end > first ? end - first : 0);
+  return std::span<const double>(column.data() + first, end > first ? end - first : 0);
 }
 
-void ChooseBinsOf(_PlotData& p, std::span<const XYELMEM> counted) {
+void ChooseBinsOf(_PlotData& p, std::span<const double> counted) {
   if (!BinsFromData(p)) return;
   if (const std::optional<HistogramBins> bins = ChooseBins(counted)) {
     _PlotHistogram& h = p.histogram;
@@ -197,9 +197,8 @@ CGraphPage::XyFeed CGraphPage::PlanXy(_PlotData& p, const std::shared_ptr<Column
 void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
   if (feeds.empty()) return;
   // Plots that show the same rows of the same column against the same X draw the same points:
-  // those are prepared once, for the last of them, and the plots share the drawing copies.
-  // Plots that rewrite the x of the same column run in the order of the last plot of each, so
-  // that the later plot's X values stay in the column.
+  // those are prepared once and share the drawing copies. The columns are only read, so the
+  // plots are prepared side by side.
   using Key = std::tuple<const XyColumn*, const XyColumn*, std::size_t, std::size_t>;
   const auto keyOf = [](const XyFeed& f) { return Key{f.column, f.xs, f.first, f.end}; };
   std::map<Key, std::size_t> last;
@@ -208,13 +207,8 @@ void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
   for (std::size_t i = 0; i < feeds.size(); ++i) {
     if (last[keyOf(feeds[i])] == i) prepared.push_back(&feeds[i]);
   }
-  std::vector<const XyColumn*> written;
-  for (const XyFeed* feed : prepared) written.push_back(feed->column);
-  std::sort(written.begin(), written.end());
-  const bool apart = std::adjacent_find(written.begin(), written.end()) == written.end();
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned threads =
-      apart ? std::min<unsigned>(static_cast<unsigned>(prepared.size()), cores) : 1u;
+  const unsigned threads = std::min<unsigned>(static_cast<unsigned>(prepared.size()), cores);
   // Cores left over by too few plots split the copy of each plot.
   const unsigned threadsPerFeed = std::max(1u, cores / threads);
   std::atomic<std::size_t> next{0};
@@ -239,42 +233,23 @@ void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
 }
 
 void CGraphPage::PrepareXyFeed(XyFeed& feed, unsigned threads) {
-  XyColumn& column = *feed.column;
-  const std::size_t rows = column.size();
-  const XyColumn* xs = feed.xs;
-  // Written only where it differs: after a load x already holds the row number, and a
-  // column of millions of rows is then only read, not written back.
-  const auto setX = [&column, xs](std::size_t begin, std::size_t end) {
-    if (!xs) {
-      for (std::size_t r = begin; r < end; ++r) {
-        const auto x = static_cast<double>(r);
-        if (column[r].x != x) column[r].x = x;
-      }
-    } else {
-      for (std::size_t r = begin; r < end; ++r) column[r].x = (*xs)[r].y;
-    }
-  };
-  // The rows shown get their x on the copying threads, each stretch just before it is copied.
-  setX(0, feed.first);
-  setX(feed.end, rows);
-  // The plot reads X from where it comes from (the row number, or the XData column's values),
-  // not from the x just written: another plot of the same column may write its own X there.
+  // Each point's X is its row number, or the X column's value in its row: read where it is,
+  // never copied into the data column.
+  const XyColumn& column = *feed.column;
   const std::size_t first = feed.first;
   ColumnPoints points;
   points.owner = feed.owner;
-  points.ys = std::span<const XYELMEM>(column.data() + first, feed.end - first);
-  points.xs = xs ? xs->data() + first : nullptr;
+  points.ys = std::span<const double>(column.data() + first, feed.end - first);
+  points.xs = feed.xs ? feed.xs->data() + first : nullptr;
   points.firstX = static_cast<double>(first);
-  feed.prepared = CWPlot::PrepareColumnPoints(
-      points, threads,
-      [&setX, first](std::size_t begin, std::size_t end) { setX(first + begin, first + end); });
+  feed.prepared = CWPlot::PrepareColumnPoints(points, threads);
 }
 
 void CGraphPage::ApplyHistogram(_PlotData& p, const ColumnSet& columns) {
   const XyColumn& column = ColumnAt(columns, p.Data, "data");
   CheckBins(p);
   _PlotHistogram& h = p.histogram;
-  const std::span<const XYELMEM> counted = CountedRows(p, column);
+  const std::span<const double> counted = CountedRows(p, column);
   ChooseBinsOf(p, counted);
   h.scale = 1.0 / p.BinWidth;
   h.offset = p.Offset;

@@ -63,10 +63,10 @@ CSampleIndex::CSampleIndex(const XyColumn& data, const XyColumn* xs, std::size_t
 
 double CSampleIndex::X(std::size_t i) const {
   const std::size_t row = m_first + i;
-  return m_xs ? (*m_xs)[row].y : static_cast<double>(row);
+  return m_xs ? (*m_xs)[row] : static_cast<double>(row);
 }
 
-double CSampleIndex::Y(std::size_t i) const { return m_data[m_first + i].y; }
+double CSampleIndex::Y(std::size_t i) const { return m_data[m_first + i]; }
 
 bool CSampleIndex::HasX(std::size_t i) const { return !std::isnan(X(i)); }
 

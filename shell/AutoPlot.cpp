@@ -28,7 +28,7 @@ bool RisesThroughout(const XyColumn& column, std::size_t start) {
   if (column.size() < start + 2) return false;
   std::size_t rises = 0;
   for (std::size_t k = start + 1; k < column.size(); ++k) {
-    const double step = column[k].y - column[k - 1].y;
+    const double step = column[k] - column[k - 1];
     if (!(step >= 0)) return false;  // NaN fails too
     if (step > 0) ++rises;
   }
@@ -53,7 +53,7 @@ ColumnScale Scale(const CChildFrameData& doc, std::size_t i, std::size_t start) 
   const XyColumn& column = doc.Column(i);
   ColumnScale scale;
   for (std::size_t k = start; k < column.size(); ++k) {
-    const double v = column[k].y;
+    const double v = column[k];
     if (!std::isfinite(v)) continue;
     scale.lo = std::min(scale.lo, v);
     scale.hi = std::max(scale.hi, v);
@@ -121,10 +121,10 @@ std::vector<std::size_t> SampleRows(std::size_t size, std::size_t start) {
 bool IsRowCounter(const XyColumn& column, std::size_t start) {
   const std::vector<std::size_t> rows = SampleRows(column.size(), start);
   if (rows.size() < 5) return false;
-  const double offset = column[rows.front()].y - static_cast<double>(rows.front());
+  const double offset = column[rows.front()] - static_cast<double>(rows.front());
   if (offset != std::floor(offset)) return false;
   for (const std::size_t k : rows) {
-    const double v = column[k].y;
+    const double v = column[k];
     if (!std::isfinite(v) || v - static_cast<double>(k) != offset) return false;
   }
   return true;
@@ -135,7 +135,7 @@ double GapShare(const XyColumn& column, std::size_t start) {
   const std::vector<std::size_t> rows = SampleRows(column.size(), start);
   if (rows.empty()) return 0;
   std::size_t gaps = 0;
-  for (const std::size_t k : rows) gaps += std::isnan(column[k].y) ? 1 : 0;
+  for (const std::size_t k : rows) gaps += std::isnan(column[k]) ? 1 : 0;
   return static_cast<double>(gaps) / static_cast<double>(rows.size());
 }
 
@@ -147,7 +147,7 @@ bool IsTwinOf(const XyColumn& x, const XyColumn& y, std::size_t start) {
   const std::vector<std::size_t> rows = SampleRows(std::min(x.size(), y.size()), start);
   std::vector<std::pair<double, double>> pairs;
   for (const std::size_t k : rows) {
-    if (std::isfinite(x[k].y) && std::isfinite(y[k].y)) pairs.emplace_back(x[k].y, y[k].y);
+    if (std::isfinite(x[k]) && std::isfinite(y[k])) pairs.emplace_back(x[k], y[k]);
   }
   if (pairs.size() < 5) return false;
   const auto [low, high] = std::minmax_element(

@@ -376,7 +376,7 @@ void CImportDialog::UpdatePreview() {
     for (int r = 0; r < rows; ++r) {
       const std::size_t at = std::size_t(r + first);
       if (at >= column.size()) continue;
-      const double y = column[at].y;
+      const double y = column[at];
       if (std::isnan(y)) continue;  // a gap
       QString text = date ? DateText(y) : QString::number(y, 'g', 12);
       m_preview->setItem(r, c, new QTableWidgetItem(text));

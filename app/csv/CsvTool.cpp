@@ -249,8 +249,8 @@ void PrintSummary(const LoadResult& result, const Options& options, double secon
     const bool any = column.size() > firstRow;
     const bool ranged = stats[c].lo <= stats[c].hi;  // not when every value is a gap
     std::printf("%4zu  %-20s %-9s %-20s %-20s %-20s %-20s\n", c, ToUtf8(result.names[c]).c_str(),
-                isDate ? "date-time" : "number", any ? text(column[firstRow].y).c_str() : "-",
-                any ? text(column.back().y).c_str() : "-", ranged ? text(stats[c].lo).c_str() : "-",
+                isDate ? "date-time" : "number", any ? text(column[firstRow]).c_str() : "-",
+                any ? text(column.back()).c_str() : "-", ranged ? text(stats[c].lo).c_str() : "-",
                 ranged ? text(stats[c].hi).c_str() : "-");
   }
   std::printf("lines    %" PRIu64 "\n", result.lineCount);
@@ -263,10 +263,11 @@ void PrintDump(const LoadResult& result) {
   for (std::size_t c = 0; c < result.columns.size(); ++c) {
     const auto& column = result.columns[c];
     for (std::size_t r = 0; r < column.size(); ++r) {
-      if (std::isnan(column[r].y)) {
-        std::printf("%zu %zu %.17g nan\n", c, r, column[r].x);
+      const double x = LoadedX(result, c, r);
+      if (std::isnan(column[r])) {
+        std::printf("%zu %zu %.17g nan\n", c, r, x);
       } else {
-        std::printf("%zu %zu %.17g %.17g\n", c, r, column[r].x, column[r].y);
+        std::printf("%zu %zu %.17g %.17g\n", c, r, x, column[r]);
       }
     }
   }

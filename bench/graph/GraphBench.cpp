@@ -54,10 +54,7 @@ XyColumn ReadColumn(const char* path) {
   while (p < end) {
     const char* eol = std::find(p, end, '\n');
     double value = 0;
-    // As the loader leaves it: x is the line index of the value.
-    if (std::from_chars(p, eol, value).ec == std::errc()) {
-      column.push_back({static_cast<double>(column.size()), value});
-    }
+    if (std::from_chars(p, eol, value).ec == std::errc()) column.push_back(value);
     p = eol + 1;
   }
   return column;
@@ -139,10 +136,10 @@ int main(int argc, char** argv) {
   std::printf("pan_full_all_ms %.2f\npan_full_tenth_ms %.2f\n", pan[0][0], pan[1][0]);
   std::printf("pan_zoomed_all_ms %.2f\npan_zoomed_tenth_ms %.2f\n", pan[0][1], pan[1][1]);
 
-  double lo = column[0].y, hi = column[0].y;
-  for (const XYELMEM& e : column) {
-    lo = std::min(lo, e.y);
-    hi = std::max(hi, e.y);
+  double lo = column[0], hi = column[0];
+  for (const double v : column) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
   }
   std::vector<double> histogram, sum, count;
   Page h(column);
@@ -154,7 +151,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < 7; ++run) {
     t0 = Clock::now();
     double s = 0;
-    for (const XYELMEM& e : h.columns[0]) s += e.y;
+    for (const double v : h.columns[0]) s += v;
     sink = s;
     sum.push_back(Ms(t0, Clock::now()));
     t0 = Clock::now();

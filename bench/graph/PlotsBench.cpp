@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   column.reserve(rows);
   for (std::size_t r = 0; r < rows; ++r) {
     const auto x = static_cast<double>(r);
-    column.push_back({x, std::sin(x * 0.0007) * 100 + static_cast<double>(r * 7919 % 1000) / 100});
+    column.push_back(std::sin(x * 0.0007) * 100 + static_cast<double>(r * 7919 % 1000) / 100);
   }
   std::printf("rows %zu\n", rows);
   std::vector<Times> all;

@@ -248,7 +248,7 @@ std::vector<XYELMEM> CWPlot::GetPoints() const {
   if (m_source) {
     points.reserve(m_source->size());
     for (std::size_t i = 0; i < m_source->size(); ++i) {
-      points.push_back({m_source->X(i), m_source->ys[i].y});
+      points.push_back({m_source->X(i), m_source->ys[i]});
     }
   } else if (m_inListOrder) {
     points.reserve(static_cast<std::size_t>(m_ordered->data()->size()));
@@ -520,8 +520,7 @@ std::shared_ptr<const CWPlot::DetailLevels> CWPlot::MakeLevels(const QVector<QCP
 }
 
 std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PreparePoints(std::span<const XYELMEM> points,
-                                                              bool histogram, unsigned threads,
-                                                              const BeforeCopy& beforeCopy) {
+                                                              bool histogram, unsigned threads) {
   const std::size_t n = points.size();
   auto result = std::make_shared<PreparedPoints>();
   PreparedPoints& prepared = *result;
@@ -548,7 +547,6 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PreparePoints(std::span<const XY
     double previous = -std::numeric_limits<double>::infinity();
     for (std::size_t start = part.begin; start < part.end; start += kChunkLength) {
       const std::size_t end = std::min(part.end, start + kChunkLength);
-      if (beforeCopy) beforeCopy(start, end);
       for (std::size_t i = start; i < end; ++i) {
         const double x = points[i].x;
         ascending &= x >= previous;  // false also for a NaN
@@ -605,12 +603,11 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PreparePoints(std::span<const XY
 }
 
 std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const ColumnPoints& source,
-                                                                    unsigned threads,
-                                                                    const BeforeCopy& beforeCopy) {
+                                                                    unsigned threads) {
   const std::size_t n = source.size();
   auto result = std::make_shared<PreparedPoints>();
   PreparedPoints& prepared = *result;
-  // One pass hands each stretch to the caller, checks the order of X and folds the runs of
+  // One pass checks the order of X and folds the runs of
   // the stretch, gathered into a small buffer that stays in the cache, for the first coarser
   // copy. Parts start at whole runs, so the copy comes out the same however it is split.
   std::vector<CopyPart> parts = SplitIntoParts(n, threads, kColumnRunLength);
@@ -632,10 +629,9 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const Column
     double previous = -std::numeric_limits<double>::infinity();
     for (std::size_t start = part.begin; start < part.end; start += kChunkLength) {
       const std::size_t end = std::min(part.end, start + kChunkLength);
-      if (beforeCopy) beforeCopy(start, end);
       if (source.xs) {
         for (std::size_t i = start; i < end; ++i) {
-          const double x = source.xs[i].y;
+          const double x = source.xs[i];
           ascending &= x >= previous;  // false also for a NaN
           previous = x;
         }
@@ -643,7 +639,7 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const Column
       if (!fold || !ascending) continue;  // the folded copy serves ascending lists only
       for (std::size_t i = start; i < end; ++i) {
         stretch[i - start].key = source.X(i);
-        stretch[i - start].value = source.ys[i].y;
+        stretch[i - start].value = source.ys[i];
       }
       for (std::size_t run = start; run < end; run += kColumnRunLength) {
         FoldRun(stretch.data() + (run - start), std::min(kColumnRunLength, end - run), foldOut,
@@ -664,13 +660,13 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const Column
     prepared.source = source;
     if (fold) {
       QCPGraphData* end = parts[0].foldedEnd;
-      folded.Data()[0] = {source.X(0), source.ys[0].y};
+      folded.Data()[0] = {source.X(0), source.ys[0]};
       prepared.widestRun = parts[0].widestRun;
       for (std::size_t p = 1; p < partCount; ++p) {
         end = std::copy(parts[p].folded.Data(), parts[p].foldedEnd, end);
         prepared.widestRun = std::max(prepared.widestRun, parts[p].widestRun);
       }
-      *end++ = {source.X(n - 1), source.ys[n - 1].y};
+      *end++ = {source.X(n - 1), source.ys[n - 1]};
       prepared.folded = folded.Take(static_cast<std::size_t>(end - folded.Data()));
       prepared.levels = MakeLevels(prepared.folded, prepared.widestRun);
     }
@@ -684,7 +680,7 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const Column
     for (std::size_t i = parts[p].begin; i < parts[p].end; ++i) {
       to[i].t = static_cast<double>(i);
       to[i].key = source.X(i);
-      to[i].value = source.ys[i].y;
+      to[i].value = source.ys[i];
     }
   });
   prepared.ordered = ordered.Take(n);
@@ -760,7 +756,7 @@ void CWPlot::ShowColumnWindow(double lower, double upper) {
     std::size_t lo = 0, hi = n;
     while (lo < hi) {
       const std::size_t mid = lo + (hi - lo) / 2;
-      const double x = source.xs[mid].y;
+      const double x = source.xs[mid];
       if (above ? x <= key : x < key) {
         lo = mid + 1;
       } else {
@@ -791,7 +787,7 @@ void CWPlot::ShowColumnWindow(double lower, double upper) {
   if (end > begin) {
     FreshArray<QCPGraphData> points(end - begin);
     QCPGraphData* out = points.Data();
-    for (std::size_t i = begin; i < end; ++i) *out++ = {source.X(i), source.ys[i].y};
+    for (std::size_t i = begin; i < end; ++i) *out++ = {source.X(i), source.ys[i]};
     m_window->set(points.Take(end - begin), true);
   }
   m_windowBegin = begin;

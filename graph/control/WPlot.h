@@ -27,16 +27,16 @@ class CWGraph;
 class CColumnGraph;
 
 // Points that a plot draws straight from a document's columns, without a copy of its own:
-// point i has the value ys[i].y and the X value xs[i].y, or firstX + i without xs. owner keeps
-// that memory alive, and its holder leaves the elements' y unchanged, while a plot holds it.
+// point i has the value ys[i] and the X value xs[i], or firstX + i without xs. owner keeps
+// that memory alive, and its holder leaves the values unchanged, while a plot holds it.
 struct ColumnPoints {
   std::shared_ptr<const void> owner;
-  std::span<const XYELMEM> ys;
-  const XYELMEM* xs = nullptr;
+  std::span<const double> ys;
+  const double* xs = nullptr;
   double firstX = 0;
 
   std::size_t size() const { return ys.size(); }
-  double X(std::size_t i) const { return xs ? xs[i].y : firstX + static_cast<double>(i); }
+  double X(std::size_t i) const { return xs ? xs[i] : firstX + static_cast<double>(i); }
 };
 
 // Marker shapes by MarkerStyle value (0 none). A plot takes any value as its MarkerStyle (a
@@ -120,20 +120,14 @@ class CWPlot {
   // The drawing copies of a point list, made without touching any control so that several
   // lists can be prepared on several threads at once and then handed over with TakePoints.
   struct PreparedPoints;
-  // Called on the copying thread for each stretch [begin, end) of the points (indices into
-  // the list) just before that stretch is read, so that the caller can still write those
-  // points while they are about to be read anyway. Must not throw.
-  using BeforeCopy = std::function<void(std::size_t begin, std::size_t end)>;
   // Copies points (x then y each), a long list in parts on up to threads threads. A
   // histogram's points are always drawn in X order.
   static std::shared_ptr<PreparedPoints> PreparePoints(std::span<const XYELMEM> points,
-                                                       bool histogram, unsigned threads = 1,
-                                                       const BeforeCopy& beforeCopy = {});
+                                                       bool histogram, unsigned threads = 1);
   // The same for points drawn straight from columns: one pass checks their order and makes
   // the first coarser copy; points whose X does not ascend are copied to be drawn in order.
   static std::shared_ptr<PreparedPoints> PrepareColumnPoints(const ColumnPoints& points,
-                                                             unsigned threads = 1,
-                                                             const BeforeCopy& beforeCopy = {});
+                                                             unsigned threads = 1);
 
   void ClearPoints();
   // Copies the points (x then y each). With update, axes with Auto fit the new data and the

@@ -37,15 +37,14 @@ std::string MappingFlags(const void* address) {
 TEST(ColumnMemory, LargeBlockIsAskedForAsHugePagesBeforeItsFirstWrite) {
   if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
     GTEST_SKIP() << "this kernel has no transparent huge pages";
-  using Column = std::vector<XYELMEM, DefaultInitAllocator<XYELMEM>>;
-  const std::size_t rows = (std::size_t{16} << 20) / sizeof(XYELMEM);
+  const std::size_t rows = (std::size_t{16} << 20) / sizeof(double);
 
-  Column column(1);
-  column[0] = XYELMEM{0.0, 42.0};  // a header row, written before the column grows
+  XyColumn column(1);
+  column[0] = 42.0;  // a header row, written before the column grows
   column.reserve(rows);            // copies the row into the new block
   const auto start = reinterpret_cast<std::uintptr_t>(column.data());
   EXPECT_EQ(start % (std::uintptr_t{2} << 20), 0u);
-  EXPECT_EQ(column[0].y, 42.0);
+  EXPECT_EQ(column[0], 42.0);
   const std::string flags = MappingFlags(column.data());
   ASSERT_FALSE(flags.empty()) << "no mapping found for the column in /proc/self/smaps";
   std::istringstream words(flags);

@@ -257,7 +257,7 @@ double Ole(const char* text) {
 // Counts of data rows whose value in a column is a gap.
 std::size_t Gaps(const XyColumn& column, std::size_t from) {
   std::size_t gaps = 0;
-  for (std::size_t r = from; r < column.size(); ++r) gaps += std::isnan(column[r].y) ? 1 : 0;
+  for (std::size_t r = from; r < column.size(); ++r) gaps += std::isnan(column[r]) ? 1 : 0;
   return gaps;
 }
 
@@ -277,9 +277,9 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
        [](const LoadResult& r) {
          ASSERT_EQ(r.names.size(), 6u);
          EXPECT_EQ(r.names[5], u"Daily global solar exposure (MJ/m*m)");
-         EXPECT_EQ(r.columns[5][1].y, 32.7);
-         EXPECT_TRUE(std::isnan(r.columns[5][3].y));  // 1990-01-03 has no value
-         EXPECT_EQ(r.columns[2][1].y, 1990);
+         EXPECT_EQ(r.columns[5][1], 32.7);
+         EXPECT_TRUE(std::isnan(r.columns[5][3]));  // 1990-01-03 has no value
+         EXPECT_EQ(r.columns[2][1], 1990);
        }},
       {"hanwell_1.csv",
        "--skip-lines 12 --missing gap --date-format '%H:%M:%S %d/%b/%Y'",
@@ -288,9 +288,9 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          ASSERT_EQ(r.names.size(), 4u);
          EXPECT_EQ(r.names[1], u" Temperature (C)");
          EXPECT_EQ(r.lineCount, 11u);
-         EXPECT_DOUBLE_EQ(r.columns[0][1].y, Ole("21/11/2025 00:00:00"));
-         EXPECT_DOUBLE_EQ(r.columns[0][10].y, Ole("21/11/2025 04:30:00"));
-         EXPECT_EQ(r.columns[2][10].y, 40.6);
+         EXPECT_DOUBLE_EQ(r.columns[0][1], Ole("21/11/2025 00:00:00"));
+         EXPECT_DOUBLE_EQ(r.columns[0][10], Ole("21/11/2025 04:30:00"));
+         EXPECT_EQ(r.columns[2][10], 40.6);
          EXPECT_EQ(Gaps(r.columns[3], 1), 10u);  // the empty column after the trailing comma
        }},
       {"miniclima_1.csv",
@@ -300,10 +300,10 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          ASSERT_EQ(r.names.size(), 7u);  // the empty field after the last ';' has no name
          EXPECT_EQ(r.names[0], u"date,time");
          EXPECT_EQ(r.names[1], u"T/\u00b0C");
-         EXPECT_DOUBLE_EQ(r.columns[0][2].y, Ole("07/08/2025 00:20:00"));
-         EXPECT_EQ(r.columns[6][2].y, 1200);
-         EXPECT_TRUE(std::isnan(r.columns[0].back().y));  // the blank last line
-         EXPECT_TRUE(std::isnan(r.columns[1].back().y));
+         EXPECT_DOUBLE_EQ(r.columns[0][2], Ole("07/08/2025 00:20:00"));
+         EXPECT_EQ(r.columns[6][2], 1200);
+         EXPECT_TRUE(std::isnan(r.columns[0].back()));  // the blank last line
+         EXPECT_TRUE(std::isnan(r.columns[1].back()));
        }},
       {"rotronic_A18040256.csv",
        "--skip-lines 20 --missing gap --date-format '%d/%m/%Y'",
@@ -312,17 +312,17 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          ASSERT_EQ(r.names.size(), 4u);
          EXPECT_EQ(r.names[3], u"Temperature");
          EXPECT_EQ(Gaps(r.columns[2], 1), 2u);  // ",,," and "[#D],,," before the data
-         EXPECT_DOUBLE_EQ(r.columns[0][3].y, Ole("24/01/2020 00:00:00"));
-         EXPECT_EQ(r.columns[2][3].y, 41.8);
-         EXPECT_DOUBLE_EQ(r.columns[0].back().y, Ole("16/12/2020 00:00:00"));
+         EXPECT_DOUBLE_EQ(r.columns[0][3], Ole("24/01/2020 00:00:00"));
+         EXPECT_EQ(r.columns[2][3], 41.8);
+         EXPECT_DOUBLE_EQ(r.columns[0].back(), Ole("16/12/2020 00:00:00"));
        }},
       {"scope_trc01.csv",
        "--header yes",
        {},
        [](const LoadResult& r) {
          EXPECT_EQ(r.names, (std::vector<std::u16string>{u"[s]", u"CH1[V]"}));
-         EXPECT_EQ(r.columns[0][1].y, -5.18e-4);
-         EXPECT_EQ(r.columns[1][2].y, 0.2);
+         EXPECT_EQ(r.columns[0][1], -5.18e-4);
+         EXPECT_EQ(r.columns[1][2], 0.2);
        }},
       {"sma_sunnyexplorer_utf16.csv",
        "--separator 59 --skip-lines 7 --header yes --unit-rows 1 --date-format '%d/%m/%Y %I:%M "
@@ -332,10 +332,10 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          // The line of units under the names gives each column its unit, and is no data.
          EXPECT_EQ(r.names, (std::vector<std::u16string>{u"dd/MM/yyyy hh:mm tt", u"Counter [kWh]",
                                                          u"Analog [kW]"}));
-         EXPECT_TRUE(std::isnan(r.columns[1][1].y));
-         EXPECT_DOUBLE_EQ(r.columns[0][2].y, Ole("06/02/2021 00:00:00"));
-         EXPECT_DOUBLE_EQ(r.columns[0].back().y, Ole("06/02/2021 23:55:00"));
-         EXPECT_EQ(r.columns[1][2].y, 30755.972);
+         EXPECT_TRUE(std::isnan(r.columns[1][1]));
+         EXPECT_DOUBLE_EQ(r.columns[0][2], Ole("06/02/2021 00:00:00"));
+         EXPECT_DOUBLE_EQ(r.columns[0].back(), Ole("06/02/2021 23:55:00"));
+         EXPECT_EQ(r.columns[1][2], 30755.972);
        }},
       {"tandd_mezzanine_ne.csv",
        "--skip-lines 1 --quote dq --missing gap --date-format '%Y-%m-%d %H:%M:%S'",
@@ -344,11 +344,11 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          ASSERT_EQ(r.names.size(), 8u);
          EXPECT_EQ(r.names[2], u"ch1");
          EXPECT_EQ(r.names[7], u"Cumulative Amount of UV Light");
-         EXPECT_DOUBLE_EQ(r.columns[0][2].y, Ole("21/08/2021 08:06:00"));
-         EXPECT_EQ(r.columns[1][2].y, 44429.3375);
-         EXPECT_EQ(r.columns[2][2].y, 21.53);
-         EXPECT_TRUE(std::isnan(r.columns[6][2].y));
-         EXPECT_EQ(r.columns[6].back().y, 117536);
+         EXPECT_DOUBLE_EQ(r.columns[0][2], Ole("21/08/2021 08:06:00"));
+         EXPECT_EQ(r.columns[1][2], 44429.3375);
+         EXPECT_EQ(r.columns[2][2], 21.53);
+         EXPECT_TRUE(std::isnan(r.columns[6][2]));
+         EXPECT_EQ(r.columns[6].back(), 117536);
        }},
       {"tinytag_gh.csv",
        "--skip-lines 4 --date-format '%Y-%m-%d %H:%M:%S'",
@@ -357,8 +357,8 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          EXPECT_EQ(r.names, (std::vector<std::u16string>{u"Property", u"", u"Temperature",
                                                          u"Humidity", u"Dew Point"}));
          EXPECT_EQ(r.lineCount, 2059u);
-         EXPECT_DOUBLE_EQ(r.columns[1][1].y, Ole("21/07/2020 11:00:00"));
-         EXPECT_EQ(r.columns[2][1].y, 26.1);  // the unit after the number is left aside
+         EXPECT_DOUBLE_EQ(r.columns[1][1], Ole("21/07/2020 11:00:00"));
+         EXPECT_EQ(r.columns[2][1], 26.1);  // the unit after the number is left aside
          EXPECT_LT(r.ranges[0].hi, 2100);     // no serial number among the values
        }},
       {"trend_bms_p0025.csv",
@@ -367,9 +367,9 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
        [](const LoadResult& r) {
          ASSERT_EQ(r.names.size(), 2u);
          EXPECT_EQ(r.names[0], u"Timestamp");
-         EXPECT_DOUBLE_EQ(r.columns[0][1].y, Ole("25/09/2020 00:00:00"));
-         EXPECT_DOUBLE_EQ(r.columns[0].back().y, Ole("16/03/2021 00:00:00"));
-         EXPECT_EQ(r.columns[1].back().y, 13.0);
+         EXPECT_DOUBLE_EQ(r.columns[0][1], Ole("25/09/2020 00:00:00"));
+         EXPECT_DOUBLE_EQ(r.columns[0].back(), Ole("16/03/2021 00:00:00"));
+         EXPECT_EQ(r.columns[1].back(), 13.0);
        }},
       {"voltcraft_dl191v.dsv",
        "--separator 32 --skip-lines 1 --missing gap",
@@ -377,8 +377,8 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
        [](const LoadResult& r) {
          ASSERT_EQ(r.names.size(), 3u);
          EXPECT_EQ(r.lineCount, 61u);
-         EXPECT_EQ(r.columns[0][60].y, 120);
-         EXPECT_EQ(r.columns[2][2].y, 1282);
+         EXPECT_EQ(r.columns[0][60], 120);
+         EXPECT_EQ(r.columns[2][2], 1282);
          EXPECT_EQ(Gaps(r.columns[1], 0), 61u);  // the double blank between the numbers
        }},
       {"yahoo_gdaxi.csv",
@@ -386,9 +386,9 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
        {0},
        [](const LoadResult& r) {
          ASSERT_EQ(r.names.size(), 7u);
-         EXPECT_DOUBLE_EQ(r.columns[0][1].y, Ole("30/12/1987 00:00:00"));
-         EXPECT_TRUE(std::isnan(r.columns[4][2].y));  // "null"
-         EXPECT_EQ(r.columns[4][1].y, 1005.190002);
+         EXPECT_DOUBLE_EQ(r.columns[0][1], Ole("30/12/1987 00:00:00"));
+         EXPECT_TRUE(std::isnan(r.columns[4][2]));  // "null"
+         EXPECT_EQ(r.columns[4][1], 1005.190002);
          EXPECT_GT(r.ranges[4].lo, 900);  // no drop to 0
        }},
   };

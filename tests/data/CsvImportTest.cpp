@@ -43,7 +43,7 @@ LoadResult Parse(const std::string& content, const ParseOptions& options) {
 // A column's values; NaN compares equal to NaN here.
 std::vector<double> Values(const XyColumn& column) {
   std::vector<double> values;
-  for (const auto& e : column) values.push_back(e.y);
+  for (const double v : column) values.push_back(v);
   return values;
 }
 
@@ -231,14 +231,14 @@ TEST(CsvImport, DatesOfQuotedFieldsAndFailedDatesAsGaps) {
   const LoadResult gaps =
       Parse(content, Options(',', Quotes(MissingMode::kGap), u"%Y-%m-%d %H:%M:%S"));
   ASSERT_EQ(gaps.dateColumns, (std::vector<bool>{true, false}));
-  EXPECT_DOUBLE_EQ(gaps.columns[0][1].y, 44429.0 + (8 * 60 + 6) / 1440.0);
-  EXPECT_TRUE(std::isnan(gaps.columns[0][2].y));
-  EXPECT_TRUE(std::isnan(gaps.columns[0][3].y));
+  EXPECT_DOUBLE_EQ(gaps.columns[0][1], 44429.0 + (8 * 60 + 6) / 1440.0);
+  EXPECT_TRUE(std::isnan(gaps.columns[0][2]));
+  EXPECT_TRUE(std::isnan(gaps.columns[0][3]));
   EXPECT_EQ(gaps.ranges[0].lo, gaps.ranges[0].hi);  // gaps never count
   auto options = Options(',', Quotes(), u"%Y-%m-%d %H:%M:%S");
   options.utcOffset = 3600;
   const LoadResult zeros = Parse(content, options);
-  EXPECT_EQ(zeros.columns[0][2].y, ToOleDate(std::nullopt, 3600));
+  EXPECT_EQ(zeros.columns[0][2], ToOleDate(std::nullopt, 3600));
 }
 
 // Under the default settings the general reader must read exactly as the plain one: lines with
@@ -274,12 +274,12 @@ TEST(CsvImport, GeneralReaderMatchesThePlainReaderUnderDefaults) {
     ASSERT_EQ(a.names, b.names);
     ASSERT_EQ(a.lineCount, b.lineCount);
     ASSERT_EQ(a.dateColumns, b.dateColumns);
+    EXPECT_EQ(a.shortLines, b.shortLines);
     ASSERT_EQ(a.columns.size(), b.columns.size());
     for (std::size_t i = 0; i < a.columns.size(); ++i) {
       ASSERT_EQ(a.columns[i].size(), b.columns[i].size());
       for (std::size_t r = 0; r < a.columns[i].size(); ++r) {
-        EXPECT_EQ(a.columns[i][r].x, b.columns[i][r].x) << "column " << i << " row " << r;
-        EXPECT_TRUE(SameValues({a.columns[i][r].y}, {b.columns[i][r].y}))
+        EXPECT_TRUE(SameValues({a.columns[i][r]}, {b.columns[i][r]}))
             << "column " << i << " row " << r;
       }
       EXPECT_TRUE(SameValues({a.ranges[i].lo, a.ranges[i].hi}, {b.ranges[i].lo, b.ranges[i].hi}));

@@ -31,9 +31,12 @@ LoadResult Parse(const std::string& content, const ParseOptions& options = Optio
   return result;
 }
 
-Pairs ToPairs(const XyColumn& column) {
+// Column i as (x, y) pairs: x as loaded (LoadedX), y the value.
+Pairs ToPairs(const LoadResult& result, std::size_t i) {
   Pairs pairs;
-  for (const auto& e : column) pairs.emplace_back(e.x, e.y);
+  const XyColumn& column = result.columns[i];
+  for (std::size_t r = 0; r < column.size(); ++r)
+    pairs.emplace_back(LoadedX(result, i, r), column[r]);
   return pairs;
 }
 
@@ -148,7 +151,7 @@ TEST(CsvLoader, SplitsLinesAndFieldsAndPlacesRows) {
     ASSERT_EQ(result.columns.size(), c.columns.size());
     for (std::size_t i = 0; i < c.columns.size(); ++i) {
       SCOPED_TRACE("column " + std::to_string(i));
-      EXPECT_EQ(ToPairs(result.columns[i]), c.columns[i]);
+      EXPECT_EQ(ToPairs(result, i), c.columns[i]);
     }
   }
 }
@@ -173,11 +176,11 @@ TEST(CsvLoader, RecognisesDateTimeColumnsOnTheFirstDataLine) {
   const auto result = Parse(content, options);
   EXPECT_EQ(result.dateColumns, (std::vector<bool>{true, false, false}));
   const auto& stamp = result.columns[0];
-  EXPECT_DOUBLE_EQ(stamp[1].y, 43171.0 + 37230.0 / 86400.0);
-  EXPECT_EQ(stamp[2].y, 43282.5);
-  EXPECT_EQ(stamp[3].y, ToOleDate(std::nullopt, 3600));
+  EXPECT_DOUBLE_EQ(stamp[1], 43171.0 + 37230.0 / 86400.0);
+  EXPECT_EQ(stamp[2], 43282.5);
+  EXPECT_EQ(stamp[3], ToOleDate(std::nullopt, 3600));
   // A column without a field on the first data line stays numeric: the date reads as 1.
-  EXPECT_EQ(result.columns[2][2].y, 1.0);
+  EXPECT_EQ(result.columns[2][2], 1.0);
 }
 
 TEST(CsvLoader, DateRecognitionNeedsAFormat) {
@@ -248,7 +251,7 @@ TEST(CsvLoader, ThreadsDoNotChangeTheResult) {
     const auto result = Parse(content, options);
     ASSERT_EQ(result.columns.size(), reference.columns.size());
     for (std::size_t i = 0; i < result.columns.size(); ++i)
-      EXPECT_EQ(ToPairs(result.columns[i]), ToPairs(reference.columns[i]));
+      EXPECT_EQ(ToPairs(result, i), ToPairs(reference, i));
   }
 }
 
@@ -299,7 +302,7 @@ TEST(CsvLoader, RangesAreThoseOfTheStoredRows) {
     const LoadResult result = Parse(content, options);
     for (std::size_t c = 0; c < result.columns.size(); ++c) {
       ColumnRange scan;
-      for (std::size_t r = 1; r < result.columns[c].size(); ++r) scan.Add(result.columns[c][r].y);
+      for (std::size_t r = 1; r < result.columns[c].size(); ++r) scan.Add(result.columns[c][r]);
       SCOPED_TRACE(std::to_string(threads) + " threads, column " + std::to_string(c));
       EXPECT_EQ(result.ranges[c].lo, scan.lo);
       EXPECT_EQ(result.ranges[c].hi, scan.hi);

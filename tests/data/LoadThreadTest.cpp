@@ -255,8 +255,7 @@ TEST(LoadThread, ReadsTheSameThroughAnyWindow) {
       const auto& expected = whole.columns[i];
       ASSERT_EQ(got.size(), expected.size());
       for (std::size_t r = 0; r < got.size(); ++r) {
-        EXPECT_EQ(got[r].x, expected[r].x) << "column " << i << " row " << r;
-        EXPECT_EQ(got[r].y, expected[r].y) << "column " << i << " row " << r;
+        EXPECT_EQ(got[r], expected[r]) << "column " << i << " row " << r;
       }
     }
   }
@@ -438,7 +437,7 @@ TEST(ChildFrameData, LoadsWithItsOwnSettingsAndKeepsColumnsUntilAccepted) {
   ASSERT_EQ(doc.ColumnCount(), 2u);
   EXPECT_EQ(doc.ColumnName(1), u"b");
   EXPECT_EQ(doc.Column(1).size(), 3u);
-  EXPECT_EQ(doc.Column(1)[2].y, 4.0);
+  EXPECT_EQ(doc.Column(1)[2], 4.0);
 
   doc.SetFile(second.Path());
   ASSERT_TRUE(doc.StartLoad());  // releases the ended thread first

@@ -698,20 +698,19 @@ TEST(LongLists, ColumnDrawingMatchesTheCopy) {
     seed = seed * 1103515245u + 12345u;
     double y = std::sin(i * 3e-5) + ((seed >> 8) % 1000) / 2000.0;
     if (i % 7919 == 0) y += 3;
-    // x holds what the loader left: the plot must not read it.
-    (*columns)[0].push_back({-777, y});
-    (*columns)[1].push_back({-777, 0.5 * double(i) + 0.25 * double(i % 2)});
+    (*columns)[0].push_back(y);
+    (*columns)[1].push_back(0.5 * double(i) + 0.25 * double(i % 2));
   }
   for (const bool ownX : {false, true}) {
     SCOPED_TRACE(ownX ? "X column" : "row numbers");
     const std::size_t first = 5;
     ColumnPoints source;
     source.owner = columns;
-    source.ys = std::span<const XYELMEM>((*columns)[0]).subspan(first);
+    source.ys = std::span<const double>((*columns)[0]).subspan(first);
     source.xs = ownX ? (*columns)[1].data() + first : nullptr;
     source.firstX = double(first);
     std::vector<XYELMEM> copy;
-    for (std::size_t i = 0; i < source.size(); ++i) copy.push_back({source.X(i), source.ys[i].y});
+    for (std::size_t i = 0; i < source.size(); ++i) copy.push_back({source.X(i), source.ys[i]});
     CWGraph copied, direct;
     for (CWGraph* g : {&copied, &direct}) {
       g->resize(640, 400);
@@ -771,13 +770,13 @@ TEST(LongLists, ColumnsWithUnorderedXAreCopied) {
       for (const double bad : {-1.0, std::nan("")}) {
         auto columns = std::make_shared<ColumnSet>(2);
         for (std::size_t i = 0; i < n; ++i) {
-          (*columns)[0].push_back({0, std::cos(i * 1e-3)});
-          (*columns)[1].push_back({0, double(i)});
+          (*columns)[0].push_back(std::cos(i * 1e-3));
+          (*columns)[1].push_back(double(i));
         }
-        (*columns)[1][k].y = bad;
+        (*columns)[1][k] = bad;
         ColumnPoints source{columns, (*columns)[0], (*columns)[1].data(), 0};
         std::vector<XYELMEM> expected;
-        for (std::size_t i = 0; i < n; ++i) expected.push_back({source.X(i), source.ys[i].y});
+        for (std::size_t i = 0; i < n; ++i) expected.push_back({source.X(i), source.ys[i]});
         CWGraph graph;
         CWPlot& plot = graph.Plots().Item(1);
         plot.TakePoints(*CWPlot::PrepareColumnPoints(source, threads));
@@ -838,30 +837,6 @@ TEST(LongLists, SplitCopiesKeepEveryPointInOrder) {
         EXPECT_EQ(FirstDifference(plot.GetPoints(), broken), -1) << threads << " threads, " << k;
       }
     }
-  }
-}
-
-// The caller may still write each stretch of the list just before it is copied: every point is
-// handed to it once, and the copy holds what it wrote.
-TEST(LongLists, SplitCopiesLetTheCallerWriteFirst) {
-  const std::size_t n = 200003;
-  for (const unsigned threads : {1u, 3u}) {
-    std::vector<XYELMEM> points(n, XYELMEM{std::nan(""), 0});
-    std::vector<int> calls(n);
-    for (std::size_t i = 0; i < n; ++i) points[i].y = double(i % 7);
-    const auto prepared =
-        CWPlot::PreparePoints(points, false, threads, [&](std::size_t begin, std::size_t end) {
-          for (std::size_t i = begin; i < end; ++i) {
-            points[i].x = double(i);
-            ++calls[i];
-          }
-        });
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), 1), static_cast<long>(n)) << threads;
-    CWGraph graph;
-    CWPlot& plot = graph.Plots().Item(1);
-    plot.TakePoints(*prepared);
-    EXPECT_FALSE(plot.DrawsInListOrder()) << threads;
-    EXPECT_EQ(FirstDifference(plot.GetPoints(), points), -1) << threads;
   }
 }
 

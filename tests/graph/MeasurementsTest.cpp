@@ -20,9 +20,9 @@ class MeasurementsTest : public ::testing::Test {
     const double xs[] = {0, 1, 2, 4, 8}, ys[] = {1, 3, 2, 6, 4}, zs[] = {10, 20, 30, 40, 50};
     rows.resize(3);
     for (int r = 0; r < 5; ++r) {
-      rows[0].push_back({0, xs[r]});
-      rows[1].push_back({0, ys[r]});
-      rows[2].push_back({0, zs[r]});
+      rows[0].push_back(xs[r]);
+      rows[1].push_back(ys[r]);
+      rows[2].push_back(zs[r]);
     }
     MakeDocument();
     page.AddPlot();
@@ -106,7 +106,7 @@ TEST_F(MeasurementsTest, ValuesAndStatisticsAgainstAPlainComputation) {
 
 TEST_F(MeasurementsTest, DateAxisGivesDatesAndSecondsAndCopiesAsTabSeparatedText) {
   const double noon = 43252.5;  // 2018-06-01 12:00
-  for (int r = 0; r < 5; ++r) rows[0][static_cast<std::size_t>(r)].y = noon + r / 24.0;
+  for (int r = 0; r < 5; ++r) rows[0][static_cast<std::size_t>(r)] = noon + r / 24.0;
   MakeDocument();
   document->SetDataTimeFormat(u"%H:%M");
   page.ApplyColumns(document->SharedColumns());
@@ -127,7 +127,7 @@ TEST_F(MeasurementsTest, DateAxisGivesDatesAndSecondsAndCopiesAsTabSeparatedText
 TEST_F(MeasurementsTest, NewDataIsMeasuredAfterItIsApplied) {
   CursorsAt({1});
   EXPECT_EQ(measurements.Measure(page).rows[0][1], E(3));
-  rows[1][1].y = 7;
+  rows[1][1] = 7;
   MakeDocument();
   page.ApplyColumns(document->SharedColumns());
   EXPECT_EQ(measurements.Measure(page).rows[0][1], E(7));
@@ -166,9 +166,9 @@ TEST_F(MeasurementsTest, GapsAreLeftOutAndCounted) {
   const std::vector<double> xs{0, 1, NAN, 4, 8}, ys{NAN, 3, 2, 6, 4}, zs{10, NAN, 30, 40, 50};
   const std::vector<double> rowX{0, 1, 2, 3, 4};
   for (std::size_t r = 0; r < 5; ++r) {
-    rows[0][r].y = xs[r];
-    rows[1][r].y = ys[r];
-    rows[2][r].y = zs[r];
+    rows[0][r] = xs[r];
+    rows[1][r] = ys[r];
+    rows[2][r] = zs[r];
   }
   MakeDocument();
   page.ApplyColumns(document->SharedColumns());

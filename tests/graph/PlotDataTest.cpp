@@ -21,7 +21,7 @@ namespace {
 // A column of the given y values, x set to a marker that the apply must overwrite.
 XyColumn Column(std::initializer_list<double> ys) {
   XyColumn c;
-  for (const double y : ys) c.push_back({-777, y});
+  for (const double y : ys) c.push_back(y);
   return c;
 }
 
@@ -75,9 +75,9 @@ TEST_F(PlotDataTest, XyRowsFromStartToEnd) {
     EXPECT_EQ(p.plot->DrawStyle(), CWPlot::kLine);
     EXPECT_FALSE(p.plot->HistogramFill());
     EXPECT_FALSE(p.plot->HistogramBase());
-    // Every row's x is rewritten, also outside the plotted rows.
-    EXPECT_EQ((*columns)[0][0].x, c.xData < 0 ? 0.0 : 5.0);
-    EXPECT_EQ((*columns)[0][4].x, c.xData < 0 ? 4.0 : 1.0);
+    // The columns are only read: the values stay as loaded.
+    EXPECT_EQ((*columns)[0], Column({0, 10, 20, 30, 40}));
+    EXPECT_EQ((*columns)[1], Column({5, 4, 3, 2, 1, 0}));
   }
 }
 
@@ -149,19 +149,17 @@ TEST_F(PlotDataTest, TwoPlotsOnOneColumnEachGetTheirX) {
   page.ApplyColumns(columns);
   EXPECT_EQ(Points(*page.Plot(0).plot), (PointList{{0, 1}, {1, 2}, {2, 3}}));
   EXPECT_EQ(Points(*page.Plot(1).plot), (PointList{{10, 1}, {20, 2}, {30, 3}}));
-  EXPECT_EQ((*columns)[0][2].x, 30) << "the column keeps the later plot's X";
 }
 
 // Plots of the same rows of one column share one set of coarser copies (and the Y range worked
-// out from them); a plot with other X values, or of another column, has its own. The column
-// keeps the X values of the last plot, whatever plots share.
+// out from them); a plot with other X values, or of another column, has its own.
 TEST_F(PlotDataTest, PlotsOfOneColumnShareTheirCoarserCopies) {
   constexpr int kRows = 300000;  // long enough for coarser copies
   XyColumn values, xs, other;
   for (int r = 0; r < kRows; ++r) {
-    values.push_back({-777, std::sin(r * 0.001)});
-    xs.push_back({0, 2.0 * r});
-    other.push_back({-777, std::cos(r * 0.001)});
+    values.push_back(std::sin(r * 0.001));
+    xs.push_back(2.0 * r);
+    other.push_back(std::cos(r * 0.001));
   }
   columns = Set({values, xs, other});
   struct Binding {
@@ -187,9 +185,6 @@ TEST_F(PlotDataTest, PlotsOfOneColumnShareTheirCoarserCopies) {
   EXPECT_EQ(page.Plot(3).plot->FirstX(), 0);
   EXPECT_EQ(page.Plot(3).plot->LastX(), 2.0 * (kRows - 1));
   EXPECT_EQ(page.Plot(4).plot->LastX(), kRows - 1);
-  const XyColumn& shown = (*columns)[0];
-  EXPECT_EQ(shown[kRows - 1].x, kRows - 1)
-      << "the X values of the last plot of the column, not those of the X column";
   // Both automatic axes take in every plot.
   const CWAxis& y = page.Graph()->Axes().Item(2);
   EXPECT_LE(y.Min(), -1 + 1e-6);
@@ -236,7 +231,7 @@ TEST_F(PlotDataTest, HistogramCounts) {
     SCOPED_TRACE(c.name);
     page.SetType(CGraphPage::kHistogram);
     columns = Set({XyColumn()});
-    for (const double v : c.values) (*columns)[0].push_back({0, v});
+    for (const double v : c.values) (*columns)[0].push_back(v);
     _PlotData& p = page.Plot(0);
     p.Data = 0;
     p.BinWidth = c.binWidth;
@@ -338,7 +333,7 @@ TEST(HiddenHistogramPages, HoldBinsOnlyWhileShownOrDrawn) {
   constexpr int kPages = 4;
   constexpr int kPlots = 3;
   auto columns = std::make_shared<ColumnSet>(1);
-  for (int i = 0; i < 4096; ++i) (*columns)[0].push_back({0, i * 0.001});  // one per bin
+  for (int i = 0; i < 4096; ++i) (*columns)[0].push_back(i * 0.001);  // one per bin
   Tabs tabs;
   tabs.resize(640, 480);
   std::vector<CGraphPage*> pages;
@@ -430,7 +425,7 @@ TEST(HiddenHistogramPages, HoldBinsOnlyWhileShownOrDrawn) {
 
 TEST(Histogram, CountsStopAtTheLargestCount) {
   std::vector<std::uint32_t> counts{std::numeric_limits<std::uint32_t>::max() - 1, 0};
-  const std::vector<XYELMEM> rows{{0, 0}, {0, 0}, {0, 0}, {0, 1}};
+  const std::vector<double> rows{0, 0, 0, 1};
   CountHistogram(rows, 0, 1, counts);
   EXPECT_EQ(counts[0], std::numeric_limits<std::uint32_t>::max());
   EXPECT_EQ(counts[1], 1u);
@@ -450,7 +445,7 @@ TEST(Histogram, BlockCountingMatchesTheRuleValueByValue) {
        {std::size_t{1}, std::size_t{7}, std::size_t{2048}, std::size_t{70000}}) {
     SCOPED_TRACE(nBin);
     const double offset = -3.25, binWidth = 0.125, scale = 1.0 / binWidth;
-    std::vector<XYELMEM> rows;
+    std::vector<double> rows;
     unsigned seed = 99;
     for (int i = 0; i < 100003; ++i) {
       seed = seed * 1103515245u + 12345u;
@@ -459,12 +454,12 @@ TEST(Histogram, BlockCountingMatchesTheRuleValueByValue) {
       if (i % 97 == 0) y = offset + (static_cast<int>(seed % 9) - 1.5) * binWidth;  // edges
       if (i % 1009 == 0) y = std::nan("");
       if (i % 2003 == 0) y = i % 2 ? inf : -inf;
-      rows.push_back({0, y});
+      rows.push_back(y);
     }
     std::vector<std::uint32_t> expected(nBin), counted(nBin);
     std::uint64_t below = 0, above = 0;
-    for (const XYELMEM& r : rows) {
-      const double k = (r.y - offset) * scale + 0.5;
+    for (const double r : rows) {
+      const double k = (r - offset) * scale + 0.5;
       if (k >= 0.0 && k < static_cast<double>(nBin)) ++expected[static_cast<std::size_t>(k)];
       if (k < 0.0) ++below;
       if (k >= static_cast<double>(nBin)) ++above;
@@ -483,7 +478,7 @@ TEST_F(PlotDataTest, AReloadWithShorterColumnsFeedsThePlotsAgain) {
   CChildFrameData document;
   for (int c = 0; c < 2; ++c) {
     XyColumn column;
-    for (int i = 0; i < 250000; ++i) column.push_back({double(i), std::sin(i * 1e-4) + c});
+    for (int i = 0; i < 250000; ++i) column.push_back(std::sin(i * 1e-4) + c);
     document.AddColumn(std::move(column));
   }
   page.AddPlot();
@@ -504,7 +499,7 @@ TEST_F(PlotDataTest, AReloadWithShorterColumnsFeedsThePlotsAgain) {
   reload.columns.assign(2, XyColumn());
   reload.names = {u"a", u"b"};
   for (int i = 0; i < 100; ++i) {
-    for (XyColumn& column : reload.columns) column.push_back({double(i), 2.0});
+    for (XyColumn& column : reload.columns) column.push_back(2.0);
   }
   document.AcceptLoad(std::move(reload));
   EXPECT_FALSE(loaded.expired()) << "the plots still hold the columns they draw";
@@ -558,8 +553,7 @@ TEST(Histogram, ChosenBinsCoverTheValuesWithAReadableWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<XYELMEM> rows;
-    for (const double v : c.values) rows.push_back({0, v});
+    const std::vector<double> rows(c.values.begin(), c.values.end());
     const std::optional<HistogramBins> bins = ChooseBins(rows);
     if (c.width == 0) {
       EXPECT_FALSE(bins.has_value());
@@ -596,8 +590,8 @@ TEST(Histogram, ReadableWidthsAreNearestInRatio) {
 // that a workspace file stored, stay; the values outside them are told on the page.
 TEST_F(PlotDataTest, HistogramBinsFromTheValuesUnlessSet) {
   XyColumn values;
-  for (int i = 0; i < 100; ++i) values.push_back({0, 22 + 4 * i / 99.0});
-  values.push_back({0, 40});
+  for (int i = 0; i < 100; ++i) values.push_back(22 + 4 * i / 99.0);
+  values.push_back(40);
   const auto note = [this]() -> QString {
     const int n = page.Graph()->Labels().IndexOf(QString::fromLatin1(CGraphPage::kOutsideNote));
     if (n == 0 || !page.Graph()->Labels().Item(n).Visible()) return {};

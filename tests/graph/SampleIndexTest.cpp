@@ -10,7 +10,7 @@ namespace {
 
 XyColumn Column(std::initializer_list<double> ys) {
   XyColumn c;
-  for (const double y : ys) c.push_back({0, y});
+  for (const double y : ys) c.push_back(y);
   return c;
 }
 
@@ -158,8 +158,8 @@ TEST(SampleIndex, BlockSummariesAgreeWithAPlainPass) {
   XyColumn xs, ys;
   double x = -100;
   for (int i = 0; i < 10 * static_cast<int>(CSampleIndex::kBlock) + 17; ++i) {
-    xs.push_back({0, x});
-    ys.push_back({0, value(random)});
+    xs.push_back(x);
+    ys.push_back(value(random));
     x += step(random);
   }
   const CSampleIndex index(ys, &xs, 5, ys.size() - 3);
@@ -282,13 +282,13 @@ TEST(SampleIndex, BlockSummariesWithGapsAgreeWithAPlainPass) {
   const std::size_t spike = CSampleIndex::kBlock + 500;  // in a block that starts with a gap
   for (std::size_t i = 0; i < n; ++i) {
     const bool blockStart = i % CSampleIndex::kBlock == 0;
-    xs.push_back({0, i != spike && chance(random) < 0.05 ? NAN : x});
-    ys.push_back({0, blockStart || chance(random) < 0.1 ? NAN : value(random)});
+    xs.push_back(i != spike && chance(random) < 0.05 ? NAN : x);
+    ys.push_back(blockStart || chance(random) < 0.1 ? NAN : value(random));
     x += step(random);
   }
-  ys[spike].y = 100;
+  ys[spike] = 100;
   // A whole block of gaps in X.
-  for (std::size_t i = 3 * CSampleIndex::kBlock; i < 4 * CSampleIndex::kBlock; ++i) xs[i].y = NAN;
+  for (std::size_t i = 3 * CSampleIndex::kBlock; i < 4 * CSampleIndex::kBlock; ++i) xs[i] = NAN;
   const CSampleIndex index(ys, &xs, 0, n);
   ASSERT_TRUE(index.Monotonic());
   const CSampleIndex::Stats whole = index.Between(-1, x + 1);

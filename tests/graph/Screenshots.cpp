@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
   ColumnSet columns(3);
   for (int i = 0; i < 400; ++i) {
     const double t = i * 0.05;
-    columns[0].push_back({0, std::sin(t) * std::exp(-t / 15)});
-    columns[1].push_back({0, 20 + 300 * std::exp(-t / 6)});
-    columns[2].push_back({0, std::cos(3 * t) * 4 + std::sin(17 * t)});
+    columns[0].push_back(std::sin(t) * std::exp(-t / 15));
+    columns[1].push_back(20 + 300 * std::exp(-t / 6));
+    columns[2].push_back(std::cos(3 * t) * 4 + std::sin(17 * t));
   }
   xy.Plot(0).document = &document;
   xy.Plot(0).Data = 0;
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
       seed = seed * 1103515245u + 12345u;
       sum += (seed >> 8) / double(1u << 24);
     }
-    (*values)[0].push_back({0, 5 + (sum - 6) * 1.5});
+    (*values)[0].push_back(5 + (sum - 6) * 1.5);
   }
   _PlotData& h = histogram.Plot(0);
   h.Data = 0;

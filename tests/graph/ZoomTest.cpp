@@ -50,7 +50,7 @@ class ZoomTest : public ::testing::Test {
     page.resize(700, 450);
     page.show();
     XyColumn column;
-    for (int i = 0; i < 1000; ++i) column.push_back({0, std::sin(i * 0.05) + 2});
+    for (int i = 0; i < 1000; ++i) column.push_back(std::sin(i * 0.05) + 2);
     document.AddColumn(std::move(column));
     _PlotData& p = page.Plot(0);
     p.document = &document;
@@ -139,7 +139,7 @@ TEST_F(ZoomTest, ZoomOutWidensALogarithmicXInDecades) {
 // by the X values the later one left in the column.
 TEST_F(ZoomTest, MarkersOfPlotsSharingAColumnFollowTheirOwnPoints) {
   XyColumn tenths;
-  for (int i = 0; i < 1000; ++i) tenths.push_back({0, i / 10.0});
+  for (int i = 0; i < 1000; ++i) tenths.push_back(i / 10.0);
   document.AddColumn(std::move(tenths));
   page.AddPlot();
   _PlotData& byTenths = page.Plot(1);
@@ -286,7 +286,7 @@ namespace {
 TEST(HiddenPage, MarkersUseThePageWidth) {
   CChildFrameData document;
   XyColumn column;
-  for (int i = 0; i < 1000; ++i) column.push_back({0, double(i % 7)});
+  for (int i = 0; i < 1000; ++i) column.push_back(double(i % 7));
   document.AddColumn(std::move(column));
   CGraphPage page;
   page.resize(1200, 500);  // never shown

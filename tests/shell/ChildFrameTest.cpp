@@ -170,9 +170,9 @@ TEST_F(ChildFrameTest, OpenedFileLoadsWithTheDetectedSettings) {
   ASSERT_EQ(document->ColumnCount(), 2u);
   EXPECT_EQ(document->ColumnName(1), u"T");
   EXPECT_TRUE(document->IsDateColumn(0));
-  EXPECT_EQ(document->Column(1)[1].y, 21.5);
-  EXPECT_TRUE(std::isnan(document->Column(1)[2].y));
-  EXPECT_EQ(document->Column(1)[3].y, 22.25);
+  EXPECT_EQ(document->Column(1)[1], 21.5);
+  EXPECT_TRUE(std::isnan(document->Column(1)[2]));
+  EXPECT_EQ(document->Column(1)[3], 22.25);
 }
 
 TEST_F(ChildFrameTest, FailedReloadKeepsTheEarlierData) {
@@ -185,7 +185,7 @@ TEST_F(ChildFrameTest, FailedReloadKeepsTheEarlierData) {
   ASSERT_TRUE(failed.wait(20000));
   EXPECT_EQ(TakeMessageBoxes().size(), 1);
   EXPECT_EQ(document->ColumnCount(), 2u);
-  EXPECT_EQ(document->Column(1)[2].y, 4.0);
+  EXPECT_EQ(document->Column(1)[2], 4.0);
 }
 
 TEST_F(ChildFrameTest, ClosingDuringALoadStopsItAndLeavesTheList) {

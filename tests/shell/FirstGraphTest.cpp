@@ -149,8 +149,8 @@ void LoadColumns(CChildFrameData& doc, const std::vector<std::u16string>& names,
   result.names = names;
   for (const std::vector<double>& column : values) {
     XyColumn xy;
-    if (header) xy.push_back({0, 0});
-    for (const double v : column) xy.push_back({0, v});
+    if (header) xy.push_back(0);
+    for (const double v : column) xy.push_back(v);
     result.columns.push_back(std::move(xy));
   }
   result.dateColumns.assign(values.size(), false);

@@ -232,7 +232,7 @@ TEST_F(ImportDialogTest, OkOpensTheFileWithTheChosenColumns) {
     EXPECT_EQ(page->Plot(i).Data, expected[i]);
     EXPECT_EQ(page->Plot(i).XData, -1);
   }
-  EXPECT_EQ(document->Column(1)[1].y, 5.5);
+  EXPECT_EQ(document->Column(1)[1], 5.5);
 }
 
 // Each setting changed in the dialog by keys or clicks reaches the document that OK opens: the
@@ -258,7 +258,7 @@ TEST_F(ImportDialogTest, SettingsChangedByTheUserReachTheLoadedDocument) {
        [](CChildFrame& document) {
          EXPECT_EQ(document.DataTimeFormat(), u"%d/%m/%Y");
          ASSERT_EQ(document.Column(0).size(), 3u);
-         EXPECT_EQ(document.Column(0)[2].y - document.Column(0)[1].y, 30.0);
+         EXPECT_EQ(document.Column(0)[2] - document.Column(0)[1], 30.0);
        }},
       {"quotes read as bytes", "name,v\n\"a,b\",1\n\"c,d\",2\n",
        [](CImportDialog& dialog) {
@@ -268,7 +268,7 @@ TEST_F(ImportDialogTest, SettingsChangedByTheUserReachTheLoadedDocument) {
        [](CChildFrame& document) {
          EXPECT_EQ(document.Import().quote, QuoteMode::kNone);
          ASSERT_EQ(document.ColumnCount(), 2u);
-         EXPECT_NE(document.Column(1)[1].y, 1.0);  // "b\"" after the comma in "a,b"
+         EXPECT_NE(document.Column(1)[1], 1.0);  // "b\"" after the comma in "a,b"
        }},
       {"lines end at CR as well", "t,v\n1,2\r5,6\n3,4\n",
        [](CImportDialog& dialog) {
@@ -279,7 +279,7 @@ TEST_F(ImportDialogTest, SettingsChangedByTheUserReachTheLoadedDocument) {
          EXPECT_EQ(document.Import().lineEnd, LineEndMode::kCr);
          ASSERT_EQ(document.ColumnCount(), 2u);
          ASSERT_EQ(document.Column(1).size(), 4u);  // "5,6" a line of its own
-         EXPECT_EQ(document.Column(1)[2].y, 6.0);
+         EXPECT_EQ(document.Column(1)[2], 6.0);
        }},
       // The separator, the lines to skip and the decimal comma as the user sets them, from
       // whatever detection chose (the box cleared first when it was on).
@@ -302,7 +302,7 @@ TEST_F(ImportDialogTest, SettingsChangedByTheUserReachTheLoadedDocument) {
          EXPECT_TRUE(document.Import().decimalComma);
          ASSERT_EQ(document.ColumnCount(), 2u);
          EXPECT_EQ(document.ColumnName(1), u"b");
-         EXPECT_EQ(document.Column(1)[1].y, 5.5);
+         EXPECT_EQ(document.Column(1)[1], 5.5);
        }},
       {"column choices kept when a setting changes", "a;b;c;d\n1;5,5;9;3\n2;6,5;8;4\n3;7,5;7;5\n",
        [](CImportDialog& dialog) {

@@ -610,8 +610,8 @@ TEST_F(PropertiesWndTest, ImportSettingsTakeEffectAtTheReloadAndWrongOnesAreRefu
   ASSERT_NO_FATAL_FAILURE(ReloadByTheFileItem(document));
   EXPECT_EQ(document->ColumnNames(), (std::vector<std::u16string>{u"x", u"y"}));
   ASSERT_EQ(document->Column(1).size(), 3u);
-  EXPECT_TRUE(std::isnan(document->Column(1)[1].y)) << "the empty field is a gap";
-  EXPECT_EQ(document->Column(1)[2].y, 4);
+  EXPECT_TRUE(std::isnan(document->Column(1)[1])) << "the empty field is a gap";
+  EXPECT_EQ(document->Column(1)[2], 4);
 }
 
 // A value changed in the grid marks the workspace changed; a reload of the same file does not.

@@ -325,7 +325,7 @@ TEST_F(WorkspaceReader, StoredBinsStayWhenTheDataArrive) {
             0);
   CGraphPage& page = frame.Page(0, 0);
   auto columns = std::make_shared<ColumnSet>(1);
-  for (int i = 0; i < 100; ++i) (*columns)[0].push_back({0, 22 + 4 * i / 99.0});
+  for (int i = 0; i < 100; ++i) (*columns)[0].push_back(22 + 4 * i / 99.0);
   page.ApplyColumns(columns);
   EXPECT_EQ(page.Plot(0).BinWidth, 0.01);
   EXPECT_EQ(page.Plot(0).nBin, 2048);
@@ -437,7 +437,7 @@ TEST_F(WorkspaceReader, AnyPointIsAMarkerStyleOfTheGraph) {
   CGraphPage& page = frame.Page(0, 0);
   CChildFrameData& data = frame.Doc(0).DocumentData();
   XyColumn column;
-  for (int i = 0; i < 10; ++i) column.push_back({0, double(i)});
+  for (int i = 0; i < 10; ++i) column.push_back(double(i));
   data.AddColumn(std::move(column));
   page.Plot(0).document = &data;
   ASSERT_NO_THROW(page.ApplyColumns(data.SharedColumns()));
