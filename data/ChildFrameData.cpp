@@ -124,6 +124,20 @@ bool CChildFrameData::StartLoad() {
   settings.dataTimeFormat = m_dataTimeFormat;
   settings.datePattern = m_datePattern;
   settings.import = m_import;
+  if (const std::optional<std::uint64_t> available = AvailableMemory()) {
+    const std::optional<LoadMemoryEstimate> estimate = EstimateLoadMemory(settings, *available);
+    if (estimate && !estimate->Fits()) {
+      switch (ChooseForMemory(*estimate)) {
+        case MemoryChoice::kLoadAll:
+          break;
+        case MemoryChoice::kLoadPart:
+          settings.byteLimit = std::max<std::uint64_t>(1, estimate->fittingBytes);
+          break;
+        case MemoryChoice::kCancel:
+          return false;
+      }
+    }
+  }
   auto relay = std::make_shared<CLoadRelay>(m_listener);
   const bool started =
       m_worker.StartThread([settings = std::move(settings), relay](const CStopRequest& stop) {
@@ -147,6 +161,7 @@ void CChildFrameData::AcceptLoad(LoadResult&& result) {
   m_dateColumns = std::move(result.dateColumns);
   m_ranges = std::move(result.ranges);
   m_rangesFrom = result.hasHeader ? 1 : 0;
+  m_loadCut = result.cut;
   m_units = std::move(result.units);  // the names already carry them: "Force [N]"
   m_textColumns.clear();
   if (m_textHint.size() == m_columns->size()) m_textColumns = m_textHint;

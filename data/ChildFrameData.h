@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CsvLoader.h"
+#include "LoadMemory.h"
 #include "WorkerThread.h"
 #include "XyElem.h"
 
@@ -80,9 +81,16 @@ class CChildFrameData {
   // until it is replaced or the load is stopped.
   void SetLoadListener(CLoadListener* listener);
 
+  // How a load that is expected to need more memory than the system has available goes on.
+  enum class MemoryChoice { kLoadAll, kLoadPart, kCancel };
+
   // Starts a load of File on the load worker with copies of the settings (a held thread is
-  // stopped or released first). Returns true if the thread was started.
+  // stopped or released first). A file expected to need more memory than is available is
+  // loaded as ChooseForMemory says: whole, its first part, or not at all (the data held stay).
+  // Returns true if the thread was started.
   bool StartLoad();
+  // Whether the last completed load read only the first part of the file, for memory.
+  bool LoadWasCut() const { return m_loadCut; }
   // Asks a running load to stop and waits for it at most kStopGraceMs; a load that has not
   // ended by then is let go: it ends on its own and nothing of it reaches the listener any
   // more. Every load ends with OnLoadProgress(0) to the listener, from the load or from here.
@@ -98,6 +106,11 @@ class CChildFrameData {
   // as many columns, ignored otherwise.
   void SetTextColumnHint(std::vector<bool> textColumns) { m_textHint = std::move(textColumns); }
 
+ protected:
+  // Asked by StartLoad before a load whose estimate exceeds the memory available. Loads the
+  // whole file unless a window side asks its user.
+  virtual MemoryChoice ChooseForMemory(const LoadMemoryEstimate&) { return MemoryChoice::kLoadAll; }
+
  private:
   std::u16string m_file;
   CWorkerThread m_worker;
@@ -109,6 +122,7 @@ class CChildFrameData {
   std::vector<bool> m_textHint;
   std::vector<ColumnRange> m_ranges;  // of the loaded columns' data rows
   std::size_t m_rangesFrom = 0;       // the first data row (after the header line)
+  bool m_loadCut = false;
   std::int32_t m_separator = 44;
   std::u16string m_dataTimeFormat;
   std::u16string m_datePattern;

@@ -619,7 +619,7 @@ std::int64_t ReadFully(int fd, char* p, std::size_t wanted) {
 // gains meanwhile is not read; when it ends before length bytes, what was read is fed and
 // kShrunk returned.
 ReadOutcome StreamFile(int fd, std::uint64_t length, std::size_t windowBytes, CCsvParser& parser,
-                       const CStopRequest& stop) {
+                       const CStopRequest& stop, bool wholeLinesOnly) {
   const auto size = static_cast<std::size_t>(
       std::min<std::uint64_t>(length, std::max<std::size_t>(windowBytes, 1)));
   std::vector<char, DefaultInitAllocator<char>> window(std::max<std::size_t>(size, 1));
@@ -642,7 +642,12 @@ ReadOutcome StreamFile(int fd, std::uint64_t length, std::size_t windowBytes, CC
       return parser.Refused() ? ReadOutcome::kRefused : ReadOutcome::kStopped;
     };
     if (unread == 0 || shrunk) {  // the end of what is read
-      if (!fed(filled)) return notFed();
+      std::size_t last = filled;
+      if (wholeLinesOnly && !shrunk) {
+        const auto* lf = static_cast<const char*>(::memrchr(begin, '\n', filled));
+        last = lf ? static_cast<std::size_t>(lf + 1 - begin) : 0;
+      }
+      if (!fed(last)) return notFed();
       return shrunk ? ReadOutcome::kShrunk : ReadOutcome::kDone;
     }
     const auto* lastLf = static_cast<const char*>(::memrchr(begin, '\n', filled));
@@ -662,13 +667,17 @@ ReadOutcome StreamFile(int fd, std::uint64_t length, std::size_t windowBytes, CC
 
 // Reads the whole file for the general reader or for a UTF-16 file; the content is made UTF-8.
 // Returns kShrunk when the file ended before length bytes (content then holds what was read).
-ReadOutcome ReadWhole(int fd, std::uint64_t length, std::string& content) {
+ReadOutcome ReadWhole(int fd, std::uint64_t length, std::string& content, bool wholeLinesOnly) {
   content.resize(static_cast<std::size_t>(length));
   const std::int64_t n = ReadFully(fd, content.data(), content.size());
   if (n < 0) return ReadOutcome::kReadError;
   const bool shrunk = static_cast<std::uint64_t>(n) < length;
   content.resize(static_cast<std::size_t>(n));
   if (auto utf8 = TranscodeUtf16(content)) content = std::move(*utf8);
+  if (wholeLinesOnly && !shrunk) {
+    const std::size_t lf = content.rfind('\n');
+    content.resize(lf == std::string::npos ? 0 : lf + 1);
+  }
   return shrunk ? ReadOutcome::kShrunk : ReadOutcome::kDone;
 }
 
@@ -720,6 +729,8 @@ int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings,
     listener.OnLoadProgress(0);
     return 0;
   }
+  const bool cut = settings.byteLimit != 0 && settings.byteLimit < length;
+  if (cut) length = settings.byteLimit;
   const ParseOptions options = OptionsOf(settings, length);
   const std::function<void(std::uint64_t)> progress = [&](std::uint64_t consumed) {
     const std::uint64_t percent = consumed * 100 / (length + 1) + 1;
@@ -730,7 +741,7 @@ int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings,
   try {
     if (settings.import.NeedsGeneralReader() || IsUtf16File(fd)) {
       std::string content;
-      outcome = ReadWhole(fd, length, content);
+      outcome = ReadWhole(fd, length, content, cut);
       if (outcome != ReadOutcome::kReadError && stop.IsSet()) outcome = ReadOutcome::kStopped;
       if (outcome != ReadOutcome::kReadError && outcome != ReadOutcome::kStopped &&
           !ParseCsv(content, options, result, &stop.Flag(), progress)) {
@@ -738,7 +749,7 @@ int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings,
       }
     } else {
       CCsvParser parser(options, result, &stop.Flag(), progress);
-      outcome = StreamFile(fd, length, settings.readWindowBytes, parser, stop);
+      outcome = StreamFile(fd, length, settings.readWindowBytes, parser, stop, cut);
       if (outcome == ReadOutcome::kDone || outcome == ReadOutcome::kShrunk) parser.Finish();
     }
     if (outcome != ReadOutcome::kStopped && result.tooManyColumns) outcome = ReadOutcome::kRefused;
@@ -764,6 +775,7 @@ int LoadThreadProc(const CStopRequest& stop, const LoadSettings& settings,
   ::close(fd);
   if (outcome == ReadOutcome::kDone || outcome == ReadOutcome::kShrunk) {
     result.byteCount = length;
+    result.cut = cut;
     listener.OnDataLoaded(std::move(result));
   } else {
     result = LoadResult{};

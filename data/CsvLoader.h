@@ -33,6 +33,9 @@ struct LoadSettings {
   ImportSettings import;
   int progressIntervalMs = 500;  // least time between two progress notices
   std::size_t readWindowBytes = kDefaultReadWindow;
+  // When not 0: only the file's first bytes up to this many are read, to the end of the last
+  // whole line among them (a load cut short for memory).
+  std::uint64_t byteLimit = 0;
 };
 
 // The smallest and largest value of a column's data rows (the header line's row left out; a
@@ -72,6 +75,7 @@ struct LoadResult {
                                       // are not listed
   std::uint64_t lineCount = 0;        // lines read, header included
   bool hasHeader = false;             // the first line named the columns
+  bool cut = false;                   // only the first part of the file was read (byteLimit)
   std::uint64_t byteCount = 0;        // file length
   // The content was not read: its first line (after the skipped ones) has more than
   // kMaxColumns fields. Nothing else of the result is set.

@@ -1,7 +1,10 @@
 #include "ChildFrame.h"
 
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -11,6 +14,7 @@
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
+#include "ProgStatusBar.h"
 #include "Resource.h"
 #include "WorkspacePath.h"
 #include "WorkspaceWriter.h"
@@ -68,7 +72,12 @@ void CChildFrame::ActivatePage(const CGraphPage* page) {
 }
 
 void CChildFrame::UpdateFrameTitle() {
-  setWindowTitle(QString::fromStdU16String(FileNamePart(File())));
+  QString title = QString::fromStdU16String(FileNamePart(File()));
+  // A load cut short for memory says so wherever the document's title shows.
+  if (LoadWasCut() && ColumnCount() > 0) {
+    title += tr(" (first %1 lines)").arg(QLocale().toString(static_cast<qulonglong>(Column(0).size())));
+  }
+  setWindowTitle(title);
 }
 
 void CChildFrame::ReapplyData() { ApplyData(false); }
@@ -78,8 +87,36 @@ bool CChildFrame::LoadFile() {
   return StartLoad();
 }
 
+CChildFrameData::MemoryChoice CChildFrame::ChooseForMemory(const LoadMemoryEstimate& estimate) {
+  const QLocale locale;
+  const auto size = [&locale](std::uint64_t bytes) {
+    return locale.formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
+  };
+  const QString name = QString::fromStdU16String(FileNamePart(File()));
+  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(res::kAppTitle),
+                  tr("%1 needs about %2 of memory to load; %3 are available.")
+                      .arg(name, size(estimate.needed), size(estimate.available)),
+                  QMessageBox::NoButton, m_mainFrame);
+  box.setObjectName(QStringLiteral("MemoryQuestion"));
+  box.setInformativeText(tr("Load only its first %1 lines, about %2 of the file, or cancel?")
+                             .arg(locale.toString(static_cast<qulonglong>(estimate.fittingLines)),
+                                  size(estimate.fittingBytes)));
+  QPushButton* part = box.addButton(tr("Load First Lines"), QMessageBox::AcceptRole);
+  part->setObjectName(QStringLiteral("LoadPart"));
+  box.addButton(QMessageBox::Cancel)->setObjectName(QStringLiteral("Cancel"));
+  box.setDefaultButton(part);
+  box.exec();
+  if (box.clickedButton() != part) {
+    if (m_mainFrame)
+      m_mainFrame->ProgStatusBar()->SetMessageText(tr("%1 was not loaded: not enough memory").arg(name));
+    return MemoryChoice::kCancel;
+  }
+  return MemoryChoice::kLoadPart;
+}
+
 void CChildFrame::OnCmdDataLoaded() {
   ApplyData(true);
+
   if (m_frontOnLoad) {
     m_frontOnLoad = false;
     BringToFront();

@@ -74,6 +74,8 @@ class CChildFrame : public QWidget,
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  // Asks the user (a box named "MemoryQuestion") whether to load the file's first part only.
+  MemoryChoice ChooseForMemory(const LoadMemoryEstimate& estimate) override;
 
  private:
   void BringToFront();

@@ -26,6 +26,7 @@
 #include "CsvLoader.h"
 #include "DateTime.h"
 #include "Errors.h"
+#include "LoadMemory.h"
 #include "TextConv.h"
 #include "WorkerThread.h"
 
@@ -502,6 +503,116 @@ TEST(ChildFrameData, StoppingALoadEndsItsNoticesWithOneFinalZero) {
   EXPECT_TRUE(AllWorkersEnded());
   EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"P1", "P0"}));
   EXPECT_FALSE(doc.HasLoadThread());
+}
+
+}  // namespace
+}  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+// n data lines "k,k*2,k*3,k*4" under a header.
+std::string CountingFile(int n) {
+  std::string text = "a,b,c,d\n";
+  for (int k = 1; k <= n; ++k) {
+    text += std::to_string(k) + "," + std::to_string(2 * k) + "," + std::to_string(3 * k) + "," +
+            std::to_string(4 * k) + "\n";
+  }
+  return text;
+}
+
+// The estimate sees the file's columns and lines; with less memory than it needs, the part it
+// offers loads as whole lines only, and a load of that part is marked cut.
+TEST(LoadMemory, EstimatesTheFileAndOffersAPartThatLoadsWholeLines) {
+  const TempFile file(CountingFile(20000));
+  const LoadSettings settings = Settings(file.Path());
+  const auto plenty = EstimateLoadMemory(settings, std::uint64_t{1} << 40);
+  ASSERT_TRUE(plenty.has_value());
+  EXPECT_TRUE(plenty->Fits());
+  EXPECT_EQ(plenty->columns, 4u);
+  EXPECT_NEAR(double(plenty->lines), 20001, 20001 * 0.1);
+  EXPECT_GE(plenty->needed, plenty->lines * 4 * 8);
+  EXPECT_EQ(plenty->fittingBytes, plenty->fileBytes);
+
+  // Room for about a quarter of the values besides what the program needs anyway.
+  const double values = double(plenty->lines) * 4 * 8 * kValueOverhead;
+  const auto available = kLoadFixedBytes + std::uint64_t(values / 4 / kShareForPart);
+  const auto tight = EstimateLoadMemory(settings, available);
+  ASSERT_TRUE(tight.has_value());
+  EXPECT_FALSE(tight->Fits());
+  EXPECT_NEAR(double(tight->fittingLines), 5000, 500);
+  EXPECT_LT(tight->fittingBytes, tight->fileBytes);
+
+  for (const bool general : {false, true}) {
+    SCOPED_TRACE(general ? "general reader" : "plain reader");
+    LoadSettings part = settings;
+    part.import.missing = general ? MissingMode::kGap : MissingMode::kZero;
+    part.byteLimit = tight->fittingBytes;
+    const CStopRequest worker;
+    CRecorder recorder;
+    LoadThreadProc(worker, part, recorder);
+    const std::vector<std::string> events = recorder.Events();
+    ASSERT_EQ(events.size(), 3u) << "no failure is reported for a part";
+    const LoadResult& result = recorder.m_result;
+    EXPECT_TRUE(result.cut);
+    ASSERT_EQ(result.columns.size(), 4u);
+    const std::size_t rows = result.columns[0].size();
+    EXPECT_NEAR(double(rows), double(tight->fittingLines), 600);
+    // The last row read is a whole line: every column holds its own multiple of the row.
+    for (std::size_t c = 0; c < 4; ++c)
+      EXPECT_EQ(result.columns[c][rows - 1], double((c + 1) * (rows - 1))) << "column " << c;
+  }
+}
+
+// The document asks before a load that does not fit, and loads the part, or nothing, as told.
+class CAskingDocument : public CChildFrameData {
+ public:
+  MemoryChoice answer = MemoryChoice::kCancel;
+  int asked = 0;
+
+ protected:
+  MemoryChoice ChooseForMemory(const LoadMemoryEstimate& estimate) override {
+    ++asked;
+    EXPECT_FALSE(estimate.Fits());
+    return answer;
+  }
+};
+
+TEST(LoadMemory, DocumentLoadsWhatTheAnswerSays) {
+  const TempFile file(CountingFile(20000));
+  const auto room = kLoadFixedBytes + std::uint64_t(4 * 8 * kValueOverhead * 6000 / kShareForPart);
+  ::setenv("VEXAPLOT_MEMORY_AVAILABLE", std::to_string(room).c_str(), 1);
+  struct Unset {
+    ~Unset() { ::unsetenv("VEXAPLOT_MEMORY_AVAILABLE"); }
+  } unset;
+  for (const auto answer : {CChildFrameData::MemoryChoice::kCancel,
+                            CChildFrameData::MemoryChoice::kLoadPart,
+                            CChildFrameData::MemoryChoice::kLoadAll}) {
+    CAskingDocument doc;
+    CRecorder recorder;
+    doc.SetLoadListener(&recorder);
+    doc.SetFile(file.Path());
+    doc.answer = answer;
+    const bool started = doc.StartLoad();
+    EXPECT_EQ(doc.asked, 1);
+    if (answer == CChildFrameData::MemoryChoice::kCancel) {
+      EXPECT_FALSE(started);
+      EXPECT_TRUE(recorder.Events().empty());
+      continue;
+    }
+    ASSERT_TRUE(started);
+    while (doc.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    doc.AcceptLoad(std::move(recorder.m_result));
+    ASSERT_EQ(doc.ColumnCount(), 4u);
+    if (answer == CChildFrameData::MemoryChoice::kLoadPart) {
+      EXPECT_TRUE(doc.LoadWasCut());
+      EXPECT_LT(doc.Column(0).size(), 20001u);
+      EXPECT_GT(doc.Column(0).size(), 1000u);
+    } else {
+      EXPECT_FALSE(doc.LoadWasCut());
+      EXPECT_EQ(doc.Column(0).size(), 20001u);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -15,6 +17,7 @@
 
 #include "ChildFrame.h"
 #include "GraphPage.h"
+#include "LoadMemory.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
 #include "ProgStatusBar.h"
@@ -230,6 +233,59 @@ TEST_F(ChildFrameTest, ClosingTheMainWindowDuringLoadsEndsThem) {
   QApplication::processEvents();
   EXPECT_EQ(dataNotices, 0);
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+}  // namespace
+}  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+// A file that needs more memory than is available: the user is asked first; "Load First Lines"
+// loads its beginning and the title says so, Cancel loads nothing and leaves the other open
+// documents as they were.
+TEST_F(ChildFrameTest, FileTooLargeForTheMemoryAsksFirst) {
+  const QString other = WriteFile("other.csv", "x,y\n1,2\n3,4\n");
+  CChildFrame* kept = Frame()->OpenDataFile(other);
+  ASSERT_TRUE(WaitLoaded(kept));
+  const QString path = WriteFile("large.csv", NumericLines(200000));
+  // Room for about a tenth of its values besides the program's own memory.
+  const auto room = kLoadFixedBytes + std::uint64_t(3 * 8 * kValueOverhead * 20000 / kShareForPart);
+  qputenv("VEXAPLOT_MEMORY_AVAILABLE", QByteArray::number(qulonglong(room)));
+  struct Unset {
+    ~Unset() { qunsetenv("VEXAPLOT_MEMORY_AVAILABLE"); }
+  } unset;
+  for (const char* button : {"Cancel", "LoadPart"}) {
+    SCOPED_TRACE(button);
+    QString asked;
+    WhenShown(QStringLiteral("MemoryQuestion"), [&](QWidget& box) {
+      asked = static_cast<QMessageBox&>(box).text();
+      auto* target = box.findChild<QPushButton*>(QString::fromLatin1(button));
+      ASSERT_NE(target, nullptr);
+      QTest::mouseClick(target, Qt::LeftButton);
+    });
+    CChildFrame* document = Frame()->OpenDataFile(path);
+    ASSERT_TRUE(WaitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("large.csv needs about "))) << asked.toStdString();
+    if (std::string(button) == "Cancel") {
+      QTest::qWait(200);
+      EXPECT_EQ(document->ColumnCount(), 0u);
+      EXPECT_FALSE(document->IsLoading());
+      EXPECT_EQ(Frame()->ProgStatusBar()->MessageText(),
+                QStringLiteral("large.csv was not loaded: not enough memory"));
+    } else {
+      ASSERT_TRUE(WaitLoaded(document));
+      ASSERT_EQ(document->ColumnCount(), 3u);
+      const std::size_t rows = document->Column(0).size();
+      EXPECT_GT(rows, 15000u);
+      EXPECT_LT(rows, 25000u);
+      EXPECT_EQ(document->Column(0)[rows - 1], double(rows - 2)) << "a whole last line";
+      EXPECT_TRUE(document->windowTitle().startsWith(QStringLiteral("large.csv (first ")))
+          << document->windowTitle().toStdString();
+    }
+    ASSERT_EQ(kept->ColumnCount(), 2u);
+    EXPECT_EQ(kept->Column(1)[2], 4.0);
+  }
 }
 
 }  // namespace
