@@ -188,7 +188,7 @@ const std::array<ItemRow<CWorkspaceDocument>, 9> kDocumentRows{{
     {3041, MakeImportChoice<&ImportSettings::lineEnd, kLineEndModes>},
 }};
 
-const std::array<ItemRow<CGraphPage>, 2> kGraphRows{{
+const std::array<ItemRow<CGraphPage>, 3> kGraphRows{{
     {3003, [](int id, CGraphPage& page) { return MakeValue(id, page.Name()); }},
     // The type is put into its item once the group is in the grid.
     {3004,
@@ -197,6 +197,7 @@ const std::array<ItemRow<CGraphPage>, 2> kGraphRows{{
        for (const Choice& c : kGraphTypes) item->AddChoice(QString::fromLatin1(c.label), c.value);
        return item;
      }},
+    {3044, [](int id, CGraphPage& page) { return MakeValue(id, page.Graph()->FitYToVisible()); }},
 }};
 
 // One choice per axis but the first: its name, and its position in the axes from 0.
@@ -621,6 +622,9 @@ void CPropertiesWnd::ChangeGraph(int id) {
     case 3004:
       page.SetType(ReadInt(id));
       Reapply(page.Plot(0));
+      break;
+    case 3044:
+      page.Graph()->SetFitYToVisible(ReadBool(id));
       break;
     default:
       break;

@@ -191,7 +191,7 @@ std::uint32_t CWGraph::BackgroundColor() const {
 }
 
 QPixmap CWGraph::GetImage() {
-  TintAxes();                     // a hidden control is not redrawn before its image is taken
+  TintAxes();  // a hidden control is not redrawn before its image is taken
   m_canvas->setGeometry(rect());  // also before the first resize event of a hidden control
   const QSize size = m_canvas->size().isEmpty() ? QSize(640, 480) : m_canvas->size();
   return m_canvas->toPixmap(size.width(), size.height());
