@@ -554,6 +554,46 @@ TEST_F(PropertiesWndTest, PlotNamedAfterItsColumnFollowsANewDataColumn) {
   EXPECT_EQ(Shown(3010), "Level");
 }
 
+// A date-time axis shows its bounds as dates and takes them typed as dates or as day numbers;
+// other text is refused and the bound stays.
+TEST_F(PropertiesWndTest, DateAxisBoundsShowAndTakeDates) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  CWAxis& x = document->GraphPage(0)->Graph()->Axes().Item(1);
+  const double day = OleDateFromCivil(2026, 12, 16);
+  x.SetFormat(QStringLiteral("dd/mm/yy hh:nn:ss"));
+  x.SetRange(day + 10.0 / 24, day + 13.0 / 24);
+  Select(0, {"Graph-1", "Axes", "XAxis"});
+  const QString shown = Describe().join('\n');
+  EXPECT_TRUE(shown.contains("  Axis Min = 16 Dec 2026 10:00:00")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("  Axis Max = 16 Dec 2026 13:00:00")) << shown.toStdString();
+  struct Row {
+    int id;
+    const char* typed;
+    double min, max;
+  };
+  const Row rows[] = {
+      {3018, "16 Dec 2026 11:15", day + 11.25 / 24, day + 13.0 / 24},
+      {3019, "2026-12-16 12:30:30", day + 11.25 / 24, day + 12.5 / 24 + 30.0 / 86400},
+      {3018, "46372", 46372, day + 12.5 / 24 + 30.0 / 86400}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    Edit(row.id, QString::fromLatin1(row.typed));
+    EXPECT_NEAR(x.Min(), row.min, 1e-9);
+    EXPECT_NEAR(x.Max(), row.max, 1e-9);
+    EXPECT_FALSE(x.Auto());
+    EXPECT_FALSE(Bold(row.id));
+  }
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+  Edit(3019, "16 Foo 2026");
+  EXPECT_NEAR(x.Max(), day + 12.5 / 24 + 30.0 / 86400, 1e-9);
+  EXPECT_TRUE(Bold(3019));
+  const QStringList boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains("neither a date nor a number")) << boxes[0].toStdString();
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+}
+
 TEST_F(PropertiesWndTest, SeparatorThatIsNotOneByteIsReportedAndStaysBold) {
   CChildFrame* document = LoadedDocument(kCsv);
   Select(0, {});
