@@ -254,25 +254,38 @@ class CDateTicker : public QCPAxisTicker {
       chosenTicks = std::move(ticks);
       if (length <= 0) break;
       const std::vector<QString> labels = DateTickLabels(shown, step);
-      const auto extent = [&](const QString& label) {
-        if (!horizontal) return metrics.height() * static_cast<double>(label.count('\n') + 1);
-        double widest = 0;
-        for (const QString& line : label.split(QLatin1Char('\n'))) {
-          widest = std::max(widest, metrics.horizontalAdvance(line));
-        }
-        return widest;
-      };
-      const double perDay = length / range.size();
-      bool apart = true;
-      for (std::size_t i = 1; i < shown.size() && apart; ++i) {
-        const double room = (shown[i] - shown[i - 1]) * perDay;
-        apart = (extent(labels[i - 1]) + extent(labels[i])) / 2 + gap <= room;
-      }
-      if (apart) break;
+      if (LabelsApart(shown, labels, length / range.size(), metrics, gap, horizontal)) break;
     }
     m_ticks = std::move(chosenTicks);
     m_step = chosen;
     return chosen;
+  }
+  // True when labels at ticks (perDay pixels a day) keep gap pixels apart: on a horizontal
+  // axis line by line, the first lines of neighbours and the second lines (dates, years) of
+  // the labels that have one; on a vertical axis as whole labels of one or two lines.
+  static bool LabelsApart(const std::vector<double>& ticks, const std::vector<QString>& labels,
+                          double perDay, const QFontMetricsF& metrics, double gap,
+                          bool horizontal) {
+    for (const int row : {0, 1}) {
+      double previousAt = 0;
+      double previousSize = -1;
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        const QStringList lines = labels[i].split(QLatin1Char('\n'));
+        double size = metrics.height() * static_cast<double>(lines.size());
+        if (horizontal) {
+          if (lines.size() <= row) continue;
+          size = metrics.horizontalAdvance(lines[row]);
+        }
+        if (previousSize >= 0 &&
+            (previousSize + size) / 2 + gap > (ticks[i] - previousAt) * perDay) {
+          return false;
+        }
+        previousAt = ticks[i];
+        previousSize = size;
+      }
+      if (!horizontal) break;
+    }
+    return true;
   }
   // The length of the axis in pixels as the layout running now makes it; 0 when unknown.
   double AxisLength() const {

@@ -193,27 +193,32 @@ TEST(AxisFormat, DateLabelsDoNotOverlapOnANarrowGraph) {
       const QCPAxis* axis = graph.Axes().Item(k).Handle();
       const QFontMetricsF metrics(axis->tickLabelFont());
       const bool horizontal = k == 1;
-      std::vector<std::pair<double, double>> spans;  // where each label lies along the axis
+      // Where each label lies along the axis; on a horizontal axis each row of text (a label of
+      // the automatic date format has the date as a second line) on its own.
+      std::vector<std::vector<std::pair<double, double>>> rows(2);
       for (qsizetype i = 0; i < axis->tickVector().size(); ++i) {
         const double at = axis->tickVector()[i];
         if (!axis->range().contains(at)) continue;  // not drawn
-        // A label of two lines (the automatic date format) has them above each other.
         const QStringList lines = axis->tickVectorLabels()[i].split(QLatin1Char('\n'));
-        double size = metrics.height() * static_cast<double>(lines.size());
-        if (horizontal) {
-          size = 0;
-          for (const QString& line : lines) size = std::max(size, metrics.horizontalAdvance(line));
-        }
-        const double half = size / 2;
         const double pixel = axis->coordToPixel(at);
-        spans.emplace_back(std::min(pixel - half, pixel + half), pixel + half);
+        for (qsizetype r = 0; r < lines.size(); ++r) {
+          const double half = (horizontal ? metrics.horizontalAdvance(lines[r])
+                                          : metrics.height() * static_cast<double>(lines.size())) /
+                              2;
+          rows[horizontal ? static_cast<std::size_t>(r) : 0].emplace_back(
+              std::min(pixel - half, pixel + half), pixel + half);
+          if (!horizontal) break;
+        }
       }
-      std::sort(spans.begin(), spans.end());
+      std::vector<std::pair<double, double>>& spans = rows[0];
+      for (auto& row : rows) {
+        std::sort(row.begin(), row.end());
+        for (std::size_t i = 1; i < row.size(); ++i) {
+          EXPECT_LE(row[i - 1].second, row[i].first)
+              << "axis " << k << ", labels " << i - 1 << " and " << i << " overlap";
+        }
+      }
       EXPECT_FALSE(spans.empty()) << "axis " << k;
-      for (std::size_t i = 1; i < spans.size(); ++i) {
-        EXPECT_LE(spans[i - 1].second, spans[i].first)
-            << "axis " << k << ", labels " << i - 1 << " and " << i << " overlap";
-      }
       if (c.width >= 1000 && horizontal) {
         EXPECT_GE(spans.size(), 3u) << "a wide graph keeps its ticks";
       }
@@ -332,17 +337,17 @@ TEST(AxisFormat, AutomaticDateAxisWritesWhatTheSpanNeeds) {
       for (qsizetype i = 0; i < shown.size(); ++i) {
         const QStringList lines = shown[i].split(QLatin1Char('\n'));
         EXPECT_TRUE(style.match(lines[0]).hasMatch()) << shown[i].toStdString();
-        if (i > 0) {
-          const auto widest = [&](const QString& label) {
-            double w = 0;
-            for (const QString& line : label.split(QLatin1Char('\n'))) {
-              w = std::max(w, metrics.horizontalAdvance(line));
-            }
-            return w;
-          };
-          const std::size_t k = static_cast<std::size_t>(i);
-          EXPECT_LE((widest(shown[i - 1]) + widest(shown[i])) / 2, at[k] - at[k - 1])
-              << "labels " << i - 1 << " and " << i << " overlap";
+      }
+      // Neither the times nor the dates below them overlap.
+      for (const int row : {0, 1}) {
+        double previousEnd = -1e9;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+          const QStringList lines = shown[i].split(QLatin1Char('\n'));
+          if (lines.size() <= row) continue;
+          const double half = metrics.horizontalAdvance(lines[row]) / 2;
+          const double pixel = at[static_cast<std::size_t>(i)];
+          EXPECT_LE(previousEnd, pixel - half) << "row " << row << ", label " << i << " overlaps";
+          previousEnd = pixel + half;
         }
       }
       EXPECT_EQ(shown[0].contains(QLatin1Char('\n')), c.dateBelow) << shown[0].toStdString();
