@@ -107,8 +107,14 @@ void CGraphPage::UpdateCursorReadout(int a) {
     if (Watcher()) Watcher()(name, text);
   };
   if (cursor.Kind() == CWCursor::kVertical) {
-    const bool dateAxis = IsDateTimeFormat(AxisNamed(QStringLiteral("XAxis"), 1).Format());
-    place(Numbered("C", a - 1), XReadout(cursor.X(), dateAxis), m_legendRows + a);
+    const CWAxis& xAxis = AxisNamed(QStringLiteral("XAxis"), 1);
+    const bool dateAxis = IsDateTimeFormat(xAxis.Format());
+    // The automatic date format reads out as its ticks write dates, to the detail shown.
+    const QString readout =
+        IsAutoDateTimeFormat(xAxis.Format())
+            ? FormatAutoDate(cursor.X(), AutoDateDecimals(xAxis.Max() - xAxis.Min()))
+            : XReadout(cursor.X(), dateAxis);
+    place(Numbered("C", a - 1), readout, m_legendRows + a);
     for (std::size_t i = 1; i < m_xCursors.size(); ++i) {
       double d = cursors.Item(m_xCursors[i]).X() - cursors.Item(m_xCursors[0]).X();
       // On a date axis the difference is a span of time, read in days, hours and so on.

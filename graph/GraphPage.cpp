@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPaintDevice>
@@ -83,6 +84,9 @@ int CheckedModeCommand(int mouseMode) {
 }  // namespace
 
 CGraphPage::CGraphPage(QWidget* parent) : QWidget(parent), m_graph(new CWGraph(this)) {
+  // The graph's keys (keyPressEvent) reach the page from the graph, which takes the keyboard
+  // when clicked, and from the page itself, which takes it with Tab too.
+  setFocusPolicy(Qt::StrongFocus);
   connect(m_graph, &CWGraph::ViewChanged, this, [this] { OnViewChanged(); });
   connect(m_graph, &CWGraph::CursorMoved, this, [this](int cursor) { OnCursorMoved(cursor); });
   OnInitDialog();
@@ -470,6 +474,45 @@ void CGraphPage::contextMenuEvent(QContextMenuEvent* event) {
     }
     ShowContextMenu(at);
   });
+}
+
+void CGraphPage::keyPressEvent(QKeyEvent* event) {
+  constexpr double kPanStep = 0.1;
+  constexpr double kZoomStep = 0.8;
+  const Qt::KeyboardModifiers other =
+      event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  if (other != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Left:
+      m_graph->UserPan(-kPanStep, 0);
+      break;
+    case Qt::Key_Right:
+      m_graph->UserPan(kPanStep, 0);
+      break;
+    case Qt::Key_Up:
+      m_graph->UserPan(0, kPanStep);
+      break;
+    case Qt::Key_Down:
+      m_graph->UserPan(0, -kPanStep);
+      break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:  // "+" without Shift
+      m_graph->UserZoom(Qt::Horizontal, kZoomStep);
+      break;
+    case Qt::Key_Minus:
+      m_graph->UserZoom(Qt::Horizontal, 1 / kZoomStep);
+      break;
+    case Qt::Key_Home:
+      Guarded([this] { OnCommand(kZoomAll); });
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
 }
 
 void CGraphPage::OnViewChanged() {

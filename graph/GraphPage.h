@@ -231,6 +231,9 @@ class CGraphPage : public QWidget {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Arrows pan by a tenth of the span (Left and Right X, Up and Down every Y axis), + and -
+  // zoom X in and out around the middle, Home shows everything (Zoom All).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnInitDialog();

@@ -25,6 +25,7 @@
 #include "TreeDocument.h"
 #include "ViewTree.h"
 #include "WorkspacePath.h"
+#include "control/AxisFormat.h"
 #include "control/WAxis.h"
 #include "control/WLabel.h"
 #include "control/WPlot.h"
@@ -188,7 +189,7 @@ const std::array<ItemRow<CWorkspaceDocument>, 9> kDocumentRows{{
     {3041, MakeImportChoice<&ImportSettings::lineEnd, kLineEndModes>},
 }};
 
-const std::array<ItemRow<CGraphPage>, 2> kGraphRows{{
+const std::array<ItemRow<CGraphPage>, 3> kGraphRows{{
     {3003, [](int id, CGraphPage& page) { return MakeValue(id, page.Name()); }},
     // The type is put into its item once the group is in the grid.
     {3004,
@@ -197,6 +198,7 @@ const std::array<ItemRow<CGraphPage>, 2> kGraphRows{{
        for (const Choice& c : kGraphTypes) item->AddChoice(QString::fromLatin1(c.label), c.value);
        return item;
      }},
+    {3044, [](int id, CGraphPage& page) { return MakeValue(id, page.Graph()->FitYToVisible()); }},
 }};
 
 // One choice per axis but the first: its name, and its position in the axes from 0.
@@ -253,11 +255,17 @@ const std::array<ItemRow<_PlotData>, 3> kPlotXyRows{{
     {3043, [](int id, _PlotData& r) { return MakeValue(id, r.plot->ConnectGaps()); }},
 }};
 
+// A bound of an axis: a date on a date-time axis, else a number.
+CMFCPropertyGridProperty* MakeAxisBound(int id, const CWAxis& a, double value) {
+  if (!IsDateTimeFormat(a.Format())) return MakeValue(id, value);
+  return MakeValue(id, FormatAutoDate(value, AutoDateDecimals(a.Max() - a.Min())));
+}
+
 const std::array<ItemRow<CWAxis>, 7> kAxisRows{{
     {3016, [](int id, CWAxis& a) { return MakeValue(id, a.Format()); }},
     {3017, [](int id, CWAxis& a) { return MakeValue(id, a.Log()); }},
-    {3018, [](int id, CWAxis& a) { return MakeValue(id, a.Min()); }},
-    {3019, [](int id, CWAxis& a) { return MakeValue(id, a.Max()); }},
+    {3018, [](int id, CWAxis& a) { return MakeAxisBound(id, a, a.Min()); }},
+    {3019, [](int id, CWAxis& a) { return MakeAxisBound(id, a, a.Max()); }},
     {3020, [](int id, CWAxis& a) { return MakeValue(id, a.Auto()); }},
     {3021, [](int id, CWAxis& a) { return MakeValue(id, a.FirstSide().OnOppositeSide()); }},
     {3042, [](int id, CWAxis& a) { return MakeValue(id, a.Title()); }},
@@ -622,6 +630,9 @@ void CPropertiesWnd::ChangeGraph(int id) {
       page.SetType(ReadInt(id));
       Reapply(page.Plot(0));
       break;
+    case 3044:
+      page.Graph()->SetFitYToVisible(ReadBool(id));
+      break;
     default:
       break;
   }
@@ -717,11 +728,11 @@ void CPropertiesWnd::ChangeAxis(int id) {
       RefreshReadouts();
       break;
     case 3018:
-      axis.SetMin(ReadDouble(id));
+      axis.SetMin(ReadAxisBound(id));
       StopAutoScale(axis);
       break;
     case 3019:
-      axis.SetMax(ReadDouble(id));
+      axis.SetMax(ReadAxisBound(id));
       StopAutoScale(axis);
       break;
     case 3020:
@@ -871,6 +882,19 @@ double CPropertiesWnd::ReadDouble(int id) {
   }
   MarkApplied(item, item->GetValue());
   return value;
+}
+
+double CPropertiesWnd::ReadAxisBound(int id) {
+  CMFCPropertyGridProperty* item = Find(id);
+  if (item->GetValue().typeId() != QMetaType::QString) return ReadDouble(id);
+  const std::optional<double> value = ParseAxisDate(item->GetValue().toString());
+  if (!value) {
+    throw CInvalidArgument(QStringLiteral("\"%1\" is neither a date nor a number for %2")
+                               .arg(item->FormatProperty(), item->GetName())
+                               .toStdString());
+  }
+  MarkApplied(item, item->GetValue());
+  return *value;
 }
 
 // A choice's integer; a text that matches none of its labels is refused.

@@ -114,6 +114,8 @@ class CPropertiesWnd : public QDockWidget {
   std::int32_t ReadSigned(int id);
   bool ReadBool(int id);
   double ReadDouble(int id);
+  // An axis bound: a date typed on a date-time axis (or a number), else a number.
+  double ReadAxisBound(int id);
   std::int32_t ReadChoice(int id);
   std::int32_t ReadSeparator(int id);
   void MarkApplied(CMFCPropertyGridProperty* item, const QVariant& value);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "AxisFormat.h"
+
 namespace vexaplot {
 
 class CChildFrameData;
@@ -77,6 +79,6 @@ QString ColumnTitle(const CChildFrameData& doc, int column);
 void BindAllColumns(CGraphPage& page, CChildFrameData& doc, const ChosenColumns* chosen = nullptr);
 
 // The X axis format given to date-time X columns.
-inline constexpr char kDateTimeAxisFormat[] = "dd/mm/yy hh:nn:ss";
+inline constexpr const char* kDateTimeAxisFormat = kAutoDateTimeFormat;
 
 }  // namespace vexaplot

@@ -265,7 +265,7 @@ const std::array<AttributeAction<DocumentTarget>, 11> kDocumentAttributes{{
      &CheckUnitRows},
 }};
 
-const std::array<AttributeAction<CGraphPage>, 2> kGraphAttributes{{
+const std::array<AttributeAction<CGraphPage>, 3> kGraphAttributes{{
     {"Name",
      [](const CWorkspaceReader& r, CGraphPage& page, const char* v) {
        const QString name = ToQString(r.Decode(v));
@@ -276,6 +276,11 @@ const std::array<AttributeAction<CGraphPage>, 2> kGraphAttributes{{
     {"Type",
      [](const CWorkspaceReader&, CGraphPage& page, const char* v) { page.SetType(ReadLong(v)); },
      &CheckType},
+    {"FitYToVisible",
+     [](const CWorkspaceReader&, CGraphPage& page, const char* v) {
+       page.Graph()->SetFitYToVisible(*ReadSwitch(v));
+     },
+     &CheckSwitch},
 }};
 
 void SetRight(CWAxis& axis, bool right) {

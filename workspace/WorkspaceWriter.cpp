@@ -51,12 +51,6 @@ void Element(CWorkspaceOutput& file, int tabs, std::u16string_view tag,
   file.Write(close);
 }
 
-void Element(CWorkspaceOutput& file, int tabs, std::u16string_view tag,
-             std::initializer_list<Attribute> attributes, std::u16string_view close) {
-  Element(file, tabs, tag, std::span<const Attribute>(attributes.begin(), attributes.size()),
-          close);
-}
-
 // The import settings that differ from the default, each as an attribute after the date-time
 // format; a document read with the defaults gets none, and its element stays as it always was.
 void AddImportAttributes(const ImportSettings& import, std::vector<Attribute>& attributes) {
@@ -163,9 +157,10 @@ int WriteXml(CWorkspaceDocument& document, CWorkspaceOutput& file) {
 }
 
 int WriteXml(CGraphPage& page, CWorkspaceOutput& file) {
-  Element(file, 3, u"Graph", {{u"Name", Text(page.Name())}, {u"Type", Decimal(page.Type())}},
-          u">\n");
   CWGraph& graph = *page.Graph();
+  std::vector<Attribute> attributes{{u"Name", Text(page.Name())}, {u"Type", Decimal(page.Type())}};
+  if (!graph.FitYToVisible()) attributes.push_back({u"FitYToVisible", Flag(false)});
+  Element(file, 3, u"Graph", attributes, u">\n");
   Line(file, 4, u"<Axes>");
   for (int i = 1; i <= graph.Axes().Count(); ++i) WriteAxis(graph.Axes().Item(i), file);
   Line(file, 4, u"</Axes>");

@@ -3,12 +3,16 @@
 //   pan_full     one redraw while panning with 60 % of the X range in view, for all rows and
 //                for every tenth row (the same curve drawn from a tenth of the points)
 //   pan_zoomed   the same with 6 % of the X range in view
+//   fit_y        the lowest and highest value of the rows of an X range (what an automatic Y
+//                axis fits after an X zoom), with 60 % and 0.06 % of the rows in view, against
+//                a look at every row in view
 //   histogram    ApplyColumns of a 2048-bin histogram page, against summing the column
 // Prints "name milliseconds" lines (medians), then the ratios.
 #include <QApplication>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -132,6 +136,33 @@ int main(int argc, char** argv) {
     small.page.ApplyColumns(small.set);
     pan[1][0] = PanRedraw(small, 0.6);
     pan[1][1] = PanRedraw(small, 0.06);
+  }
+  {
+    Page big(column);
+    big.page.ApplyColumns(big.set);
+    const CWPlot& plot = *big.page.Plot(0).plot;
+    const double rows = static_cast<double>(column.size());
+    for (const double fraction : {0.6, 0.0006}) {
+      std::vector<double> fit, scan;
+      volatile double sink = 0;
+      for (int i = 0; i < 25; ++i) {
+        const double lo = rows * (0.1 + 0.01 * i), hi = lo + rows * fraction;
+        t0 = Clock::now();
+        sink = plot.ValuesBetween(lo, hi)->second;
+        fit.push_back(Ms(t0, Clock::now()));
+        t0 = Clock::now();
+        double top = -1e300;
+        const auto end = static_cast<std::size_t>(std::min(hi, rows - 1));
+        for (auto r = static_cast<std::size_t>(std::ceil(lo)); r <= end; ++r) {
+          top = std::max(top, column[r].y);
+        }
+        sink = top;
+        scan.push_back(Ms(t0, Clock::now()));
+      }
+      (void)sink;
+      std::printf("fit_y_%g%%_ms %.4f\nscan_rows_%g%%_ms %.4f\n", fraction * 100, Median(fit),
+                  fraction * 100, Median(scan));
+    }
   }
   std::printf("pan_full_all_ms %.2f\npan_full_tenth_ms %.2f\n", pan[0][0], pan[1][0]);
   std::printf("pan_zoomed_all_ms %.2f\npan_zoomed_tenth_ms %.2f\n", pan[0][1], pan[1][1]);

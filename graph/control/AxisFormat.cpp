@@ -2,6 +2,9 @@
 
 #include <qcustomplot.h>
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -80,6 +83,39 @@ QString DateLabel(const std::vector<CAxisFormat::Token>& tokens, double value) {
     }
   }
   return out;
+}
+
+constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QString DayAndMonth(const OleDateParts& p) {
+  return QString::number(p.day) + QLatin1Char(' ') +
+         QLatin1String(kMonthNames[static_cast<std::size_t>(p.month - 1)]);
+}
+
+QString FullDate(const OleDateParts& p) {
+  return DayAndMonth(p) + QLatin1Char(' ') + QString::number(p.year);
+}
+
+QString TimeOfDay(const OleDateParts& p, bool seconds, int decimals) {
+  QString text = Pad(p.hour, 2) + QLatin1Char(':') + Pad(p.minute, 2);
+  if (!seconds) return text;
+  text += QLatin1Char(':') + Pad(p.second, 2);
+  if (decimals > 0) text += QLatin1Char('.') + Pad(p.millisecond, 3).left(decimals);
+  return text;
+}
+
+// How the ticks of an automatic date axis are written, by their distance.
+enum class DateStyle { Years, Months, Days, Minutes, Seconds, Fractions };
+
+DateStyle StyleForStep(double step) {
+  const double ms = step * static_cast<double>(kMsPerDay);
+  if (step >= 365) return DateStyle::Years;  // DateTicks' years are 12 months of 30.44 days
+  if (step >= 28) return DateStyle::Months;
+  if (ms >= 86400000 - 0.5) return DateStyle::Days;
+  if (ms >= 60000 - 0.5) return DateStyle::Minutes;
+  if (ms >= 1000 - 0.5) return DateStyle::Seconds;
+  return DateStyle::Fractions;
 }
 
 struct FieldName {
@@ -161,6 +197,7 @@ class CDateTicker : public QCPAxisTicker {
 
  protected:
   double getTickStep(const QCPRange& range) override {
+    if (m_format.AutomaticDate()) return AutomaticTickStep(range);
     double step = 0;
     // At least one label on the axis, even where it takes more ticks than fit.
     for (int count = FittingTickCount(range); count <= std::max(tickCount(), 1); ++count) {
@@ -193,6 +230,81 @@ class CDateTicker : public QCPAxisTicker {
                                      : viewport.height() - margins.top() - margins.bottom();
     return std::clamp(static_cast<int>(length / label), 1, tickCount());
   }
+  // The most ticks whose labels, written for their step, stand apart by two characters at
+  // least (the widest of a label's lines side by side, its lines above each other), with at
+  // least one label on the axis.
+  double AutomaticTickStep(const QCPRange& range) {
+    const double length = AxisLength();
+    int most = tickCount();
+    if (length > 0) most = std::max(most, static_cast<int>(length / 60));
+    const QFontMetricsF metrics(m_axis ? m_axis->tickLabelFont() : QFont());
+    const bool horizontal = !m_axis || m_axis->orientation() == Qt::Horizontal;
+    const double gap = 2 * metrics.averageCharWidth();
+    double chosen = 0;
+    std::vector<double> chosenTicks;
+    for (int count = std::max(most, 1); count >= 1; --count) {
+      double step = 0;
+      std::vector<double> ticks = DateTicks(range.lower, range.upper, count, &step);
+      std::vector<double> shown;
+      for (const double t : ticks) {
+        if (range.contains(t)) shown.push_back(t);
+      }
+      if (shown.empty()) continue;
+      chosen = step;
+      chosenTicks = std::move(ticks);
+      if (length <= 0) break;
+      const std::vector<QString> labels = DateTickLabels(shown, step);
+      if (LabelsApart(shown, labels, length / range.size(), metrics, gap, horizontal)) break;
+    }
+    m_ticks = std::move(chosenTicks);
+    m_step = chosen;
+    return chosen;
+  }
+  // True when labels at ticks (perDay pixels a day) keep gap pixels apart: on a horizontal
+  // axis line by line, the first lines of neighbours and the second lines (dates, years) of
+  // the labels that have one; on a vertical axis as whole labels of one or two lines.
+  static bool LabelsApart(const std::vector<double>& ticks, const std::vector<QString>& labels,
+                          double perDay, const QFontMetricsF& metrics, double gap,
+                          bool horizontal) {
+    for (const int row : {0, 1}) {
+      double previousAt = 0;
+      double previousSize = -1;
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        const QStringList lines = labels[i].split(QLatin1Char('\n'));
+        double size = metrics.height() * static_cast<double>(lines.size());
+        if (horizontal) {
+          if (lines.size() <= row) continue;
+          size = metrics.horizontalAdvance(lines[row]);
+        }
+        if (previousSize >= 0 &&
+            (previousSize + size) / 2 + gap > (ticks[i] - previousAt) * perDay) {
+          return false;
+        }
+        previousAt = ticks[i];
+        previousSize = size;
+      }
+      if (!horizontal) break;
+    }
+    return true;
+  }
+  // The length of the axis in pixels as the layout running now makes it; 0 when unknown.
+  double AxisLength() const {
+    if (!m_axis || !m_axis->axisRect()) return 0;
+    const QRect viewport = m_axis->parentPlot()->viewport();
+    const QMargins margins = m_axis->axisRect()->margins();
+    return m_axis->orientation() == Qt::Horizontal
+               ? viewport.width() - margins.left() - margins.right()
+               : viewport.height() - margins.top() - margins.bottom();
+  }
+  QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale,
+                                     QChar formatChar, int precision) override {
+    if (!m_format.AutomaticDate()) {
+      return QCPAxisTicker::createLabelVector(ticks, locale, formatChar, precision);
+    }
+    const std::vector<QString> labels =
+        DateTickLabels(std::vector<double>(ticks.begin(), ticks.end()), m_step);
+    return QVector<QString>(labels.begin(), labels.end());
+  }
   int getSubTickCount(double) override { return 0; }
   QVector<double> createTickVector(double, const QCPRange&) override {
     return QVector<double>(m_ticks.begin(), m_ticks.end());
@@ -205,9 +317,110 @@ class CDateTicker : public QCPAxisTicker {
   CAxisFormat m_format;
   const QCPAxis* m_axis;
   std::vector<double> m_ticks;
+  double m_step = 0;
 };
 
 }  // namespace
+
+bool IsAutoDateTimeFormat(const QString& format) {
+  return format == QLatin1String(kAutoDateTimeFormat);
+}
+
+std::vector<QString> DateTickLabels(const std::vector<double>& ticks, double step) {
+  const DateStyle style = StyleForStep(step);
+  const double ms = step * static_cast<double>(kMsPerDay);
+  const int decimals = ms >= 100 - 0.5 ? 1 : ms >= 10 - 0.5 ? 2 : 3;
+  std::vector<QString> labels;
+  labels.reserve(ticks.size());
+  QString previous;
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    const OleDateParts p = SplitOleDate(ticks[i]);
+    QString line;
+    QString below;
+    switch (style) {
+      case DateStyle::Years:
+        line = QString::number(p.year);
+        break;
+      case DateStyle::Months:
+        line = QLatin1String(kMonthNames[static_cast<std::size_t>(p.month - 1)]);
+        below = QString::number(p.year);
+        break;
+      case DateStyle::Days:
+        line = DayAndMonth(p);
+        below = QString::number(p.year);
+        break;
+      case DateStyle::Minutes:
+      case DateStyle::Seconds:
+      case DateStyle::Fractions:
+        line =
+            TimeOfDay(p, style != DateStyle::Minutes, style == DateStyle::Fractions ? decimals : 0);
+        below = FullDate(p);
+        break;
+    }
+    if (!below.isEmpty() && (i == 0 || below != previous)) line += QLatin1Char('\n') + below;
+    previous = below;
+    labels.push_back(line);
+  }
+  return labels;
+}
+
+QString FormatAutoDate(double value, int decimals) {
+  const OleDateParts p = SplitOleDate(value);
+  return FullDate(p) + QLatin1Char(' ') + TimeOfDay(p, true, std::clamp(decimals, 0, 3));
+}
+
+int AutoDateDecimals(double span) {
+  const double seconds = std::fabs(span) * 86400;
+  if (!(seconds < 60)) return 0;  // also for a span that is not a number
+  return seconds >= 1 ? 1 : 3;
+}
+
+std::optional<double> ParseAxisDate(const QString& typed) {
+  const QString text = typed.trimmed();
+  bool number = false;
+  const double value = QLocale::c().toDouble(text, &number);
+  if (number) return value;
+  static const QString time =
+      QStringLiteral("(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?)?");
+  static const QRegularExpression named(
+      QStringLiteral("^(\\d{1,2})\\s+([A-Za-z]{3})[A-Za-z]*\\.?\\s+(-?\\d{1,4})") + time + "$");
+  static const QRegularExpression dashes(QStringLiteral("^(-?\\d{1,4})-(\\d{1,2})-(\\d{1,2})") +
+                                         time + "$");
+  static const QRegularExpression slashes(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{1,4})") +
+                                          time + "$");
+  int year = 0, month = 0, day = 0;
+  QRegularExpressionMatch m;
+  if ((m = named.match(text)).hasMatch()) {
+    day = m.captured(1).toInt();
+    year = m.captured(3).toInt();
+    for (std::size_t k = 0; k < kMonthNames.size(); ++k) {
+      if (m.captured(2).compare(QLatin1String(kMonthNames[k]), Qt::CaseInsensitive) == 0) {
+        month = static_cast<int>(k) + 1;
+      }
+    }
+  } else if ((m = dashes.match(text)).hasMatch()) {
+    year = m.captured(1).toInt();
+    month = m.captured(2).toInt();
+    day = m.captured(3).toInt();
+  } else if ((m = slashes.match(text)).hasMatch()) {
+    day = m.captured(1).toInt();
+    month = m.captured(2).toInt();
+    year = m.captured(3).toInt();
+  } else {
+    return std::nullopt;
+  }
+  if (month < 1 || month > 12 || day < 1) return std::nullopt;
+  const double midnight = OleDateFromCivil(year, month, day);
+  const OleDateParts check = SplitOleDate(midnight);
+  if (check.day != day || check.month != month) return std::nullopt;  // 31 Feb
+  const int hour = m.captured(4).toInt(), minute = m.captured(5).toInt();
+  const int second = m.captured(6).toInt();
+  const QString fraction = m.captured(7);
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  const double ms = (fraction.isEmpty() ? 0 : (QLatin1String("0.") + fraction).toDouble()) * 1000;
+  const double inDay = ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + ms;
+  return midnight + inDay / static_cast<double>(kMsPerDay);
+}
 
 bool IsDateTimeFormat(const QString& format) {
   CRegex dateFields("(hh|nn|ss|dd|mm|yy)");
@@ -218,6 +431,7 @@ CAxisFormat CAxisFormat::Parse(const QString& text) {
   CAxisFormat format;
   if (IsDateTimeFormat(text)) {
     format.m_kind = Kind::DateTime;
+    format.m_automaticDate = IsAutoDateTimeFormat(text);
     format.m_tokens = Tokenize(text);
     return format;
   }
@@ -256,6 +470,7 @@ CAxisFormat CAxisFormat::Parse(const QString& text) {
 }
 
 QString CAxisFormat::Label(double value, double step) const {
+  if (m_automaticDate) return FormatAutoDate(value);
   if (m_kind == Kind::DateTime) return DateLabel(m_tokens, value);
   if (!std::isfinite(value)) return QString::number(value);
   if (step > 0 && std::fabs(value) < std::fabs(step) * 1e-9) value = 0;  // no "-0.00"

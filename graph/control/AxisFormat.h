@@ -3,6 +3,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QCPAxis;
@@ -49,6 +50,8 @@ class CAxisFormat {
   static CAxisFormat Parse(const QString& text);
 
   Kind GetKind() const { return m_kind; }
+  // The automatic date-time format (kAutoDateTimeFormat).
+  bool AutomaticDate() const { return m_automaticDate; }
   bool AutoDecimals() const { return m_maxDecimals < 0; }
   int MinDecimals() const { return m_minDecimals; }
   int MaxDecimals() const { return m_maxDecimals; }
@@ -59,10 +62,40 @@ class CAxisFormat {
 
  private:
   Kind m_kind = Kind::Number;
+  bool m_automaticDate = false;
   int m_minDecimals = 0;
   int m_maxDecimals = -1;  // -1: automatic
   std::vector<Token> m_tokens;
 };
+
+// The date-time format that the first graph gives an X axis of dates. An axis with it writes
+// dates the way the span shown needs (DateTickLabels, FormatAutoDate) rather than field by
+// field; every other date-time format is written as it says.
+inline constexpr char kAutoDateTimeFormat[] = "dd/mm/yy hh:nn:ss";
+bool IsAutoDateTimeFormat(const QString& format);
+
+// The tick labels of an axis with the automatic date-time format, for ticks step days apart
+// (as DateTicks places them), in the order given:
+//   years          "2026"
+//   months         "Dec", the year below
+//   days, weeks    "16 Dec", the year below
+//   hours, minutes "10:30", the date below ("16 Dec 2026")
+//   seconds        "10:30:05", the date below
+//   below that     "10:30:05.25", as many decimals as the step needs, the date below
+// The second line is written under the first tick and under each tick where it differs from
+// the one of the tick before, so that each date or year stands once where it begins.
+std::vector<QString> DateTickLabels(const std::vector<double>& ticks, double step);
+// An OLE day number written in the same style on one line: "16 Dec 2026 10:30:05", with
+// decimals (0 to 3) of the second.
+QString FormatAutoDate(double value, int decimals = 0);
+// Decimals of the second that a value needs when span days are shown: none from a minute
+// on, one from a second, three below.
+int AutoDateDecimals(double span);
+// A value typed for a date axis: a date in the style of FormatAutoDate ("16 Dec 2026",
+// "16 Dec 2026 10:30", seconds and fractions optional), year first with dashes
+// ("2026-12-16 10:30:05.5", also with a T before the time) or day first with slashes
+// ("16/12/2026 10:30"), or a plain number (an OLE day number). Nothing for other text.
+std::optional<double> ParseAxisDate(const QString& text);
 
 // True when format makes an axis a date-time axis: it holds "hh", "nn", "ss", "dd", "mm" or
 // "yy", read case-sensitively on the low byte of each character. Tick labels and cursor

@@ -135,6 +135,23 @@ std::optional<QCPRange> CWAxis::DataRange() const {
   const QCP::SignDomain domain =
       !m_log ? QCP::sdBoth : (m_axis->range().upper < 0 ? QCP::sdNegative : QCP::sdPositive);
   std::optional<QCPRange> range;
+  if (!m_isX && m_graph.FitYToVisible() && !m_graph.Axes().Item(1).Auto()) {
+    const CWAxis& x = m_graph.Axes().Item(1);
+    // The values of the X range shown, read from the plots' coarser copies where they serve.
+    const int sign = domain == QCP::sdBoth ? 0 : domain == QCP::sdPositive ? 1 : -1;
+    for (const auto& plot : m_graph.Plots()) {
+      if (&plot->YAxis() != this) continue;
+      const auto values = plot->ValuesBetween(x.Min(), x.Max(), sign);
+      if (!values) continue;
+      const QCPRange r(values->first, values->second);
+      if (range) {
+        range->expand(r);
+      } else {
+        range = r;
+      }
+    }
+    return range;
+  }
   for (QCPAbstractPlottable* plottable : m_axis->plottables()) {
     if (!plottable->realVisibility()) continue;
     bool found = false;

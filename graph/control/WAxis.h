@@ -37,7 +37,9 @@ class CWAxisSide {
 // values at the edges stay clear of the axis line and the frame. Min and Max read the range as
 // drawn, margin included. A range set through Min, Max or SetRange stands until then; a zoom
 // or pan made with the mouse switches Auto off for the axes it moved, so that the view the
-// user chose survives the next data update.
+// user chose survives the next data update. While the graph fits Y to the visible data
+// (CWGraph::FitYToVisible) and the X axis is not automatic, an automatic Y axis fits the
+// values inside the X range shown rather than all of them.
 class CWAxis {
  public:
   static constexpr double kValueMargin = 0.03;

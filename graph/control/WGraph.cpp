@@ -80,8 +80,9 @@ class CPlotCanvas : public QCustomPlot {
     m_owner.EndGesture();
   }
   void wheelEvent(QWheelEvent* event) override {
+    event->accept();
     m_owner.BeginGesture();
-    QCustomPlot::wheelEvent(event);
+    m_owner.WheelZoom(event);
     m_owner.EndGesture();
   }
   bool event(QEvent* event) override {
@@ -261,6 +262,41 @@ void CWGraph::SetMouseMode(int mode) {
   }
   m_mouseMode = mode;
   ApplyMouseMode();
+}
+
+void CWGraph::SetFitYToVisible(bool on) {
+  if (on == m_fitYToVisible) return;
+  m_fitYToVisible = on;
+  for (const auto& axis : m_axes) {
+    if (!axis->IsXAxis() && axis->Auto()) axis->RescaleToData();
+  }
+}
+
+void CWGraph::UserZoom(Qt::Orientations axes, double factor, std::optional<QPointF> at) {
+  if (!(factor > 0) || !std::isfinite(factor)) return;
+  const QRect area = m_canvas->axisRect()->rect();
+  const QPointF center = at.value_or(QRectF(area).center());
+  BeginGesture();
+  ScaleAxes(axes, factor, center);
+  EndGesture();
+  RequestRedraw();
+}
+
+void CWGraph::UserPan(double dx, double dy) {
+  BeginGesture();
+  for (const auto& axis : m_axes) {
+    const double by = axis->IsXAxis() ? dx : dy;
+    if (by == 0) continue;
+    const QCPRange range = axis->Handle()->range();
+    if (axis->Log()) {
+      const double factor = std::pow(range.upper / range.lower, by);
+      axis->Handle()->setRange(range.lower * factor, range.upper * factor);
+    } else {
+      axis->Handle()->setRange(range.lower + range.size() * by, range.upper + range.size() * by);
+    }
+  }
+  EndGesture();
+  RequestRedraw();
 }
 
 void CWGraph::SetTopMargin(int pixels) {
@@ -555,7 +591,46 @@ void CWGraph::EndGesture() {
       axis->SetAuto(false);
     }
   }
-  if (changed) emit ViewChanged();
+  if (!changed) return;
+  // The user chose what X shows: the automatic Y axes show what is there.
+  if (before.front() != std::make_pair(XAxis().Min(), XAxis().Max())) FitYAxesToView();
+  emit ViewChanged();
+}
+
+bool CWGraph::WheelZoom(QWheelEvent* event) {
+  QCPAxisRect* rect = m_canvas->axisRect();
+  const QPointF at = event->position();
+  if (!rect->outerRect().contains(at.toPoint())) return false;
+  // Some systems turn the wheel with Shift held into a sideways one.
+  const QPoint angle = event->angleDelta();
+  const double steps = (angle.y() != 0 ? angle.y() : angle.x()) / 120.0;
+  if (steps == 0) return false;
+  const Qt::KeyboardModifiers keys = event->modifiers();
+  Qt::Orientations axes = Qt::Horizontal;
+  if (keys & Qt::ControlModifier) {
+    axes = Qt::Horizontal | Qt::Vertical;
+  } else if (keys & Qt::ShiftModifier) {
+    axes = Qt::Vertical;
+  }
+  ScaleAxes(axes, std::pow(rect->rangeZoomFactor(Qt::Horizontal), steps), at);
+  RequestRedraw();
+  return true;
+}
+
+void CWGraph::ScaleAxes(Qt::Orientations axes, double factor, QPointF at) {
+  for (const auto& axis : m_axes) {
+    const bool x = axis->IsXAxis();
+    if (!(axes & (x ? Qt::Horizontal : Qt::Vertical))) continue;
+    QCPAxis* handle = axis->Handle();
+    handle->scaleRange(factor, handle->pixelToCoord(x ? at.x() : at.y()));
+  }
+}
+
+void CWGraph::FitYAxesToView() {
+  if (!m_fitYToVisible) return;
+  for (const auto& axis : m_axes) {
+    if (!axis->IsXAxis() && axis->Auto()) axis->RescaleToData();
+  }
 }
 
 }  // namespace vexaplot

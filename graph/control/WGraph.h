@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "WAxis.h"
@@ -14,6 +15,7 @@
 class QCustomPlot;
 class QCPAxis;
 class QMouseEvent;
+class QWheelEvent;
 class QPainter;
 class QPicture;
 
@@ -27,11 +29,15 @@ class CPlotCanvas;
 // number or by name, Count, Add, Remove); every change redraws on the next event loop turn.
 //
 // Mouse modes: 2 drag cursors, 3 drag to pan, 6 zoom into a rectangle, 7 zoom X to a band,
-// 8 zoom Y to a band. In every mode the wheel zooms around the mouse (X only in mode 7, Y only
-// in mode 8). Dragging is done with the left button. ViewChanged follows every zoom or pan made
-// with the mouse, once, when the button is released (or the wheel turned). A right press, or
-// the Menu key while the graph has the keyboard, sends a context-menu event to the control's
-// parent.
+// 8 zoom Y to a band. In every mode the wheel over the plot area zooms X around the mouse,
+// with Shift every Y axis, with Ctrl both. Dragging is done with the left button. ViewChanged
+// follows every zoom or pan made with the mouse, once, when the button is released (or the
+// wheel turned), and every UserZoom and UserPan. A right press, or the Menu key while the
+// graph has the keyboard, sends a context-menu event to the control's parent.
+//
+// Fit Y to visible (on at first): after the user changed the X range, and whenever automatic
+// axes fit their data while X is not automatic, the automatic Y axes fit the values inside
+// the X range shown (see CWAxis).
 class CWGraph : public QWidget {
   Q_OBJECT
 
@@ -74,6 +80,7 @@ class CWGraph : public QWidget {
   QString LabelToolTipAt(const QPoint& point) const;
   // True while the drawing keeps its paint buffers (only while the control is shown).
   bool HoldsPaintBuffers() const;
+  bool FitYToVisible() const { return m_fitYToVisible; }
 
   void SetBackgroundColor(std::uint32_t color);
   // The background follows the palette again.
@@ -81,6 +88,18 @@ class CWGraph : public QWidget {
   // 2, 3, 6, 7 or 8; throws CInvalidArgument for other values.
   void SetMouseMode(int mode);
   void SetTopMargin(int pixels);
+  // Turning it on fits the automatic Y axes to the X range shown at once (unless X is
+  // automatic); turning it off fits them to all their data.
+  void SetFitYToVisible(bool on);
+
+  // Zooms as the user would: the X axis (Horizontal) and every Y axis (Vertical) shrink to
+  // factor of their span (grow above 1) around the pixel at (the middle of the plot area
+  // without one); a logarithmic axis in decades. The axes moved lose Auto and ViewChanged is
+  // sent.
+  void UserZoom(Qt::Orientations axes, double factor, std::optional<QPointF> at = std::nullopt);
+  // Pans as the user would by fractions of the spans shown: the X axis by dx (positive shows
+  // greater X), every Y axis by dy (positive shows greater values).
+  void UserPan(double dx, double dy);
 
   // For the control's own objects.
   QCustomPlot* Canvas() const;
@@ -125,6 +144,12 @@ class CWGraph : public QWidget {
   // axes it moved lose Auto and ViewChanged is sent.
   void BeginGesture();
   void EndGesture();
+  // The wheel's zoom: returns false when the event is not over the plot area.
+  bool WheelZoom(QWheelEvent* event);
+  // Scales the chosen axes by factor around the pixel at.
+  void ScaleAxes(Qt::Orientations axes, double factor, QPointF at);
+  // The automatic Y axes fit the X range shown, when the graph does that.
+  void FitYAxesToView();
 
   CPlotCanvas* m_canvas;
   CWCollection<CWAxis> m_axes;
@@ -139,6 +164,7 @@ class CWGraph : public QWidget {
   int m_labelsMade = 0;
   int m_topMargin = 0;
   bool m_backgroundSet = false;
+  bool m_fitYToVisible = true;
   std::uint32_t m_background = 0xFFFFFF;
   int m_dragCursor = 0;  // 1-based number of the cursor being dragged, 0 for none
   std::vector<std::pair<double, double>> m_gestureRanges;  // at the gesture's start; empty

@@ -795,6 +795,99 @@ void CWPlot::ShowColumnWindow(double lower, double upper) {
   m_sorted->setData(m_window);
 }
 
+namespace {
+
+// A coarser copy answers for the middle of a range at least this many of its runs wide.
+constexpr double kRunsPerRange = 64;
+
+void TakeValue(double v, int sign, std::pair<double, double>& extent) {
+  if ((sign > 0 && !(v > 0)) || (sign < 0 && !(v < 0))) return;
+  if (v < extent.first) extent.first = v;  // a NaN changes nothing
+  if (v > extent.second) extent.second = v;
+}
+
+// First row of ascending columns whose X is at least key (above: more than key).
+std::size_t ColumnRowFrom(const ColumnPoints& source, double key, bool above) {
+  const std::size_t n = source.size();
+  if (!source.xs) {
+    const double r = above ? std::floor(key - source.firstX) + 1 : std::ceil(key - source.firstX);
+    if (!(r > 0)) return 0;  // also for a NaN
+    return r >= static_cast<double>(n) ? n : static_cast<std::size_t>(r);
+  }
+  std::size_t lo = 0, hi = n;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const double x = source.xs[mid].y;
+    if (above ? x <= key : x < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+}  // namespace
+
+std::optional<std::pair<double, double>> CWPlot::ValuesBetween(double lower, double upper,
+                                                               int sign) const {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  std::pair<double, double> extent{inf, -inf};
+  if (upper < lower) std::swap(lower, upper);
+  if (m_inListOrder) {
+    for (const QCPCurveData& p : *m_ordered->data()) {
+      if (p.key >= lower && p.key <= upper) TakeValue(p.value, sign, extent);
+    }
+  } else if (upper >= lower) {  // false for a NaN
+    GatherValues(m_levels ? static_cast<int>(m_levels->steps.size()) - 1 : -1, lower, upper, sign,
+                 extent);
+  }
+  if (extent.first > extent.second) return std::nullopt;
+  return extent;
+}
+
+// Each point of a coarser copy is a point of the list, the lowest or the highest of the
+// points it stands for, and those lie within its reach in X (the widest run of the copy, and
+// the reach of the copy it was folded from on either side). So a point of the copy at least
+// that far inside [lower, upper] stands only for points inside, and every point of the middle
+// part is stood for by points of the copy in the middle part or near the ends; the finer data
+// near both ends give every point there. Together that is every point of the range, and
+// nothing outside it.
+void CWPlot::GatherValues(int level, double lower, double upper, int sign,
+                          std::pair<double, double>& extent) const {
+  std::vector<double> reach;
+  if (level >= 0) {
+    double r = 0;
+    for (int l = 0; l <= level; ++l) {
+      r = m_levels->steps[static_cast<std::size_t>(l)].widestRun + 2 * r;
+      reach.push_back(r);
+    }
+  }
+  for (int l = level; l >= 0; --l) {
+    const DetailLevels::Level& copy = m_levels->steps[static_cast<std::size_t>(l)];
+    const double run = reach[static_cast<std::size_t>(l)];
+    if (!(run * kRunsPerRange <= upper - lower)) continue;
+    const Container& points = *copy.points;
+    const auto end = points.findEnd(upper - run, false);
+    for (auto it = points.findBegin(lower + run, false); it < end; ++it) {
+      TakeValue(it->value, sign, extent);
+    }
+    GatherValues(l - 1, lower, lower + run, sign, extent);
+    GatherValues(l - 1, upper - run, upper, sign, extent);
+    return;
+  }
+  if (m_source) {
+    const ColumnPoints& source = *m_source;
+    const std::size_t end = ColumnRowFrom(source, upper, true);
+    for (std::size_t i = ColumnRowFrom(source, lower, false); i < end; ++i) {
+      TakeValue(source.ys[i].y, sign, extent);
+    }
+    return;
+  }
+  const auto end = m_all->findEnd(upper, false);
+  for (auto it = m_all->findBegin(lower, false); it < end; ++it) TakeValue(it->value, sign, extent);
+}
+
 void CWPlot::ChooseDetail(double pixels) {
   if (m_inListOrder || !m_levels || !(pixels > 0)) return;
   const QCPRange range = m_xAxis->Handle()->range();

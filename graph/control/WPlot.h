@@ -97,6 +97,15 @@ class CWPlot {
   double LastX() const;
   // True when the points are drawn one by one in their order (X not ascending).
   bool DrawsInListOrder() const { return m_inListOrder; }
+  // The lowest and the highest value of the points whose X lies in [lower, upper]; values
+  // that are not numbers are left out, and so are those of the wrong sign for sign > 0
+  // (only positive values) or sign < 0 (only negative ones). Nothing without such a value.
+  // A long ascending list is answered from its coarser copies, each fine enough for the
+  // middle of the range, and from finer ones near its ends: the cost does not grow with the
+  // number of points in the range. (With a sign, a run whose lowest value has the wrong sign
+  // gives its highest one only.)
+  std::optional<std::pair<double, double>> ValuesBetween(double lower, double upper,
+                                                         int sign = 0) const;
 
   void SetName(const QString& name) { m_name = name; }
   // 1 or 8; throws CInvalidArgument for other values.
@@ -160,6 +169,9 @@ class CWPlot {
   // Makes the drawn points those of the columns around the X range (all of them for a short
   // list), unless the points drawn already cover it.
   void ShowColumnWindow(double lower, double upper);
+  // ValuesBetween from coarser copy level down (-1: from the points themselves).
+  void GatherValues(int level, double lower, double upper, int sign,
+                    std::pair<double, double>& extent) const;
 
   using Container = QCPDataContainer<QCPGraphData>;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QPainter>
 #include <QPicture>
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "Colorref.h"
@@ -859,6 +861,189 @@ TEST_F(ControlTest, NewYAxesPanAtOnce) {
   QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, to);
   EXPECT_NEAR(graph.Axes().Item(2).Min(), 25, 1.0);
   EXPECT_NEAR(second.Min(), 25, 1.0);
+}
+
+}  // namespace
+}  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+void Wheel(QWidget* canvas, QPointF at, int delta, Qt::KeyboardModifiers keys) {
+  QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, keys,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &wheel);
+}
+
+struct WheelCase {
+  const char* name;
+  int mode;
+  Qt::KeyboardModifiers keys;
+  bool x, y;  // which axes zoom
+};
+
+// The wheel zooms X, with Shift every Y axis, with Ctrl both, whatever a drag does; the value
+// under the mouse stays under it.
+TEST_F(ControlTest, WheelZoomsTheAxesItsKeysChoose) {
+  const WheelCase cases[] = {
+      {"plain, cursor mode", CWGraph::kCursorMove, Qt::NoModifier, true, false},
+      {"plain, pan mode", CWGraph::kPan, Qt::NoModifier, true, false},
+      {"plain, zoom Y mode", CWGraph::kZoomY, Qt::NoModifier, true, false},
+      {"Shift, zoom X mode", CWGraph::kZoomX, Qt::ShiftModifier, false, true},
+      {"Shift, zoom XY mode", CWGraph::kZoomXY, Qt::ShiftModifier, false, true},
+      {"Ctrl, zoom X mode", CWGraph::kZoomX, Qt::ControlModifier, true, true},
+      {"Ctrl, cursor mode", CWGraph::kCursorMove, Qt::ControlModifier, true, true},
+  };
+  CWAxis& second = graph.Axes().Add();
+  for (const WheelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    graph.SetMouseMode(c.mode);
+    for (int i : {1, 2, 3}) {
+      graph.Axes().Item(i).SetAuto(true);
+      graph.Axes().Item(i).SetRange(0, 100);
+    }
+    second.SetRange(200, 400);
+    graph.GetImage();
+    QSignalSpy viewChanged(&graph, &CWGraph::ViewChanged);
+    const QRect area = PlotArea();
+    const QPointF at(area.left() + area.width() * 0.2, area.top() + area.height() * 0.25);
+    Wheel(Canvas(), at, 120, c.keys);
+    const CWAxis& x = graph.Axes().Item(1);
+    const CWAxis& y = graph.Axes().Item(2);
+    EXPECT_EQ(x.Max() - x.Min() < 100, c.x);
+    EXPECT_EQ(y.Max() - y.Min() < 100, c.y);
+    EXPECT_EQ(second.Max() - second.Min() < 200, c.y) << "every Y axis";
+    if (c.x) {
+      EXPECT_NEAR(x.Min() + (x.Max() - x.Min()) * 0.2, 20, 0.5);
+    }
+    if (c.y) {
+      EXPECT_NEAR(y.Min() + (y.Max() - y.Min()) * 0.75, 75, 0.5);
+      EXPECT_NEAR(second.Min() + (second.Max() - second.Min()) * 0.75, 350, 1.0);
+    }
+    EXPECT_EQ(x.Auto(), !c.x);
+    EXPECT_EQ(viewChanged.count(), 1);
+    // Turned back, the wheel zooms out again.
+    Wheel(Canvas(), at, -120, c.keys);
+    EXPECT_NEAR(x.Max() - x.Min(), 100, 1e-6);
+    EXPECT_NEAR(y.Max() - y.Min(), 100, 1e-6);
+  }
+}
+
+// Zooming into X keeps the values in view: the automatic Y axes fit what the X range shows,
+// the ones the user fixed stay, and without the setting nothing follows.
+TEST_F(ControlTest, AutomaticYFitsTheVisibleXAfterAnXZoom) {
+  std::vector<XYELMEM> points;
+  for (int i = 0; i <= 1000; ++i) points.push_back({double(i), i < 500 ? 0.001 * i : 100.0 + i});
+  CWAxis& fixed = graph.Axes().Add();
+  graph.Plots().Item(1).SetPoints(points);
+  CWPlot& other = graph.Plots().Add();
+  other.SetYAxis(fixed);
+  other.SetPoints(points);
+  fixed.SetAuto(false);
+  fixed.SetRange(-5, 5);
+  graph.GetImage();
+  const QRect area = PlotArea();
+  const CWAxis& y = graph.Axes().Item(2);
+  const double m = CWAxis::kValueMargin;
+  // The wheel zooms X into the first tenth, around the left edge of the plot area.
+  const QPointF left(area.left() + 1, area.center().y());
+  for (int turn = 0; turn < 15; ++turn) Wheel(Canvas(), left, 120, Qt::NoModifier);
+  const CWAxis& x = graph.Axes().Item(1);
+  ASSERT_LT(x.Max(), 100);
+  const double bottom = 0.001 * std::ceil(x.Min()), top = 0.001 * std::floor(x.Max());
+  EXPECT_NEAR(y.Min(), bottom - (top - bottom) * m, 1e-9);
+  EXPECT_NEAR(y.Max(), top + (top - bottom) * m, 1e-9);
+  EXPECT_TRUE(y.Auto());
+  EXPECT_EQ(fixed.Min(), -5) << "an axis the user fixed stays";
+  EXPECT_EQ(fixed.Max(), 5);
+
+  // A band zoomed in X only does the same.
+  graph.Axes().Item(1).SetAuto(true);
+  graph.SetMouseMode(CWGraph::kZoomX);
+  graph.GetImage();
+  const QPoint a(area.left() + area.width() * 3 / 4, area.center().y());
+  const QPoint b(area.right() - 1, area.center().y() + 10);
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, a);
+  QTest::mouseMove(Canvas(), b);
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, b);
+  ASSERT_GT(x.Min(), 500);
+  const double lo = 100 + std::ceil(x.Min()), hi = 100 + std::floor(x.Max());
+  EXPECT_NEAR(y.Min(), lo - (hi - lo) * m, 1e-6);
+  EXPECT_NEAR(y.Max(), hi + (hi - lo) * m, 1e-6);
+
+  // Without the setting the automatic axis keeps all its values in view.
+  graph.SetFitYToVisible(false);
+  EXPECT_NEAR(y.Min(), -1100 * m, 1e-6);
+  EXPECT_NEAR(y.Max(), 1100 * (1 + m), 1e-6);
+  graph.SetFitYToVisible(true);
+  EXPECT_NEAR(y.Max(), hi + (hi - lo) * m, 1e-6) << "turned on, it fits at once";
+}
+
+// The values of an X range come from the coarser copies of a long list, exactly: the same as
+// a look at every point, for ranges of every width and on every boundary, for a copy and for
+// points drawn from columns, lone spikes and gaps included.
+TEST(LongLists, ValuesOfAnXRangeAreThoseOfEveryPoint) {
+  const std::size_t n = 2000003;
+  auto columns = std::make_shared<ColumnSet>(1);
+  std::vector<XYELMEM> copy;
+  unsigned seed = 5;
+  for (std::size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    double y = std::sin(double(i) * 1e-5) + ((seed >> 8) % 1000) / 1000.0;
+    if (i % 104729 == 17) y = 40.0 + double(i % 7);  // lone spikes
+    if (i % 99991 == 5) y = -30.0 - double(i % 5);
+    if (i % 50021 == 0) y = std::nan("");  // gaps
+    (*columns)[0].push_back({0, y});
+    copy.push_back({double(i), y});
+  }
+  ColumnPoints source;
+  source.owner = columns;
+  source.ys = std::span<const XYELMEM>((*columns)[0]);
+  CWGraph copied, direct;
+  copied.Plots().Item(1).SetPoints(copy);
+  direct.Plots().Item(1).TakePoints(*CWPlot::PrepareColumnPoints(source, 2));
+  ASSERT_TRUE(copied.Plots().Item(1).Levels());
+  ASSERT_TRUE(direct.Plots().Item(1).Levels());
+  const auto every = [&](double lo, double hi, int sign) {
+    std::optional<std::pair<double, double>> r;
+    const auto from = static_cast<std::size_t>(std::max(0.0, std::ceil(lo)));
+    for (std::size_t i = from; i < n && double(i) <= hi; ++i) {
+      const double v = copy[i].y;
+      if (v != v || (sign > 0 && !(v > 0))) continue;
+      if (!r) r.emplace(v, v);
+      r->first = std::min(r->first, v);
+      r->second = std::max(r->second, v);
+    }
+    return r;
+  };
+  std::vector<std::pair<double, double>> ranges{
+      {0, double(n)},         {-100, 3e6},        {17, 17},
+      {104729 + 17, 2e6},     {104729 + 18, 2e6}, {0, 104729 + 16.5},
+      {99991 + 5, 99991 + 5}, {5.5, 1500000.25},  {1000, 1063},
+      {123456, 654321},       {50021, 50021},     {3e6, 4e6}};
+  for (int k = 0; k < 40; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const double a = double(seed % n);
+    seed = seed * 1103515245u + 12345u;
+    const double span = std::pow(10.0, (seed >> 8) % 700 / 100.0);
+    ranges.push_back({a, a + span});
+  }
+  for (const auto& [lo, hi] : ranges) {
+    SCOPED_TRACE(testing::Message() << lo << " .. " << hi);
+    for (const int sign : {0, 1}) {
+      const auto expected = every(lo, hi, sign);
+      for (const CWGraph* g : {&copied, &direct}) {
+        const auto got = g == &copied ? copied.Plots().Item(1).ValuesBetween(lo, hi, sign)
+                                      : direct.Plots().Item(1).ValuesBetween(lo, hi, sign);
+        ASSERT_EQ(got.has_value(), expected.has_value());
+        if (!got) continue;
+        if (sign == 0) {
+          EXPECT_EQ(got->first, expected->first);
+        }
+        EXPECT_EQ(got->second, expected->second);
+      }
+    }
+  }
 }
 
 }  // namespace

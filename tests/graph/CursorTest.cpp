@@ -186,6 +186,13 @@ TEST_F(CursorTest, ReadoutTextsAndLines) {
         {"C2", "01/06/2018 00:00:00", 4},
         {"DCX0", "DX=1 min 30 s", 5},
         {"DCX1", "DX=-12 h 0 min 0 s", 6}}},
+      {"the automatic date format reads out as its ticks write dates",
+       "dd/mm/yy hh:nn:ss",
+       false,
+       {{X, noon}, {X, noon + 90.0 / 86400}},
+       {{"C0", "1 Jun 2018 12:00:00", 2},
+        {"C1", "1 Jun 2018 12:01:30", 3},
+        {"DCX0", "DX=1 min 30 s", 4}}},
   };
   for (const ReadoutCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -298,6 +299,79 @@ TEST(HiddenPage, MarkersUseThePageWidth) {
   page.Graph()->Axes().Item(1).SetRange(0, 60);  // over 1000 pixels: about 16 per point
   page.UpdatePointMarkers();
   EXPECT_EQ(p.plot->MarkerStyle(), 2);
+}
+
+}  // namespace
+}  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers keys;
+  double xMin, xMax, yMin, yMax;  // the ranges after the key, from X 100 .. 200, Y 0 .. 10
+};
+
+// The graph's keys, pressed on the page as the user does after clicking the graph.
+TEST_F(ZoomTest, KeysPanAndZoomTheGraph) {
+  const KeyCase cases[] = {
+      {"Right shows greater X", Qt::Key_Right, Qt::NoModifier, 110, 210, 0, 10},
+      {"Left shows smaller X", Qt::Key_Left, Qt::NoModifier, 90, 190, 0, 10},
+      {"Up shows greater Y", Qt::Key_Up, Qt::NoModifier, 100, 200, 1, 11},
+      {"Down shows smaller Y", Qt::Key_Down, Qt::NoModifier, 100, 200, -1, 9},
+      {"+ zooms X in", Qt::Key_Plus, Qt::NoModifier, 110, 190, 0, 10},
+      {"+ of the keypad", Qt::Key_Plus, Qt::KeypadModifier, 110, 190, 0, 10},
+      {"= is + without Shift", Qt::Key_Equal, Qt::NoModifier, 110, 190, 0, 10},
+      {"- zooms X out", Qt::Key_Minus, Qt::NoModifier, 87.5, 212.5, 0, 10},
+      {"- of the keypad", Qt::Key_Minus, Qt::KeypadModifier, 87.5, 212.5, 0, 10},
+  };
+  page.Graph()->SetFitYToVisible(false);
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    X().SetRange(100, 200);
+    Y().SetAuto(false);
+    Y().SetRange(0, 10);
+    QSignalSpy viewChanged(page.Graph(), &CWGraph::ViewChanged);
+    QTest::keyClick(&page, c.key, c.keys);
+    EXPECT_NEAR(X().Min(), c.xMin, 1e-9);
+    EXPECT_NEAR(X().Max(), c.xMax, 1e-9);
+    EXPECT_NEAR(Y().Min(), c.yMin, 1e-9);
+    EXPECT_NEAR(Y().Max(), c.yMax, 1e-9);
+    EXPECT_EQ(viewChanged.count(), 1);
+  }
+  // Home shows everything again.
+  QTest::keyClick(&page, Qt::Key_Home);
+  EXPECT_TRUE(X().Auto());
+  EXPECT_TRUE(Y().Auto());
+  EXPECT_EQ(X().Min(), 0);
+  EXPECT_EQ(X().Max(), 999);
+}
+
+// A click on the graph gives the graph the keys, and panning X keeps the values in view.
+TEST_F(ZoomTest, KeysReachThePageAfterAClickOnTheGraph) {
+  QWidget window;
+  page.setParent(&window);
+  window.resize(700, 450);
+  page.resize(700, 450);
+  page.show();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget* canvas = page.Graph()->findChild<QCustomPlot*>();
+  int l = 0, t = 0, w = 0, h = 0;
+  page.Graph()->GetPlotArea(l, t, w, h);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(l + w / 2, t + h / 2));
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_TRUE(focus == &page || page.isAncestorOf(focus));
+  X().SetAuto(false);
+  X().SetRange(0, 60);  // sin(0.05 i) + 2 rises from 2 to 3 over rows 0 .. 31
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_NEAR(X().Min(), 6, 1e-9);
+  EXPECT_TRUE(Y().Auto());
+  EXPECT_GT(Y().Min(), 1.0) << "Y fits the rows shown, whose lowest value is above 1";
+  page.setParent(nullptr);
 }
 
 }  // namespace

@@ -217,7 +217,8 @@ TEST_F(PropertiesWndTest, EachNodeShowsItsSetWithLabelsValuesAndChoices) {
         "  Decimal Comma = False", "  Missing = zero [zero|gap]", "  Line End = LF [LF|CR or LF]"}},
       {{"Graph-1"},
        CPropertiesWnd::kShowGraph,
-       {"Graph", "  Name = Graph-1", "  Type = XY Plot [XY Plot|Histogram]"}},
+       {"Graph", "  Name = Graph-1", "  Type = XY Plot [XY Plot|Histogram]",
+        "  Fit Y to Visible = True"}},
       {{"Graph-1", "Plots"}, CPropertiesWnd::kShowPlots, {"Plots", "  Num = 1 (read-only)"}},
       {{"Graph-1", "Axes"}, CPropertiesWnd::kShowAxes, {"Axes", "  Num = 3 (read-only)"}},
       {{"Graph-1", "Plots", "Plot-1"},
@@ -346,6 +347,11 @@ TEST_F(PropertiesWndTest, EachChangeIsAppliedAndMarkedApplied) {
                 document->TabStrip()->TabText(page);
        },
        "Temps|Temps|Temps"},
+      {{"Temps"},
+       3044,
+       "False",
+       [&] { return QString::number(page->Graph()->FitYToVisible()); },
+       "0"},
       {plotPath, 3012, "b",
        [&] { return QStringLiteral("%1 %2").arg(record.Data).arg(plot.PointCount()); }, "1 5"},
       {plotPath, 3035, "c",
@@ -546,6 +552,46 @@ TEST_F(PropertiesWndTest, PlotNamedAfterItsColumnFollowsANewDataColumn) {
   EXPECT_EQ(page.Plot(1).Data, 1);
   EXPECT_EQ(DrawnLegend(page), (QStringList{"r", "Level", "r"}));
   EXPECT_EQ(Shown(3010), "Level");
+}
+
+// A date-time axis shows its bounds as dates and takes them typed as dates or as day numbers;
+// other text is refused and the bound stays.
+TEST_F(PropertiesWndTest, DateAxisBoundsShowAndTakeDates) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  CWAxis& x = document->GraphPage(0)->Graph()->Axes().Item(1);
+  const double day = OleDateFromCivil(2026, 12, 16);
+  x.SetFormat(QStringLiteral("dd/mm/yy hh:nn:ss"));
+  x.SetRange(day + 10.0 / 24, day + 13.0 / 24);
+  Select(0, {"Graph-1", "Axes", "XAxis"});
+  const QString shown = Describe().join('\n');
+  EXPECT_TRUE(shown.contains("  Axis Min = 16 Dec 2026 10:00:00")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("  Axis Max = 16 Dec 2026 13:00:00")) << shown.toStdString();
+  struct Row {
+    int id;
+    const char* typed;
+    double min, max;
+  };
+  const Row rows[] = {
+      {3018, "16 Dec 2026 11:15", day + 11.25 / 24, day + 13.0 / 24},
+      {3019, "2026-12-16 12:30:30", day + 11.25 / 24, day + 12.5 / 24 + 30.0 / 86400},
+      {3018, "46372", 46372, day + 12.5 / 24 + 30.0 / 86400}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    Edit(row.id, QString::fromLatin1(row.typed));
+    EXPECT_NEAR(x.Min(), row.min, 1e-9);
+    EXPECT_NEAR(x.Max(), row.max, 1e-9);
+    EXPECT_FALSE(x.Auto());
+    EXPECT_FALSE(Bold(row.id));
+  }
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+  Edit(3019, "16 Foo 2026");
+  EXPECT_NEAR(x.Max(), day + 12.5 / 24 + 30.0 / 86400, 1e-9);
+  EXPECT_TRUE(Bold(3019));
+  const QStringList boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains("neither a date nor a number")) << boxes[0].toStdString();
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
 }
 
 TEST_F(PropertiesWndTest, SeparatorThatIsNotOneByteIsReportedAndStaysBold) {

@@ -86,7 +86,11 @@ from datetime import datetime
 c0, before, during, after, c2, dcx = sys.argv[1:]
 print(f"cursors: C0 {c0!r}, C1 {before!r} -> {during!r} (dragging) -> {after!r}, "
       f"C2 {c2!r}, DCX0 {dcx!r}")
-stamp = lambda text: datetime.strptime(text, "%d/%m/%Y %H:%M:%S")
+# The date axis of the first graph reads out "2 Mar 2024 07:11:54" (English month names).
+months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
+def stamp(text):
+    day, month, rest = text.split(" ", 2)
+    return datetime.strptime(f"{day}/{months.index(month) + 1}/{rest}", "%d/%m/%Y %H:%M:%S")
 t0, t1, tb, td = stamp(c0), stamp(after), stamp(before), stamp(during)
 assert tb < td < t1, "the readout follows the cursor while it is dragged"
 assert re.fullmatch(r"Y=-?[0-9.]+(e[-+][0-9]+)? ", c2), c2

@@ -263,6 +263,44 @@ TEST_F(WorkspaceReader, AxisTitleAndConnectGapsRoundTrip) {
   }
 }
 
+// Fit Y to visible is on for every graph until turned off; only a graph that has it off says
+// so in the file, and stored graphs read as before.
+TEST_F(WorkspaceReader, FitYToVisibleIsWrittenOnlyWhenOff) {
+  CTestFrame source;
+  CChildFrameData& data = source.AddDocument().DocumentData();
+  data.SetFile(Folder() + u"/a.csv");
+  source.Doc(0).AddGraphPage();
+  ASSERT_TRUE(source.Page(0, 0).Graph()->FitYToVisible());
+  source.Page(0, 1).Graph()->SetFitYToVisible(false);
+
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  EXPECT_NE(bytes.find("<Graph Name=\"Graph-1\" Type=\"0\">\n"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("<Graph Name=\"Graph-2\" Type=\"0\" FitYToVisible=\"0\">\n"),
+            std::string::npos)
+      << bytes;
+  ASSERT_EQ(Load(bytes).error, 0);
+  EXPECT_TRUE(frame.Page(0, 0).Graph()->FitYToVisible());
+  EXPECT_FALSE(frame.Page(0, 1).Graph()->FitYToVisible());
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+
+  struct Row {
+    const char* attributes;
+    bool fits;
+  };
+  const Row rows[] = {{"Name=\"G\"", true},
+                      {"Name=\"G\" FitYToVisible=\"false\"", false},
+                      {"Name=\"G\" fityToVisible=\"1\"", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.attributes);
+    CTestFrame local;
+    const WorkspaceLoad result = LoadWorkspace(
+        local, Put(kHead + std::string("<Documents>") +
+                   Doc(Graph("<Axis/><Axis/>", "<Plot/>", row.attributes)) + "</Documents>"));
+    ASSERT_EQ(result.error, 0);
+    EXPECT_EQ(local.Page(0, 0).Graph()->FitYToVisible(), row.fits);
+  }
+}
+
 TEST_F(WorkspaceReader, FirstGraphAxisAndPlotReuseWhatTheControlHas) {
   const std::string twoGraphs = Graph("", "") + Graph("", "");
   const std::string threeAxes = "<Axis Name=\"A\"/><Axis Name=\"B\"/><Axis Name=\"C\"/>";
