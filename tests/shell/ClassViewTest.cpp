@@ -571,10 +571,16 @@ TEST_F(ClassViewTest, RightClickOffersWhatAppliesToTheNode) {
   EXPECT_EQ(ChildTexts(Node(0, {"Graph-1", "Plots"})).size(), 3);
 
   // Reload loads the file again; Close closes the document.
+  QSignalSpy reloaded(loaded, &CChildFrame::DataApplied);
   RightClick(Node(1, {}), "Reload");
-  EXPECT_TRUE(WaitLoaded(loaded));
+  EXPECT_TRUE(reloaded.count() > 0 || reloaded.wait(20000));
+  // What was done in a document cannot be undone once it is closed: the steps go, the mark
+  // stays.
+  EXPECT_TRUE(Frame()->Action(res::kIdEditUndo)->isEnabled());
   RightClick(Node(0, {}), "Close");
   EXPECT_TRUE(WaitFor([&] { return Frame()->Documents().size() == 1; }));
+  EXPECT_FALSE(Frame()->Action(res::kIdEditUndo)->isEnabled());
+  EXPECT_TRUE(Frame()->windowTitle().startsWith("Vexaplot*"));
   EXPECT_EQ(Frame()->Documents().front(), loaded);
   EXPECT_EQ(Tree()->topLevelItemCount(), 1);
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
