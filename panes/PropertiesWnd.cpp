@@ -561,6 +561,9 @@ void CPropertiesWnd::OnPropertyChanged(CMFCPropertyGridProperty* item) {
   // The file item asks for a reload with its value unchanged: the workspace stays as it was.
   const bool changesValue = item->GetValue() != applied;
   const Values before = AppliedValues();
+  // Where the change is found again, taken before it: applying it may remake nodes.
+  const bool found = m_selectedNode != nullptr && qobject_cast<CViewTree*>(m_tree) != nullptr;
+  const NodePath path = found ? CViewTree::PathOf(m_selectedNode) : NodePath{};
   try {
     ApplyChange(id);
   } catch (const std::exception& error) {
@@ -569,7 +572,12 @@ void CPropertiesWnd::OnPropertyChanged(CMFCPropertyGridProperty* item) {
     Report(error, QStringLiteral("apply %1").arg(name));
     return;
   }
-  if (changesValue) Record(id, name, before, AppliedValues());
+  if (!changesValue) return;
+  if (m_history == nullptr || !found) {
+    emit WorkspaceChanged();
+    return;
+  }
+  Record(path, id, name, before, AppliedValues());
 }
 
 void CPropertiesWnd::ApplyChange(int id) {
@@ -601,13 +609,8 @@ CPropertiesWnd::Values CPropertiesWnd::AppliedValues() const {
   return values;
 }
 
-void CPropertiesWnd::Record(int id, const QString& name, const Values& before,
+void CPropertiesWnd::Record(const NodePath& path, int id, const QString& name, const Values& before,
                             const Values& after) {
-  auto* tree = qobject_cast<CViewTree*>(m_tree);
-  if (m_history == nullptr || m_selectedNode == nullptr || tree == nullptr) {
-    emit WorkspaceChanged();
-    return;
-  }
   // What the change did to other items (a range typed in turns automatic scaling off, a plot
   // named after its column follows a new one) is undone and redone with it, after it.
   Values undo;
@@ -622,7 +625,7 @@ void CPropertiesWnd::Record(int id, const QString& name, const Values& before,
     redo.insert(redo.begin() + static_cast<std::ptrdiff_t>(at), {itemId, value});
   }
   if (redo.empty()) return;
-  m_history->Push(new CPropertyCommand(*this, CViewTree::PathOf(m_selectedNode), name, undo, redo));
+  m_history->Push(new CPropertyCommand(*this, path, name, undo, redo));
 }
 
 void CPropertiesWnd::ApplyValues(const NodePath& path, const Values& values) {

@@ -120,9 +120,10 @@ class CPropertiesWnd : public QDockWidget {
   void ApplyChange(int id);
   // The applied (reference) value of every item of the grid.
   Values AppliedValues() const;
-  // Keeps a change for undo: the values that differ between before and after, the item
-  // changed (id) first.
-  void Record(int id, const QString& name, const Values& before, const Values& after);
+  // Keeps the change of the node at path for undo: the values that differ between before and
+  // after, the item changed (id) first.
+  void Record(const NodePath& path, int id, const QString& name, const Values& before,
+              const Values& after);
   // Change handlers by shown kind; each applies the item's id to the shown object.
   void ChangeDocument(int id);
   void ChangeGraph(int id);
