@@ -151,6 +151,17 @@ void CGraphPage::DeletePlot(int index) {
   UpdateAllCursorReadouts();  // the readout lines move up by the legend line gone
 }
 
+void CGraphPage::MovePlot(int from, int to) {
+  _PlotData& record = Plot(from);  // throws outside
+  Plot(to);
+  CWCollection<CWPlot>& plots = m_graph->Plots();
+  plots.Move(plots.IndexOf(*record.plot), to + 1);
+  auto moved = std::move(m_plots[static_cast<std::size_t>(from)]);
+  m_plots.erase(m_plots.begin() + from);
+  m_plots.insert(m_plots.begin() + to, std::move(moved));
+  LayOutLegend();
+}
+
 CWLabel* CGraphPage::LegendLabel(const _PlotData& record) const {
   if (!record.legend || m_graph->Labels().IndexOf(*record.legend) == 0) return nullptr;
   return record.legend;

@@ -134,6 +134,9 @@ class CGraphPage : public QWidget {
   // it move up by one. The legend closes the gap and the cursor readouts are refreshed at once.
   // Throws CInvalidArgument outside, and as UpdateCursorReadout.
   void DeletePlot(int index);
+  // Moves plot record from, with its control plot, to index to; the records between shift by
+  // one and the legend follows the new order. Throws CInvalidArgument outside.
+  void MovePlot(int from, int to);
   // The legend line of a plot, or nullptr when its label is no longer in the control.
   CWLabel* LegendLabel(const _PlotData& record) const;
   // Names a plot: its control plot and its legend line; the legend is laid out again.

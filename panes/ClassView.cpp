@@ -1,12 +1,15 @@
 #include "ClassView.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QUndoCommand>
 #include <QVBoxLayout>
 #include <array>
 
@@ -16,7 +19,13 @@
 #include "PaneContent.h"
 #include "Resource.h"
 #include "TreeDocument.h"
+#include "WorkspaceHistory.h"
+#include "WorkspaceOutput.h"
 #include "WorkspacePath.h"
+#include "WorkspaceReader.h"
+#include "WorkspaceWriter.h"
+#include "control/WAxis.h"
+#include "control/WPlot.h"
 
 namespace vexaplot {
 
@@ -57,6 +66,75 @@ int FirstMismatch(const QTreeWidgetItem* node, const std::vector<T*>& wanted) {
 
 void DeleteChildrenFrom(QTreeWidgetItem* node, int first) {
   while (node->childCount() > first) delete node->child(node->childCount() - 1);
+}
+
+QString KindName(int kind) {
+  switch (kind) {
+    case kNodeGraph:
+      return QObject::tr("Graph");
+    case kNodeAxis:
+      return QObject::tr("Axis");
+    default:
+      return QObject::tr("Plot");
+  }
+}
+
+// A graph, axis or plot the user added or deleted, found again by the place of its node: undoing
+// an addition deletes it, undoing a deletion makes it again from its description. The step was
+// made when the command is pushed, so the first redo does nothing.
+class CNodeCommand : public QUndoCommand {
+ public:
+  CNodeCommand(CClassView& view, bool added, NodePath path, NodeDescription description)
+      : m_view(view),
+        m_added(added),
+        m_path(std::move(path)),
+        m_description(std::move(description)) {
+    setText((added ? QObject::tr("Add %1") : QObject::tr("Delete %1"))
+                .arg(KindName(m_description.kind)));
+  }
+  void undo() override { Run(!m_added); }
+  void redo() override {
+    if (m_first) {
+      m_first = false;
+      return;
+    }
+    Run(m_added);
+  }
+
+ private:
+  void Run(bool make) {
+    try {
+      if (make) {
+        m_view.RestoreNode(m_path, m_description);
+        return;
+      }
+      QTreeWidgetItem* node = m_view.Tree()->NodeAt(m_path);
+      if (node == nullptr) throw CInvalidArgument("the item is no longer in the workspace");
+      m_description = m_view.DescribeNode(node);
+      m_view.DeleteNode(node);
+    } catch (const std::exception& error) {
+      m_view.ReportFailure(QString::fromUtf8(error.what()));
+    }
+  }
+
+  CClassView& m_view;
+  bool m_added;
+  NodePath m_path;
+  NodeDescription m_description;
+  bool m_first = true;
+};
+
+// The description of an item just added: what it holds is read when it is deleted again.
+NodeDescription OfKind(int kind) {
+  NodeDescription description;
+  description.kind = kind;
+  return description;
+}
+
+std::u16string Described(const std::function<void(CWorkspaceOutput&)>& write) {
+  CWorkspaceOutput output(u"");
+  write(output);
+  return output.Text();
 }
 
 }  // namespace
@@ -109,8 +187,11 @@ CClassView::CClassView(QWidget* parent)
   inner->addWidget(m_tree);
   layout->addWidget(frame, 1);
   setWidget(content);
-  // The focus given to the pane goes to the tree; the pane has no context menu of its own.
+  // The focus given to the pane goes to the tree; a right-click on a node offers what applies
+  // to it.
   setFocusProxy(m_tree);
+  m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_tree, &QWidget::customContextMenuRequested, this, &CClassView::ShowContextMenu);
 
   for (QAction* action : m_toolBar->actions()) {
     const int id = action->data().toInt();
@@ -246,6 +327,18 @@ QTreeWidgetItem* CClassView::FindAncestor(int kind, QTreeWidgetItem* node) {
   return nullptr;
 }
 
+QTreeWidgetItem* CClassView::FindSelfOrAncestor(int kind, QTreeWidgetItem* node) {
+  return CViewTree::Kind(node) == kind ? node : FindAncestor(kind, node);
+}
+
+QTreeWidgetItem* CClassView::GraphGroup(int kind, QTreeWidgetItem* node) {
+  QTreeWidgetItem* graphNode = FindSelfOrAncestor(kNodeGraph, node);
+  for (int i = 0; graphNode != nullptr && i < graphNode->childCount(); ++i) {
+    if (CViewTree::Kind(graphNode->child(i)) == kind) return graphNode->child(i);
+  }
+  return nullptr;
+}
+
 // Commands -------------------------------------------------------------------------------
 
 int CClassView::PlotPosition(QTreeWidgetItem* node) {
@@ -275,13 +368,14 @@ int CClassView::GraphPosition(QTreeWidgetItem* node) {
 bool CClassView::IsEnabled(int id, QTreeWidgetItem* node) const {
   if (!node) return false;
   const int kind = CViewTree::Kind(node);
+  // An addition goes to the document or graph the node is or lies in.
   switch (id) {
     case res::kIdAddNewGraph:
-      return kind == kNodeDocument;
+      return FindSelfOrAncestor(kNodeDocument, node) != nullptr;
     case res::kIdAddNewPlot:
-      return kind == kNodePlots;
+      return GraphGroup(kNodePlots, node) != nullptr;
     case res::kIdAddNewAxis:
-      return kind == kNodeAxes;
+      return GraphGroup(kNodeAxes, node) != nullptr;
     case res::kIdDeleteSelectedItem:
       return (kind == kNodePlot && PlotPosition(node) > 0) ||
              (kind == kNodeAxis && AxisPosition(node) > 1) ||
@@ -312,9 +406,9 @@ QString CClassView::RefusalReason(int id, QTreeWidgetItem* node) const {
     case res::kIdAddNewGraph:
       return tr("select a document to add a graph to it");
     case res::kIdAddNewPlot:
-      return tr("select the Plots of a graph to add a plot to it");
+      return tr("select a graph or one of its plots or axes to add a plot to it");
     case res::kIdAddNewAxis:
-      return tr("select the Axes of a graph to add an axis to it");
+      return tr("select a graph or one of its plots or axes to add an axis to it");
     default:
       break;
   }
@@ -372,17 +466,20 @@ void CClassView::RunCommand(int id) {
   try {
     OnCommand(id);
   } catch (const std::exception& error) {
-    const QString text = QString::fromUtf8(error.what());
-    if (m_reportError) {
-      m_reportError(text);
-    } else {
-      auto* box = new QMessageBox(QMessageBox::Critical, QString::fromLatin1(res::kAppTitle), text,
-                                  QMessageBox::Ok, this);
-      box->setAttribute(Qt::WA_DeleteOnClose);
-      box->open();
-    }
+    ReportFailure(QString::fromUtf8(error.what()));
   }
   UpdateCommands();
+}
+
+void CClassView::ReportFailure(const QString& text) {
+  if (m_reportError) {
+    m_reportError(text);
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Critical, QString::fromLatin1(res::kAppTitle), text,
+                              QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void CClassView::OnCommand(int id) {
@@ -408,48 +505,72 @@ void CClassView::OnCommand(int id) {
 }
 
 void CClassView::OnAddNewGraph(QTreeWidgetItem* node) {
-  auto& document = *Ref<CWorkspaceDocument>(node);
-  AddGraphNode(document, node, document.AddGraphPage());
-  emit WorkspaceChanged();
+  QTreeWidgetItem* documentNode = FindSelfOrAncestor(kNodeDocument, node);
+  if (!documentNode) return;
+  auto& document = *Ref<CWorkspaceDocument>(documentNode);
+  AddGraphNode(document, documentNode, document.AddGraphPage());
+  Record(true, CViewTree::PathOf(documentNode->child(documentNode->childCount() - 1)),
+         OfKind(kNodeGraph));
 }
 
 void CClassView::OnAddNewPlot(QTreeWidgetItem* node) {
-  QTreeWidgetItem* documentNode = FindAncestor(kNodeDocument, node);
-  QTreeWidgetItem* graphNode = FindAncestor(kNodeGraph, node);
-  if (!documentNode || !graphNode) return;
+  QTreeWidgetItem* group = GraphGroup(kNodePlots, node);
+  QTreeWidgetItem* documentNode = FindAncestor(kNodeDocument, group);
+  QTreeWidgetItem* graphNode = FindAncestor(kNodeGraph, group);
+  if (!group || !documentNode || !graphNode) return;
   auto& document = *Ref<CWorkspaceDocument>(documentNode);
   auto& page = *Ref<CGraphPage>(graphNode);
-  AddPlotNode(document, page, node, page.AddPlot());
-  emit WorkspaceChanged();
+  const int index = page.AddPlot();
+  // A plot added from a Y axis is drawn against that axis.
+  if (CViewTree::Kind(node) == kNodeAxis && !Ref<CWAxis>(node)->IsXAxis()) {
+    page.Plot(index).plot->SetYAxis(*Ref<CWAxis>(node));
+  }
+  AddPlotNode(document, page, group, index);
+  Record(true, CViewTree::PathOf(group->child(group->childCount() - 1)), OfKind(kNodePlot));
 }
 
 void CClassView::OnAddNewAxis(QTreeWidgetItem* node) {
-  CWAxis& axis = Ref<CWCollection<CWAxis>>(node)->Add();
+  QTreeWidgetItem* group = GraphGroup(kNodeAxes, node);
+  if (!group) return;
+  CWAxis& axis = Ref<CWCollection<CWAxis>>(group)->Add();
   axis.SetAuto(true);
-  AddAxisNode(node, axis);
-  emit WorkspaceChanged();
+  AddAxisNode(group, axis);
+  Record(true, CViewTree::PathOf(group->child(group->childCount() - 1)), OfKind(kNodeAxis));
 }
 
 void CClassView::OnDeleteSelectedItem(QTreeWidgetItem* node) {
+  const int kind = CViewTree::Kind(node);
+  if (kind != kNodePlot && kind != kNodeAxis && kind != kNodeGraph) return;
+  const NodePath path = CViewTree::PathOf(node);
+  NodeDescription description = DescribeNode(node);
+  if (DeleteNode(node)) Record(false, path, std::move(description));
+}
+
+void CClassView::Record(bool added, const NodePath& path, NodeDescription description) {
+  if (m_history == nullptr) {
+    emit WorkspaceChanged();
+    return;
+  }
+  m_history->Push(new CNodeCommand(*this, added, path, std::move(description)));
+}
+
+bool CClassView::DeleteNode(QTreeWidgetItem* node) {
   switch (CViewTree::Kind(node)) {
     case kNodePlot:
-      DeletePlot(node);
-      break;
+      return DeletePlot(node);
     case kNodeAxis:
-      DeleteAxis(node);
-      break;
+      return DeleteAxis(node);
     case kNodeGraph:
-      DeleteGraph(node);
-      break;
+      return DeleteGraph(node);
     default:
-      break;
+      return false;
   }
 }
 
-void CClassView::DeletePlot(QTreeWidgetItem* node) {
+bool CClassView::DeletePlot(QTreeWidgetItem* node) {
   QTreeWidgetItem* graphNode = FindAncestor(kNodeGraph, node);
   QTreeWidgetItem* group = FindAncestor(kNodePlots, node);
-  if (!graphNode || !group) return;
+  if (!graphNode || !group) return false;
   auto& page = *Ref<CGraphPage>(graphNode);
   auto* record = Ref<_PlotData>(node);
   int index = 0;
@@ -460,30 +581,190 @@ void CClassView::DeletePlot(QTreeWidgetItem* node) {
   m_tree->setCurrentItem(group);
   delete node;
   page.DeletePlot(index);
-  emit WorkspaceChanged();
+  return true;
 }
 
-void CClassView::DeleteAxis(QTreeWidgetItem* node) {
+bool CClassView::DeleteAxis(QTreeWidgetItem* node) {
   QTreeWidgetItem* group = FindAncestor(kNodeAxes, node);
-  if (!group) return;
+  if (!group) return false;
   // By identity, as for plots: the node's own axis goes.
   auto& axes = *Ref<CWCollection<CWAxis>>(group);
   axes.Remove(axes.IndexOf(*Ref<CWAxis>(node)));
   m_tree->setCurrentItem(group);
   delete node;
-  emit WorkspaceChanged();
+  return true;
 }
 
-void CClassView::DeleteGraph(QTreeWidgetItem* node) {
+bool CClassView::DeleteGraph(QTreeWidgetItem* node) {
   QTreeWidgetItem* documentNode = FindAncestor(kNodeDocument, node);
-  if (!documentNode) return;
+  if (!documentNode) return false;
   auto* document = dynamic_cast<CTreeDocument*>(Ref<CWorkspaceDocument>(documentNode));
   if (!document) throw CInvalidArgument("the document cannot delete graphs");
   const int index = GraphPosition(node);
   m_tree->setCurrentItem(documentNode);
   document->DeleteGraphPage(index);
   delete node;
-  emit WorkspaceChanged();
+  return true;
+}
+
+// Undo -----------------------------------------------------------------------------------
+
+NodeDescription CClassView::DescribeNode(QTreeWidgetItem* node) const {
+  NodeDescription description;
+  description.kind = CViewTree::Kind(node);
+  switch (description.kind) {
+    case kNodeGraph: {
+      auto& page = *Ref<CGraphPage>(node);
+      description.xml = Described([&page](CWorkspaceOutput& out) { WriteXml(page, out); });
+      break;
+    }
+    case kNodeAxis: {
+      auto& axis = *Ref<CWAxis>(node);
+      description.xml = Described([&axis](CWorkspaceOutput& out) { WriteXml(axis, out); });
+      if (QTreeWidgetItem* graphNode = FindAncestor(kNodeGraph, node)) {
+        auto& page = *Ref<CGraphPage>(graphNode);
+        for (int i = 0; i < page.PlotCount(); ++i) {
+          if (&page.Plot(i).plot->YAxis() == &axis) description.plotsOnAxis.push_back(i);
+        }
+      }
+      break;
+    }
+    case kNodePlot: {
+      auto& record = *Ref<_PlotData>(node);
+      description.xml = Described([&record](CWorkspaceOutput& out) { WriteXml(record, out); });
+      description.yAxis = record.axes != nullptr ? record.axes->IndexOf(record.plot->YAxis()) : 0;
+      description.binsFromData = record.binsFromData;
+      break;
+    }
+    default:
+      throw CInvalidArgument("only graphs, axes and plots can be made again");
+  }
+  return description;
+}
+
+void CClassView::RestoreNode(const NodePath& path, const NodeDescription& description) {
+  if (path.rows.empty()) throw CInvalidArgument("a document cannot be made again");
+  NodePath parentPath = path;
+  parentPath.rows.pop_back();
+  const int row = path.rows.back();
+  QTreeWidgetItem* parent = m_tree->NodeAt(parentPath);
+  QTreeWidgetItem* documentNode = FindSelfOrAncestor(kNodeDocument, parent);
+  auto* document =
+      documentNode ? dynamic_cast<CTreeDocument*>(Ref<CWorkspaceDocument>(documentNode)) : nullptr;
+  QTreeWidgetItem* graphNode = FindAncestor(kNodeGraph, parent);
+  CGraphPage* page = graphNode ? Ref<CGraphPage>(graphNode) : nullptr;
+  if (!document || (description.kind != kNodeGraph && !page)) {
+    throw CInvalidArgument("the place of the item is no longer in the workspace");
+  }
+  if (!ReadWorkspaceElement(*document, page, description.xml)) {
+    throw CInvalidArgument("the item cannot be made again from its description");
+  }
+  switch (description.kind) {
+    case kNodeGraph:
+      document->MoveGraphPage(document->GraphPageCount() - 1, row);
+      break;
+    case kNodeAxis: {
+      CWCollection<CWAxis>& axes = page->Graph()->Axes();
+      axes.Move(axes.Count(), row + 1);
+      for (const int plot : description.plotsOnAxis) {
+        page->Plot(plot).plot->SetYAxis(axes.Item(row + 1));
+      }
+      break;
+    }
+    default: {
+      page->MovePlot(page->PlotCount() - 1, row);
+      _PlotData& record = page->Plot(row);
+      if (description.yAxis > 0) record.plot->SetYAxis(record.axes->Item(description.yAxis));
+      record.binsFromData = description.binsFromData;
+      break;
+    }
+  }
+  SyncDocumentNode(*document);
+  if (description.kind != kNodeAxis) document->ReapplyData();
+  if (QTreeWidgetItem* node = m_tree->NodeAt(path)) m_tree->setCurrentItem(node);
+  UpdateCommands();
+}
+
+// Context menu ---------------------------------------------------------------------------
+
+void CClassView::ShowContextMenu(const QPoint& at) {
+  QTreeWidgetItem* node = m_tree->itemAt(at);
+  if (node == nullptr) return;
+  m_tree->setCurrentItem(node);
+  QMenu* menu = CreateContextMenu(node);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(m_tree->viewport()->mapToGlobal(at));
+}
+
+QMenu* CClassView::CreateContextMenu(QTreeWidgetItem* node) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("TreeContextMenu"));
+  const auto command = [this, menu, node](int id, const QString& text) {
+    QAction* action = menu->addAction(text);
+    action->setData(id);
+    action->setEnabled(IsEnabled(id, node));
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+  };
+  // Once the menu has gone: it gives the keyboard back to the tree as it closes.
+  const auto properties = [this, menu](const QString& text, int id) {
+    menu->addAction(text, this, [this, id] {
+      QMetaObject::invokeMethod(
+          this, [this, id] { emit PropertiesRequested(id); }, Qt::QueuedConnection);
+    });
+  };
+  switch (CViewTree::Kind(node)) {
+    case kNodeDocument: {
+      command(res::kIdAddNewGraph, tr("Add Graph"));
+      auto* document = dynamic_cast<CTreeDocument*>(Ref<CWorkspaceDocument>(node));
+      const void* reference = CViewTree::Reference(node);
+      // The document is looked up again: it may have closed while the menu was open.
+      const auto open = [this, reference, document] {
+        return DocumentNode(static_cast<const CWorkspaceDocument*>(reference)) != nullptr ? document
+                                                                                          : nullptr;
+      };
+      QAction* reload = menu->addAction(tr("Reload"), this, [open] {
+        if (CTreeDocument* d = open()) d->LoadFile();
+      });
+      reload->setEnabled(
+          document != nullptr &&
+          QFileInfo(QString::fromStdU16String(document->DocumentData().File())).isFile());
+      menu->addSeparator();
+      menu->addAction(tr("Close"), this, [open] {
+        if (CTreeDocument* d = open()) d->CloseFrame();
+      });
+      break;
+    }
+    case kNodeGraph:
+      command(res::kIdAddNewAxis, tr("Add Axis"));
+      command(res::kIdAddNewPlot, tr("Add Plot"));
+      command(res::kIdDeleteSelectedItem, tr("Delete"));
+      menu->addSeparator();
+      properties(tr("Rename"), kGraphNameProperty);
+      properties(tr("Properties"), 0);
+      break;
+    case kNodeAxis:
+      command(res::kIdAddNewPlot, tr("Add Plot"));
+      command(res::kIdDeleteSelectedItem, tr("Delete"));
+      menu->addSeparator();
+      properties(tr("Properties"), 0);
+      break;
+    case kNodePlot:
+      command(res::kIdDeleteSelectedItem, tr("Delete"));
+      menu->addSeparator();
+      properties(tr("Properties"), 0);
+      break;
+    case kNodeAxes:
+      command(res::kIdAddNewAxis, tr("Add Axis"));
+      menu->addSeparator();
+      properties(tr("Properties"), 0);
+      break;
+    default:
+      command(res::kIdAddNewPlot, tr("Add Plot"));
+      menu->addSeparator();
+      properties(tr("Properties"), 0);
+      break;
+  }
+  return menu;
 }
 
 }  // namespace vexaplot

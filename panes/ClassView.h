@@ -3,14 +3,29 @@
 #include <QDockWidget>
 #include <QToolBar>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ViewTree.h"
 #include "WorkspaceHost.h"
+
+class QMenu;
 
 namespace vexaplot {
 
 class CGraphPage;
 class CWAxis;
+class CWorkspaceHistory;
+
+// What a graph, axis or plot of the tree held, so that it can be made again as it was: its
+// workspace description and what the description leaves out.
+struct NodeDescription {
+  int kind = -1;
+  std::u16string xml;
+  std::vector<int> plotsOnAxis;  // an axis: the plots (record indices) drawn against it
+  int yAxis = 0;                 // a plot: the number of its Y axis among the axes
+  bool binsFromData = false;     // a plot: its bins still follow its values
+};
 
 // The toolbar of the "Class View" pane: Add New Graph, Add New Plot, Add New Axis and Delete
 // Selected Item. Its commands go to the pane, not through the main frame.
@@ -34,6 +49,9 @@ class CClassView : public QDockWidget, public CDocumentTree {
   Q_OBJECT
 
  public:
+  // The property that Rename edits: a graph's name.
+  static constexpr int kGraphNameProperty = 3003;
+
   explicit CClassView(QWidget* parent = nullptr);
 
   CViewTree* Tree() const { return m_tree; }
@@ -43,6 +61,11 @@ class CClassView : public QDockWidget, public CDocumentTree {
 
   // Where the failures of the pane's commands are told; a message box by default.
   void SetErrorReporter(std::function<void(const QString&)> report);
+  // Where adding and deleting go as steps that can be undone; without one (the default) they
+  // are only told by WorkspaceChanged.
+  void SetHistory(CWorkspaceHistory* history) { m_history = history; }
+  // Tells the user of a failure, as SetErrorReporter says.
+  void ReportFailure(const QString& text);
 
   // Appends a bold root node for the document with its graphs, axes and plots (not selected),
   // binding every plot record of the document to it. Throws CInvalidArgument when a page or
@@ -60,6 +83,21 @@ class CClassView : public QDockWidget, public CDocumentTree {
   void UpdateCommands();
   // Why command 500 to 503 cannot act on node (nullptr: no selection); empty when it can.
   QString RefusalReason(int id, QTreeWidgetItem* node) const;
+  // The menu of what can be done with node: adding, deleting, renaming and the properties of
+  // a graph, axis or plot; adding a graph to, reloading and closing a document. The caller
+  // owns it.
+  QMenu* CreateContextMenu(QTreeWidgetItem* node);
+
+  // What the graph, axis or plot of node holds (see NodeDescription).
+  NodeDescription DescribeNode(QTreeWidgetItem* node) const;
+  // Deletes the graph, axis or plot of node as Delete Selected Item does, whatever its
+  // position; nothing is recorded for undo.
+  // Returns false when node is not one of those or stands outside its graph or document.
+  bool DeleteNode(QTreeWidgetItem* node);
+  // Makes a graph, axis or plot again from its description so that its node stands at path,
+  // feeds it the document's data and selects it. Throws CInvalidArgument when the place or the
+  // description is not one it can be made from.
+  void RestoreNode(const NodePath& path, const NodeDescription& description);
 
  protected:
   // A click on a disabled button of the toolbar, or the Delete key in the tree.
@@ -69,8 +107,11 @@ class CClassView : public QDockWidget, public CDocumentTree {
   void TreeSelection(int kind, void* reference, QTreeWidgetItem* node);
   // No node is selected any more: the properties shown belong to nothing.
   void PropertiesCleared();
-  // A command has added or deleted a graph, axis or plot.
+  // A command has added or deleted a graph, axis or plot, and there is no history to keep it.
   void WorkspaceChanged();
+  // The user asked for the properties of the selected node: to see them (id 0) or to edit the
+  // property id (Rename).
+  void PropertiesRequested(int id);
 
  private:
   void AddGraphNode(CWorkspaceDocument& document, QTreeWidgetItem* documentNode, int index);
@@ -79,6 +120,13 @@ class CClassView : public QDockWidget, public CDocumentTree {
                    int index);
   void SyncGraphNode(CWorkspaceDocument& document, QTreeWidgetItem* graphNode);
   static QTreeWidgetItem* FindAncestor(int kind, QTreeWidgetItem* node);
+  // node itself when it is of kind, else FindAncestor.
+  static QTreeWidgetItem* FindSelfOrAncestor(int kind, QTreeWidgetItem* node);
+  // The group of kind (axes or plots) of the graph that node is or lies in, or nullptr.
+  static QTreeWidgetItem* GraphGroup(int kind, QTreeWidgetItem* node);
+  // Keeps an addition (added) or deletion of the node at path for undo.
+  void Record(bool added, const NodePath& path, NodeDescription description);
+  void ShowContextMenu(const QPoint& at);
   static int PlotPosition(QTreeWidgetItem* node);
   static int AxisPosition(QTreeWidgetItem* node);
   static int GraphPosition(QTreeWidgetItem* node);
@@ -87,9 +135,9 @@ class CClassView : public QDockWidget, public CDocumentTree {
   void OnAddNewPlot(QTreeWidgetItem* node);
   void OnAddNewAxis(QTreeWidgetItem* node);
   void OnDeleteSelectedItem(QTreeWidgetItem* node);
-  void DeletePlot(QTreeWidgetItem* node);
-  void DeleteAxis(QTreeWidgetItem* node);
-  void DeleteGraph(QTreeWidgetItem* node);
+  bool DeletePlot(QTreeWidgetItem* node);
+  bool DeleteAxis(QTreeWidgetItem* node);
+  bool DeleteGraph(QTreeWidgetItem* node);
   void RunCommand(int id);
   // Shows why a command did not act, in the main window's status bar.
   void TellRefusal(int id);
@@ -97,6 +145,7 @@ class CClassView : public QDockWidget, public CDocumentTree {
   CClassToolBar* m_toolBar;
   CViewTree* m_tree;
   std::function<void(const QString&)> m_reportError;
+  CWorkspaceHistory* m_history = nullptr;
 };
 
 }  // namespace vexaplot

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QTreeWidget>
+#include <QUndoCommand>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -20,10 +21,12 @@
 #include "MFCPropertyGridFilePropertyEx.h"
 #include "MFCPropertyGridPropertyEx.h"
 #include "PaneContent.h"
+#include "PropertyGridModel.h"
 #include "PropertyStrings.h"
 #include "Resource.h"
 #include "TreeDocument.h"
 #include "ViewTree.h"
+#include "WorkspaceHistory.h"
 #include "WorkspacePath.h"
 #include "control/AxisFormat.h"
 #include "control/WAxis.h"
@@ -524,36 +527,169 @@ void CPropertiesWnd::ShowAxis(CWAxis& axis) {
 
 // Changes --------------------------------------------------------------------------------
 
+namespace {
+
+// A change made in the grid, found again by the tree node of what it changed: undo and redo
+// give the items their values before and after it and apply them as the user's entry was
+// applied. The change was made when the command is pushed, so the first redo does nothing.
+class CPropertyCommand : public QUndoCommand {
+ public:
+  CPropertyCommand(CPropertiesWnd& pane, NodePath path, const QString& name,
+                   CPropertiesWnd::Values before, CPropertiesWnd::Values after)
+      : m_pane(pane),
+        m_path(std::move(path)),
+        m_before(std::move(before)),
+        m_after(std::move(after)) {
+    setText(QObject::tr("Change %1").arg(name));
+  }
+  void undo() override { m_pane.ApplyValues(m_path, m_before); }
+  void redo() override {
+    if (m_first) {
+      m_first = false;
+      return;
+    }
+    m_pane.ApplyValues(m_path, m_after);
+  }
+
+ private:
+  CPropertiesWnd& m_pane;
+  NodePath m_path;
+  CPropertiesWnd::Values m_before;
+  CPropertiesWnd::Values m_after;
+  bool m_first = true;
+};
+
+}  // namespace
+
 void CPropertiesWnd::OnPropertyChanged(CMFCPropertyGridProperty* item) {
   if (item == nullptr) return;
   const int id = item->GetData();
+  const QString name = item->GetName();
   const QVariant applied = item->GetOriginalValue();
   // The file item asks for a reload with its value unchanged: the workspace stays as it was.
   const bool changesValue = item->GetValue() != applied;
+  const Values before = AppliedValues();
+  // Where the change is found again, taken before it: applying it may remake nodes.
+  const bool found = m_selectedNode != nullptr && qobject_cast<CViewTree*>(m_tree) != nullptr;
+  const NodePath path = found ? CViewTree::PathOf(m_selectedNode) : NodePath{};
   try {
-    switch (m_shownKind) {
-      case kShowDocument:
-        ChangeDocument(id);
-        break;
-      case kShowGraph:
-        ChangeGraph(id);
-        break;
-      case kShowPlot:
-        ChangePlot(id);
-        break;
-      case kShowAxis:
-        ChangeAxis(id);
-        break;
-      default:
-        break;
-    }
+    ApplyChange(id);
   } catch (const std::exception& error) {
     // A value read, and so marked applied, that the object then refused stays marked changed.
     if (!item->IsModified()) item->RestoreOriginalValue(applied);
-    Report(error, QStringLiteral("apply %1").arg(item->GetName()));
+    Report(error, QStringLiteral("apply %1").arg(name));
     return;
   }
-  if (changesValue) emit WorkspaceChanged();
+  if (!changesValue) return;
+  if (m_history == nullptr || !found) {
+    emit WorkspaceChanged();
+    return;
+  }
+  Record(path, id, name, before, AppliedValues());
+}
+
+void CPropertiesWnd::ApplyChange(int id) {
+  switch (m_shownKind) {
+    case kShowDocument:
+      ChangeDocument(id);
+      break;
+    case kShowGraph:
+      ChangeGraph(id);
+      break;
+    case kShowPlot:
+      ChangePlot(id);
+      break;
+    case kShowAxis:
+      ChangeAxis(id);
+      break;
+    default:
+      break;
+  }
+}
+
+CPropertiesWnd::Values CPropertiesWnd::AppliedValues() const {
+  Values values;
+  const std::function<void(CMFCPropertyGridProperty*)> walk = [&](CMFCPropertyGridProperty* item) {
+    if (!item->IsGroup()) values.emplace_back(item->GetData(), item->GetOriginalValue());
+    for (int i = 0; i < item->GetSubItemsCount(); ++i) walk(item->GetSubItem(i));
+  };
+  for (int i = 0; i < m_grid->GetPropertyCount(); ++i) walk(m_grid->GetProperty(i));
+  return values;
+}
+
+void CPropertiesWnd::Record(const NodePath& path, int id, const QString& name, const Values& before,
+                            const Values& after) {
+  // What the change did to other items (a range typed in turns automatic scaling off, a plot
+  // named after its column follows a new one) is undone and redone with it, after it.
+  Values undo;
+  Values redo;
+  for (const auto& [itemId, value] : after) {
+    const auto old =
+        std::find_if(before.begin(), before.end(),
+                     [itemId = itemId](const auto& entry) { return entry.first == itemId; });
+    if (old == before.end() || old->second == value) continue;
+    const auto at = itemId == id ? 0 : undo.size();
+    undo.insert(undo.begin() + static_cast<std::ptrdiff_t>(at), *old);
+    redo.insert(redo.begin() + static_cast<std::ptrdiff_t>(at), {itemId, value});
+  }
+  if (redo.empty()) return;
+  m_history->Push(new CPropertyCommand(*this, path, name, undo, redo));
+}
+
+void CPropertiesWnd::ApplyValues(const NodePath& path, const Values& values) {
+  auto* tree = qobject_cast<CViewTree*>(m_tree);
+  QTreeWidgetItem* node = tree != nullptr ? tree->NodeAt(path) : nullptr;
+  if (node == nullptr) {
+    Report(CInvalidArgument("the item changed is no longer in the workspace"),
+           QStringLiteral("undo or redo a change"));
+    return;
+  }
+  if (tree->currentItem() != node) tree->setCurrentItem(node);
+  if (m_selectedNode != node || m_shownObject != CViewTree::Reference(node)) {
+    OnTreeSelection(CViewTree::Kind(node), CViewTree::Reference(node), node);
+  }
+  for (const auto& [id, value] : values) {
+    CMFCPropertyGridProperty* item = m_grid->FindItemByData(id);
+    if (item == nullptr) continue;
+    const QVariant applied = item->GetOriginalValue();
+    item->SetValue(value);
+    item->RestoreOriginalValue(applied);  // marked changed where the value differs
+    try {
+      ApplyChange(id);
+    } catch (const std::exception& error) {
+      if (!item->IsModified()) item->RestoreOriginalValue(applied);
+      Report(error, QStringLiteral("apply %1").arg(item->GetName()));
+      return;
+    }
+  }
+}
+
+void CPropertiesWnd::EditProperty(int id) {
+  show();
+  raise();
+  CPropertyGridView* view = m_grid->GetView();
+  view->setFocus(Qt::OtherFocusReason);
+  CMFCPropertyGridProperty* item = id != 0 ? m_grid->FindItemByData(id) : nullptr;
+  if (item == nullptr) return;
+  m_grid->SetCurSel(item);
+  // An editor closes when its window is left: it opens once the window is active again (a
+  // menu that asked for it may still hold the activation).
+  const auto open = [this, view, id] {
+    if (CMFCPropertyGridProperty* shown = m_grid->FindItemByData(id)) {
+      static_cast<QAbstractItemView*>(view)->edit(m_grid->GetModel()->IndexOf(shown, 1));
+    }
+  };
+  if (isActiveWindow()) {
+    open();
+    return;
+  }
+  window()->activateWindow();
+  auto* waiting = new QObject(this);
+  connect(qApp, &QApplication::focusChanged, waiting, [this, waiting, open] {
+    if (!isActiveWindow()) return;
+    waiting->deleteLater();
+    open();
+  });
 }
 
 void CPropertiesWnd::ChangeDocument(int id) {

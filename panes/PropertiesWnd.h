@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/WCollection.h"
@@ -23,6 +24,8 @@ class CMFCPropertyGridProperty;
 class CWAxis;
 class CWPlot;
 class CWorkspaceDocument;
+class CWorkspaceHistory;
+struct NodePath;
 struct _PlotData;
 
 // The toolbar of the "Properties" pane: alphabetical order (shown pressed while the grid is in
@@ -69,8 +72,14 @@ class CPropertiesWnd : public QDockWidget {
   void* ShownObject() const { return m_shownObject; }
   QTreeWidgetItem* SelectedNode() const { return m_selectedNode; }
 
+  // Ids of items and their values, as the items hold them.
+  using Values = std::vector<std::pair<int, QVariant>>;
+
   // Where failures of selections and changes are told; a message box by default.
   void SetErrorReporter(std::function<void(const QString&)> report);
+  // Where changes go as steps that can be undone; without one (the default) they are only told
+  // by WorkspaceChanged.
+  void SetHistory(CWorkspaceHistory* history) { m_history = history; }
 
   // A node of the workspace tree was selected (kind and reference as the tree's nodes carry
   // them): brings the node's document window and graph tab to the front and shows the node's
@@ -91,6 +100,13 @@ class CPropertiesWnd : public QDockWidget {
   // A document's data arrived: a plot of it that is shown with other column names than it now
   // has is shown again (right after the current event), so that its choices name the columns.
   void OnDocumentLoaded(const CChildFrameData* document);
+  // Shows the pane with the keyboard in the grid and, for an id of the set shown, that item's
+  // editor open.
+  void EditProperty(int id);
+  // Gives the items of what the tree's node at path stands for these values in order, each
+  // applied as though the user had entered it: the node is selected and its set shown first.
+  // How undo and redo replay a change. Failures are reported.
+  void ApplyValues(const NodePath& path, const Values& values);
 
  signals:
   // A change of the grid has been applied to the workspace (not a reload of the same file).
@@ -100,6 +116,14 @@ class CPropertiesWnd : public QDockWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Applies the item of id to the shown object by the handler of the shown kind.
+  void ApplyChange(int id);
+  // The applied (reference) value of every item of the grid.
+  Values AppliedValues() const;
+  // Keeps the change of the node at path for undo: the values that differ between before and
+  // after, the item changed (id) first.
+  void Record(const NodePath& path, int id, const QString& name, const Values& before,
+              const Values& after);
   // Change handlers by shown kind; each applies the item's id to the shown object.
   void ChangeDocument(int id);
   void ChangeGraph(int id);
@@ -144,6 +168,7 @@ class CPropertiesWnd : public QDockWidget {
   QTreeWidget* m_tree = nullptr;
   std::vector<std::u16string> m_shownColumns;  // the column names a shown plot set offers
   std::function<void(const QString&)> m_reportError;
+  CWorkspaceHistory* m_history = nullptr;
 };
 
 }  // namespace vexaplot

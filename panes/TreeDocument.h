@@ -12,6 +12,11 @@ class CTreeDocument : public CWorkspaceDocument {
   // Removes the tab of page index, destroys the page and takes it out of the page list; the
   // pages behind it move up by one. Throws CInvalidArgument for an index outside the pages.
   virtual void DeleteGraphPage(int index) = 0;
+  // Moves page from, with its tab, to index to; the pages between move by one. Throws
+  // CInvalidArgument for an index outside the pages.
+  virtual void MoveGraphPage(int from, int to) = 0;
+  // Closes the document window as its close button does.
+  virtual void CloseFrame() = 0;
   // Brings the document window to the front of the document area.
   virtual void ActivateFrame() = 0;
   // Makes the tab that shows page the current one; nothing for a page of another document.

@@ -59,6 +59,28 @@ QIcon CViewTree::KindIcon(int kind) {
   }
 }
 
+NodePath CViewTree::PathOf(const QTreeWidgetItem* node) {
+  NodePath path;
+  for (; node != nullptr && node->parent() != nullptr; node = node->parent()) {
+    path.rows.insert(path.rows.begin(),
+                     node->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(node)));
+  }
+  path.root = Reference(node);
+  return path;
+}
+
+QTreeWidgetItem* CViewTree::NodeAt(const NodePath& path) const {
+  QTreeWidgetItem* node = nullptr;
+  for (int i = 0; i < topLevelItemCount() && node == nullptr; ++i) {
+    if (Reference(topLevelItem(i)) == path.root) node = topLevelItem(i);
+  }
+  for (const int row : path.rows) {
+    if (node == nullptr) break;
+    node = node->child(row);
+  }
+  return node;
+}
+
 QTreeWidgetItem* CViewTree::AppendNode(QTreeWidgetItem* parent, const QString& text, int kind,
                                        void* reference) {
   auto* node = new QTreeWidgetItem(QStringList{text});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <vector>
 
 namespace vexaplot {
 
@@ -12,6 +13,13 @@ enum NodeKind : int {
   kNodeAxis = 5,
   kNodeGraph = 7,
   kNodeDocument = 10,
+};
+
+// Where a node stands: the reference of its root-level node (its document) and the row of
+// each node on the way down from there. A node made again in the same place has the same path.
+struct NodePath {
+  const void* root = nullptr;
+  std::vector<int> rows;
 };
 
 // The tree of the "Class View" pane. Every node carries its kind and one non-owning reference
@@ -28,6 +36,10 @@ class CViewTree : public QTreeWidget {
   static void* Reference(const QTreeWidgetItem* node);
   // The icon of a kind, 16 x 15 pixels; an empty icon for numbers no node uses.
   static QIcon KindIcon(int kind);
+
+  static NodePath PathOf(const QTreeWidgetItem* node);
+  // The node at path, or nullptr when there is none.
+  QTreeWidgetItem* NodeAt(const NodePath& path) const;
 
   // Appends a node as the last child of parent (at the root level for nullptr).
   QTreeWidgetItem* AppendNode(QTreeWidgetItem* parent, const QString& text, int kind,

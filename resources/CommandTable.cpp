@@ -21,6 +21,7 @@ constexpr CommandInfo kCommands[] = {
      ""},
     {kIdAppExit, "E&xit", "Quit the application\nExit", ""},
     {kIdEditUndo, "&Undo\tCtrl+Z", "Undo the last action\nUndo", ""},
+    {kIdEditRedo, "&Redo\tCtrl+Y", "Redo the previously undone action\nRedo", ""},
     {kIdEditCut, "Cu&t\tCtrl+X", "Cut the selection and put it on the Clipboard\nCut",
      ":/icons/cut.svg"},
     {kIdEditCopy, "&Copy\tCtrl+C", "Copy the active graph and put it on the Clipboard\nCopy",

@@ -23,6 +23,7 @@ inline constexpr int kIdEditCopy = 57634;
 inline constexpr int kIdEditCut = 57635;
 inline constexpr int kIdEditPaste = 57637;
 inline constexpr int kIdEditUndo = 57643;
+inline constexpr int kIdEditRedo = 57644;
 
 // Window and view commands.
 inline constexpr int kIdWindowNew = 57648;

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -62,6 +63,22 @@ void CChildFrame::DeleteGraphPage(int index) {
   m_tabStrip->removeTab(m_tabStrip->indexOf(page));
   delete page;
   m_pages.erase(m_pages.begin() + index);
+}
+
+void CChildFrame::MoveGraphPage(int from, int to) {
+  CGraphPage* page = GraphPage(from);
+  GraphPage(to);
+  m_tabStrip->tabBar()->moveTab(m_tabStrip->indexOf(page), to);
+  m_pages.erase(m_pages.begin() + from);
+  m_pages.insert(m_pages.begin() + to, page);
+}
+
+void CChildFrame::CloseFrame() {
+  if (auto* subWindow = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    subWindow->close();
+  } else {
+    close();
+  }
 }
 
 int CChildFrame::WriteXml(CWorkspaceOutput& file) { return vexaplot::WriteXml(*this, file); }

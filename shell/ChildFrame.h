@@ -49,6 +49,8 @@ class CChildFrame : public QWidget,
   // the index of the page.
   int AddGraphPage() override;
   void DeleteGraphPage(int index) override;
+  void MoveGraphPage(int from, int to) override;
+  void CloseFrame() override;
   void ActivateFrame() override { BringToFront(); }
   void ActivatePage(const CGraphPage* page) override;
   void UpdateFrameTitle() override;

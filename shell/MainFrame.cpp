@@ -18,10 +18,12 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "Application.h"
@@ -150,6 +152,14 @@ CMainFrame::CMainFrame(QWidget* parent)
     if (QMdiSubWindow* window = m_mdiArea->currentSubWindow()) window->close();
   });
   SetCommandHandler(res::kIdAppExit, [this] { close(); });
+  SetCommandHandler(res::kIdEditUndo, [this] { m_history->Stack().undo(); });
+  SetCommandHandler(res::kIdEditRedo, [this] { m_history->Stack().redo(); });
+  QUndoStack& stack = m_history->Stack();
+  for (const auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged}) {
+    connect(&stack, changed, this, [this] { UpdateCommands(); });
+  }
+  connect(&stack, &QUndoStack::canUndoChanged, this, [this] { UpdateCommands(); });
+  connect(&stack, &QUndoStack::canRedoChanged, this, [this] { UpdateCommands(); });
   SetCommandHandler(res::kIdViewCustomize, [this] { ShowCustomizeDialog(); });
   SetCommandHandler(res::kIdWindowManager, [this] { ShowWindowsDialog(); });
   SetCommandHandler(res::kIdViewMeasurements,
@@ -178,6 +188,9 @@ CMainFrame::~CMainFrame() {
   // The document windows go first, while this frame is whole; the list ends with the frame.
   m_destroying = true;
   for (QMdiSubWindow* window : m_mdiArea->subWindowList()) delete window;
+  // The history goes after this frame's members and tells of its last changes then.
+  m_history->disconnect(this);
+  m_history->Stack().disconnect(this);
 }
 
 QAction* CMainFrame::Action(int id) const {
@@ -350,8 +363,9 @@ void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
   if (it == m_documents.end()) return;
   m_classView->RemoveDocumentNode(*it);
   m_documents.erase(it);
+  // What was done in the document cannot be undone without it, nor what came after.
+  m_history->Forget();
   UpdateCommands();
-  m_history->MarkChanged();
   // The closing window is still on its way out: look at the menus once it has gone.
   QTimer::singleShot(0, this, [this] { OnSubWindowActivated(); });
   emit DocumentsChanged();
@@ -446,6 +460,12 @@ void CMainFrame::CreateActions() {
   Action(res::kIdFileClose)
       ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
   Action(res::kIdViewCustomize)->setIcon(QIcon(QStringLiteral(":/icons/customize.svg")));
+  Action(res::kIdEditRedo)
+      ->setShortcuts(
+          {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  // The keys undo and redo also while the menus without a document are shown.
+  addAction(Action(res::kIdEditUndo));
+  addAction(Action(res::kIdEditRedo));
   CreateLookActions();
 }
 
@@ -480,6 +500,21 @@ void CMainFrame::UpdateCommands() {
       enabled = enabled && active;
     }
     Action(command.id)->setEnabled(enabled);
+  }
+  UpdateUndoCommands();
+}
+
+// Undo and Redo name the step they take back or make again ("Undo Change Line Color").
+void CMainFrame::UpdateUndoCommands() {
+  const QUndoStack& stack = m_history->Stack();
+  const std::array<std::tuple<int, bool, QString>, 2> commands{
+      {{res::kIdEditUndo, stack.canUndo(), stack.undoText()},
+       {res::kIdEditRedo, stack.canRedo(), stack.redoText()}}};
+  for (const auto& [id, can, step] : commands) {
+    QAction* action = Action(id);
+    const QString text = QString::fromLatin1(res::FindCommand(id)->menuText).section(u'\t', 0, 0);
+    action->setText(step.isEmpty() ? text : text + u' ' + step);
+    action->setEnabled(m_handled.count(id) > 0 && can);
   }
 }
 
@@ -591,7 +626,8 @@ void CMainFrame::CreateMenus() {
   file->insertMenu(Action(res::kIdAppExit), m_recentFilesMenu);
   file->insertSeparator(Action(res::kIdAppExit));
   auto* edit = new QMenu(tr("&Edit"), this);
-  add(edit, {res::kIdEditUndo, 0, res::kIdEditCut, res::kIdEditCopy, res::kIdEditPaste});
+  add(edit, {res::kIdEditUndo, res::kIdEditRedo, 0, res::kIdEditCut, res::kIdEditCopy,
+             res::kIdEditPaste});
   auto* window = new QMenu(tr("&Window"), this);
   window->setObjectName(QStringLiteral("WindowMenu"));
   connect(window, &QMenu::aboutToShow, this, [this, window, add] {
@@ -698,6 +734,10 @@ void CMainFrame::CreatePanes() {
           &CPropertiesWnd::OnTreeSelection);
   connect(m_classView, &CClassView::PropertiesCleared, m_propertiesWnd,
           &CPropertiesWnd::ClearProperties);
+  m_classView->SetHistory(m_history);
+  m_propertiesWnd->SetHistory(m_history);
+  connect(m_classView, &CClassView::PropertiesRequested, m_propertiesWnd,
+          &CPropertiesWnd::EditProperty);
   connect(m_classView, &CClassView::WorkspaceChanged, m_history, &CWorkspaceHistory::MarkChanged);
   connect(m_propertiesWnd, &CPropertiesWnd::WorkspaceChanged, m_history,
           &CWorkspaceHistory::MarkChanged);

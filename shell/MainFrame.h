@@ -155,6 +155,7 @@ class CMainFrame : public QMainWindow {
   void RestoreState();
   void ShowMenus(bool withDocument);
   void UpdateCommands();
+  void UpdateUndoCommands();
   void UpdateTitle();
   void UpdateStartPage();
   void OnSubWindowActivated();

@@ -11,6 +11,11 @@ void CWorkspaceHistory::Push(QUndoCommand* command) { m_stack.push(command); }
 
 void CWorkspaceHistory::MarkChanged() { m_stack.resetClean(); }
 
+void CWorkspaceHistory::Forget() {
+  m_stack.clear();
+  m_stack.resetClean();
+}
+
 void CWorkspaceHistory::MarkSaved() { m_stack.setClean(); }
 
 void CWorkspaceHistory::Reset() {

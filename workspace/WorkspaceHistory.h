@@ -24,6 +24,9 @@ class CWorkspaceHistory : public QObject {
   // A change has been made that cannot be reverted from here: the workspace differs from its
   // file until the next save, whatever is undone.
   void MarkChanged();
+  // The commands kept can no longer be undone (they refer to what is gone): drops them, and the
+  // workspace stays changed.
+  void Forget();
   // The workspace now is what its file holds.
   void MarkSaved();
   // A workspace read afresh (or none at all): nothing to undo, nothing changed.

@@ -538,8 +538,60 @@ std::u16string CWorkspaceReader::Decode(const char* value) const {
   return m_utf8 ? FromUtf8(value) : WidenBytes(value);
 }
 
+void* CWorkspaceReader::SingleElementParent(const char* name, CWorkspaceDocument& document,
+                                            CGraphPage* page) {
+  m_document = &document;
+  m_page = page;
+  m_axes = page != nullptr ? &page->Graph()->Axes() : nullptr;
+  // Past the first of each: the page, axes and plot every graph starts with are not reused.
+  m_graphCount = 1;
+  m_axisCount = 2;
+  m_plotCount = 1;
+  if (SameName(name, "Graph")) return Keep(Kind::GraphList, &document);
+  if (page == nullptr) return nullptr;
+  if (SameName(name, "Axis")) return Keep(Kind::AxisList, m_axes);
+  if (SameName(name, "Plot")) return Keep(Kind::PlotList, &page->Graph()->Plots());
+  return nullptr;
+}
+
 CWorkspaceReader::Node* CWorkspaceReader::Keep(Kind kind, void* object) {
   return &m_nodes.emplace_back(Node{kind, object});
+}
+
+namespace {
+
+// The frame of an element read on its own: a graph, an axis or a plot makes no documents.
+class CNoWorkspaceFrame final : public CWorkspaceFrame {
+ public:
+  int DocumentCount() const override { return 0; }
+  CWorkspaceDocument& DocumentAt(int) const override {
+    throw CInvalidArgument("no documents are read here");
+  }
+  CWorkspaceDocument* NewDocumentFrame() override { return nullptr; }
+  void AppendDocument(CWorkspaceDocument&) override {}
+  CDocumentTree& DocumentTree() override { return m_tree; }
+
+ private:
+  CNoDocumentTree m_tree;
+};
+
+}  // namespace
+
+bool ReadWorkspaceElement(CWorkspaceDocument& document, CGraphPage* page,
+                          const std::u16string& text) {
+  CNoWorkspaceFrame frame;
+  CWorkspaceReader reader(frame, u"");
+  reader.SetUtf8(true);
+  CXmlParser parser([&reader](void* parent, const _XMLELEM& element) {
+    return reader.OnXmlElement(parent, element);
+  });
+  const std::string bytes = ToUtf8(text);
+  parser.Document().Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  const TiXmlElement* root = parser.Document().RootElement();
+  if (parser.Document().Error() || root == nullptr) return false;
+  void* parent = reader.SingleElementParent(root->Value(), document, page);
+  if (parent == nullptr || root->NextSiblingElement() != nullptr) return false;
+  return parser.Parse(parent, root) != nullptr && reader.RefusedCount() == 0;
 }
 
 bool IsXmlFile(const std::u16string& path) {

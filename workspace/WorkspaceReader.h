@@ -50,6 +50,14 @@ struct WorkspaceLimits {
 WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& workspacePath,
                             const WorkspaceLimits& limits = {});
 
+// Builds one element as the writers write it on its own (WriteXml of a page, an axis or a
+// plot): a <Graph> becomes a further page of document, an <Axis> a further axis and a <Plot> a
+// further plot of page, a page of document; each is appended and takes every value the text
+// gives. Returns false when the text is not one such element or a value of it is refused (what
+// was built stays). Throws what the objects throw.
+bool ReadWorkspaceElement(CWorkspaceDocument& document, CGraphPage* page,
+                          const std::u16string& text);
+
 // False when the file is not XML at all (a data file, say): its first bytes, after a byte-order
 // mark and white space, are not "<". A file that cannot be read counts as XML, so that its
 // load tells why it failed.
@@ -75,6 +83,11 @@ class CWorkspaceReader {
   // The handler for CXmlParser: parent is nullptr or a Node made by this reader; returns the
   // Node of the element, or nullptr to refuse it.
   void* OnXmlElement(void* parent, const _XMLELEM& element);
+
+  // Readies the reader for one element of that name read on its own into document (and page,
+  // for an axis or a plot), as a further one of its kind; returns the parent to hand it with,
+  // or nullptr for a name that cannot stand alone.
+  void* SingleElementParent(const char* name, CWorkspaceDocument& document, CGraphPage* page);
 
   // Text of a value of the file.
   std::u16string Decode(const char* value) const;

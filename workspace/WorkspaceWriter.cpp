@@ -130,6 +130,16 @@ std::u16string FormatColor(std::uint32_t color) {
   return Ascii(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
+int WriteXml(CWAxis& axis, CWorkspaceOutput& file) {
+  WriteAxis(axis, file);
+  return 1;
+}
+
+int WriteXml(const _PlotData& record, CWorkspaceOutput& file) {
+  WritePlot(*record.plot, record, file);
+  return 1;
+}
+
 int WriteXml(CWorkspaceFrame& frame, CWorkspaceOutput& file) {
   file.WriteDeclaration();
   Line(file, 0, u"<Documents>");

@@ -5,7 +5,9 @@
 
 namespace vexaplot {
 
+struct _PlotData;
 class CGraphPage;
+class CWAxis;
 class CWorkspaceDocument;
 class CWorkspaceFrame;
 class CWorkspaceOutput;
@@ -23,6 +25,9 @@ int WriteXml(CWorkspaceFrame& frame, CWorkspaceOutput& file);
 int WriteXml(CWorkspaceDocument& document, CWorkspaceOutput& file);
 // One <Graph> with its axes and plots.
 int WriteXml(CGraphPage& page, CWorkspaceOutput& file);
+// One <Axis>, and one <Plot> of a record and its control plot, as they stand in a <Graph>.
+int WriteXml(CWAxis& axis, CWorkspaceOutput& file);
+int WriteXml(const _PlotData& record, CWorkspaceOutput& file);
 
 // Number forms of the file, independent of the process locale.
 // "%f": six digits after the point, no exponent (2048 gives "2048.000000").

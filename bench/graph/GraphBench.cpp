@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         double top = -1e300;
         const auto end = static_cast<std::size_t>(std::min(hi, rows - 1));
         for (auto r = static_cast<std::size_t>(std::ceil(lo)); r <= end; ++r) {
-          top = std::max(top, column[r].y);
+          top = std::max(top, column[r]);
         }
         sink = top;
         scan.push_back(Ms(t0, Clock::now()));

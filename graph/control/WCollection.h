@@ -71,6 +71,16 @@ class CWCollection {
     m_items.erase(m_items.begin() + (number - 1));
     if (m_changed) m_changed();
   }
+  // Moves item number from to number to (1 .. Count), the items between shifting by one.
+  // Throws CInvalidArgument for a number outside.
+  void Move(int from, int to) {
+    Item(from);
+    Item(to);
+    auto item = std::move(m_items[static_cast<std::size_t>(from - 1)]);
+    m_items.erase(m_items.begin() + (from - 1));
+    m_items.insert(m_items.begin() + (to - 1), std::move(item));
+    if (m_changed) m_changed();
+  }
   void Remove(const QString& name) {
     Item(name);  // throws for an unknown name
     Remove(IndexOf(name));

@@ -817,7 +817,7 @@ std::size_t ColumnRowFrom(const ColumnPoints& source, double key, bool above) {
   std::size_t lo = 0, hi = n;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    const double x = source.xs[mid].y;
+    const double x = source.xs[mid];
     if (above ? x <= key : x < key) {
       lo = mid + 1;
     } else {
@@ -880,7 +880,7 @@ void CWPlot::GatherValues(int level, double lower, double upper, int sign,
     const ColumnPoints& source = *m_source;
     const std::size_t end = ColumnRowFrom(source, upper, true);
     for (std::size_t i = ColumnRowFrom(source, lower, false); i < end; ++i) {
-      TakeValue(source.ys[i].y, sign, extent);
+      TakeValue(source.ys[i], sign, extent);
     }
     return;
   }

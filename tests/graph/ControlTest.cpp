@@ -993,12 +993,12 @@ TEST(LongLists, ValuesOfAnXRangeAreThoseOfEveryPoint) {
     if (i % 104729 == 17) y = 40.0 + double(i % 7);  // lone spikes
     if (i % 99991 == 5) y = -30.0 - double(i % 5);
     if (i % 50021 == 0) y = std::nan("");  // gaps
-    (*columns)[0].push_back({0, y});
+    (*columns)[0].push_back(y);
     copy.push_back({double(i), y});
   }
   ColumnPoints source;
   source.owner = columns;
-  source.ys = std::span<const XYELMEM>((*columns)[0]);
+  source.ys = std::span<const double>((*columns)[0]);
   CWGraph copied, direct;
   copied.Plots().Item(1).SetPoints(copy);
   direct.Plots().Item(1).TakePoints(*CWPlot::PrepareColumnPoints(source, 2));

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
@@ -19,8 +20,13 @@
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
+#include "PropertiesWnd.h"
 #include "Resource.h"
 #include "ShellFixture.h"
+#include "WorkspaceOutput.h"
+#include "WorkspaceWriter.h"
+#include "control/WAxis.h"
+#include "control/WPlot.h"
 
 namespace vexaplot {
 namespace {
@@ -79,6 +85,49 @@ class ClassViewTest : public ShellFixture {
     for (int i = 0; i < Tree()->topLevelItemCount(); ++i) walk(Tree()->topLevelItem(i), 0);
     return lines;
   }
+  // The document as a workspace file holds it, the tree and the tabs: what undo must restore.
+  std::string Snapshot(CChildFrame* document) const {
+    CWorkspaceOutput out(u"");
+    WriteXml(static_cast<CWorkspaceDocument&>(*document), out);
+    QStringList tabs;
+    for (int i = 0; i < document->TabStrip()->count(); ++i)
+      tabs << document->TabStrip()->tabText(i);
+    return (QString::fromStdU16String(out.Text()) + Describe().join(u'\n') + u'\n' +
+            tabs.join(u','))
+        .toStdString();
+  }
+  // The entries of the menu a right-click on node opens, as "text" or "(text)" when disabled;
+  // the entry pick, if given, is then clicked, else the menu is closed.
+  QStringList RightClick(QTreeWidgetItem* node, const QString& pick = {}) const {
+    Tree()->scrollToItem(node);
+    const QPoint at = Tree()->visualItemRect(node).center();
+    QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(Tree()->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return {};
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QApplication::processEvents();  // the menu is shown and has taken the activation
+    QStringList entries;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      entries << (action->isEnabled() ? action->text() : "(" + action->text() + ")");
+      if (action->text() == pick) chosen = action;
+    }
+    if (chosen != nullptr) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    } else {
+      menu->close();
+    }
+    QApplication::processEvents();
+    // The window under the closed menu is active again, as with a window manager.
+    Frame()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    return entries;
+  }
+  void Undo() const { QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier); }
+  void Redo() const { QTest::keyClick(Frame(), Qt::Key_Y, Qt::ControlModifier); }
   static QStringList ChildTexts(QTreeWidgetItem* node) {
     QStringList texts;
     for (int i = 0; node && i < node->childCount(); ++i) texts << node->child(i)->text(0);
@@ -130,18 +179,19 @@ TEST_F(ClassViewTest, CommandsAreEnabledByTheSelectedNode) {
     QStringList path;
     const char* enabled;  // 500, 501, 502, 503
   };
+  // Additions go to the document or graph the node is or lies in.
   const Row rows[] = {
       {{}, "1000"},
-      {{"Graph-1"}, "0000"},
-      {{"Graph-2"}, "0001"},
-      {{"Graph-1", "Axes"}, "0010"},
-      {{"Graph-1", "Axes", "XAxis"}, "0000"},
-      {{"Graph-1", "Axes", "YAxis-1"}, "0000"},
-      {{"Graph-1", "Axes", "YAxis-2"}, "0001"},
-      {{"Graph-1", "Plots"}, "0100"},
-      {{"Graph-1", "Plots", "Plot-1"}, "0000"},
-      {{"Graph-1", "Plots", "Plot-2"}, "0001"},
-      {{"Graph-2", "Plots", "Plot-1"}, "0000"},
+      {{"Graph-1"}, "1110"},
+      {{"Graph-2"}, "1111"},
+      {{"Graph-1", "Axes"}, "1110"},
+      {{"Graph-1", "Axes", "XAxis"}, "1110"},
+      {{"Graph-1", "Axes", "YAxis-1"}, "1110"},
+      {{"Graph-1", "Axes", "YAxis-2"}, "1111"},
+      {{"Graph-1", "Plots"}, "1110"},
+      {{"Graph-1", "Plots", "Plot-1"}, "1110"},
+      {{"Graph-1", "Plots", "Plot-2"}, "1111"},
+      {{"Graph-2", "Plots", "Plot-1"}, "1110"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path.join(u'/').toStdString());
@@ -153,9 +203,11 @@ TEST_F(ClassViewTest, CommandsAreEnabledByTheSelectedNode) {
   Click(Node(0, {}));
   QTest::keyClick(Tree(), Qt::Key_Down);
   EXPECT_EQ(Tree()->currentItem(), Node(0, {"Graph-1"}));
-  EXPECT_EQ(EnabledCommands(), "0000");
-  QTest::keyClick(Tree(), Qt::Key_Down);
-  EXPECT_EQ(EnabledCommands(), "0010");
+  EXPECT_EQ(EnabledCommands(), "1110");
+  Click(Node(0, {"Graph-1", "Axes", "YAxis-2"}));
+  EXPECT_EQ(EnabledCommands(), "1111");
+  QTest::keyClick(Tree(), Qt::Key_Up);
+  EXPECT_EQ(EnabledCommands(), "1110");
 
   // A later axis or plot that bears the name of a first one counts at that one's position.
   CGraphPage* page = Frame()->Documents()[0]->GraphPage(0);
@@ -164,9 +216,9 @@ TEST_F(ClassViewTest, CommandsAreEnabledByTheSelectedNode) {
   page->Graph()->Axes().Item(3).SetName(QStringLiteral("XAxis"));
   page->Plot(1).plot->SetName(QStringLiteral("Plot-1"));
   Click(thirdAxis);
-  EXPECT_EQ(EnabledCommands(), "0000");
+  EXPECT_EQ(EnabledCommands(), "1110");
   Click(secondPlot);
-  EXPECT_EQ(EnabledCommands(), "0000");
+  EXPECT_EQ(EnabledCommands(), "1110");
   // A disabled button does nothing.
   Press(res::kIdDeleteSelectedItem);
   EXPECT_EQ(page->PlotCount(), 2);
@@ -183,10 +235,11 @@ TEST_F(ClassViewTest, RefusedCommandsLookDisabledAndSayWhy) {
     const char* why;
   };
   const Row rows[] = {
-      {{"Graph-1"}, res::kIdAddNewAxis, "select the Axes of a graph"},
-      {{"Graph-1", "Axes", "XAxis"}, res::kIdAddNewGraph, "select a document"},
-      {{"Graph-1", "Axes"}, res::kIdAddNewPlot, "select the Plots of a graph"},
-      {{"Graph-1", "Axes", "YAxis-1"}, res::kIdDeleteSelectedItem, "first Y axis cannot be deleted"},
+      {{}, res::kIdAddNewAxis, "select a graph or one of its plots or axes to add an axis"},
+      {{}, res::kIdAddNewPlot, "select a graph or one of its plots or axes to add a plot"},
+      {{"Graph-1", "Axes", "YAxis-1"},
+       res::kIdDeleteSelectedItem,
+       "first Y axis cannot be deleted"},
       {{"Graph-1", "Axes", "XAxis"}, res::kIdDeleteSelectedItem, "X axis cannot be deleted"},
       {{"Graph-1"}, res::kIdDeleteSelectedItem, "first graph of a document"},
       {{"Graph-1", "Plots", "Plot-1"}, res::kIdDeleteSelectedItem, "first plot of a graph"},
@@ -442,23 +495,189 @@ TEST_F(ClassViewTest, ClosingADocumentWhileItLoadsRemovesItsNode) {
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
-TEST_F(ClassViewTest, PaneShowsNoMenuAndPassesTheFocusToTheTree) {
+TEST_F(ClassViewTest, ToolbarShowsNoMenuAndThePanePassesTheFocusToTheTree) {
   NewDocument();
-  QTreeWidgetItem* node = Node(0, {"Graph-1"});
-  Tree()->scrollToItem(node);
-  const QPoint at = Tree()->visualItemRect(node).center();
-  for (QWidget* target :
-       {static_cast<QWidget*>(Tree()->viewport()), static_cast<QWidget*>(View()->ToolBar())}) {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QApplication::sendEvent(target, &event);
-    QApplication::processEvents();
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      EXPECT_FALSE(qobject_cast<QMenu*>(widget) && widget->isVisible());
-    }
+  QWidget* toolbar = View()->ToolBar();
+  const QPoint at = toolbar->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, toolbar->mapToGlobal(at));
+  QApplication::sendEvent(toolbar, &event);
+  QApplication::processEvents();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(qobject_cast<QMenu*>(widget) && widget->isVisible());
   }
   Frame()->activateWindow();
   View()->setFocus();
   EXPECT_TRUE(WaitFor([&] { return Tree()->hasFocus(); }, 2000));
+}
+
+// A right-click on a node offers what applies to it; what is not possible there is disabled.
+TEST_F(ClassViewTest, RightClickOffersWhatAppliesToTheNode) {
+  CChildFrame* empty = NewDocument();
+  CChildFrame* loaded = Frame()->OpenDataFile(WriteFile("two.csv", "x,y\n1,2\n3,4\n"));
+  ASSERT_TRUE(WaitLoaded(loaded));
+  Click(Node(0, {"Graph-1", "Plots"}));
+  Press(res::kIdAddNewPlot);
+  struct Row {
+    int doc;
+    QStringList path;
+    QStringList entries;
+  };
+  const Row rows[] = {
+      {0, {}, {"Add Graph", "(Reload)", "Close"}},
+      {1, {}, {"Add Graph", "Reload", "Close"}},
+      {0, {"Graph-1"}, {"Add Axis", "Add Plot", "(Delete)", "Rename", "Properties"}},
+      {0, {"Graph-1", "Axes"}, {"Add Axis", "Properties"}},
+      {0, {"Graph-1", "Axes", "XAxis"}, {"Add Plot", "(Delete)", "Properties"}},
+      {0, {"Graph-1", "Plots"}, {"Add Plot", "Properties"}},
+      {0, {"Graph-1", "Plots", "Plot-1"}, {"(Delete)", "Properties"}},
+      {0, {"Graph-1", "Plots", "Plot-2"}, {"Delete", "Properties"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path.join(u'/').toStdString());
+    QTreeWidgetItem* node = Node(row.doc, row.path);
+    EXPECT_EQ(RightClick(node), row.entries);
+    EXPECT_EQ(Tree()->currentItem(), node);  // the node clicked is the one acted on
+  }
+
+  // Rename opens the editor of the graph's name in the properties pane.
+  RightClick(Node(0, {"Graph-1"}), "Rename");
+  ASSERT_TRUE(WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }, 5000));
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  editor->selectAll();
+  QTest::keyClicks(editor, "Temps");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();  // the editor hands its text over once the key is handled
+  EXPECT_EQ(empty->GraphPage(0)->Name(), "Temps");
+  EXPECT_EQ(empty->TabStrip()->tabText(0), "Temps");
+  EXPECT_EQ(Node(0, {})->child(0)->text(0), "Temps");
+  Undo();
+  EXPECT_EQ(empty->GraphPage(0)->Name(), "Graph-1");
+  EXPECT_EQ(Node(0, {})->child(0)->text(0), "Graph-1");
+
+  // Properties shows the node's settings in the properties pane, which has the keyboard.
+  Frame()->PropertiesWnd()->hide();
+  RightClick(Node(0, {"Graph-1", "Axes", "XAxis"}), "Properties");
+  EXPECT_TRUE(Frame()->PropertiesWnd()->isVisible());
+  EXPECT_EQ(Frame()->PropertiesWnd()->ShownKind(), CPropertiesWnd::kShowAxis);
+  EXPECT_TRUE(Frame()->PropertiesWnd()->isAncestorOf(QApplication::focusWidget()));
+
+  // Add Plot on an axis draws the new plot against that axis; Add Axis on a graph adds to it.
+  CGraphPage& page = *empty->GraphPage(0);
+  RightClick(Node(0, {"Graph-1"}), "Add Axis");
+  ASSERT_EQ(page.Graph()->Axes().Count(), 3);
+  RightClick(Node(0, {"Graph-1", "Axes", "YAxis-2"}), "Add Plot");
+  ASSERT_EQ(page.PlotCount(), 3);
+  EXPECT_EQ(&page.Plot(2).plot->YAxis(), &page.Graph()->Axes().Item(3));
+  EXPECT_EQ(ChildTexts(Node(0, {"Graph-1", "Plots"})).size(), 3);
+
+  // Reload loads the file again; Close closes the document.
+  QSignalSpy reloaded(loaded, &CChildFrame::DataApplied);
+  RightClick(Node(1, {}), "Reload");
+  EXPECT_TRUE(reloaded.count() > 0 || reloaded.wait(20000));
+  // What was done in a document cannot be undone once it is closed: the steps go, the mark
+  // stays.
+  EXPECT_TRUE(Frame()->Action(res::kIdEditUndo)->isEnabled());
+  RightClick(Node(0, {}), "Close");
+  EXPECT_TRUE(WaitFor([&] { return Frame()->Documents().size() == 1; }));
+  EXPECT_FALSE(Frame()->Action(res::kIdEditUndo)->isEnabled());
+  EXPECT_TRUE(Frame()->windowTitle().startsWith("Vexaplot*"));
+  EXPECT_EQ(Frame()->Documents().front(), loaded);
+  EXPECT_EQ(Tree()->topLevelItemCount(), 1);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// Adding and deleting are steps of Undo and Redo: a graph, axis or plot deleted comes back in
+// its place with all it held (its settings, its plots, the data they draw), and one added goes
+// again; the tree and the tabs follow.
+TEST_F(ClassViewTest, AdditionsAndDeletionsAreUndoneAndRedoneWithAllTheyHeld) {
+  QByteArray csv = "p,q,r\n";
+  for (int i = 0; i < 40; ++i) {
+    csv += QByteArray::number(i % 7) + ',' + QByteArray::number((i * 3) % 5 + 10) + ',' +
+           QByteArray::number(20 - i % 4) + '\n';
+  }
+  CChildFrame* document = Frame()->OpenDataFile(WriteFile("three.csv", csv));
+  ASSERT_TRUE(WaitLoaded(document));
+  CGraphPage& page = *document->GraphPage(0);
+  ASSERT_EQ(page.PlotCount(), 3);
+  // Settings a plot made anew would not have.
+  page.Plot(1).plot->SetWidth(4);
+  page.Plot(1).Point = 9;
+  page.Plot(1).Start = 3;
+  document->ReapplyData();
+  ASSERT_TRUE(m_app->SaveWorkspace(m_dir.filePath("run.gph")));
+  const QString saved = Frame()->windowTitle();
+  const std::string initial = Snapshot(document);
+
+  const int drawn = page.Plot(1).plot->PointCount();
+  ASSERT_GT(drawn, 0);
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    std::function<void()> prepare = [] {};  // before the step, not part of it
+  };
+  const Row rows[] = {
+      {"delete the middle plot",
+       [&] {
+         Click(Node(0, {"Graph-1", "Plots", "q"}));
+         Press(res::kIdDeleteSelectedItem);
+       }},
+      {"add an axis with a plot selected",
+       [&] {
+         Click(Node(0, {"Graph-1", "Plots", "r"}));
+         Press(res::kIdAddNewAxis);
+       }},
+      {"add a plot on that axis from the menu",
+       [&] {
+         RightClick(Node(0, {"Graph-1", "Axes", "YAxis-2"}), "Add Plot");
+       }},
+      {"delete the axis with its plot on it",
+       [&] {
+         RightClick(Node(0, {"Graph-1", "Axes", "YAxis-2"}), "Delete");
+       }},
+      {"add a graph with a plot selected",
+       [&] {
+         Click(Node(0, {"Graph-1", "Plots", "r"}));
+         Press(res::kIdAddNewGraph);
+       }},
+      {"add a graph from the menu", [&] { RightClick(Node(0, {}), "Add Graph"); }},
+      {"delete the middle graph, a histogram", [&] { RightClick(Node(0, {"Graph-2"}), "Delete"); },
+       [&] {
+         CGraphPage& second = *document->GraphPage(1);
+         second.SetType(CGraphPage::kHistogram);
+         second.Plot(0).Data = 1;
+         document->ReapplyData();
+         document->ActivatePage(&second);  // a histogram is counted once shown
+         QApplication::processEvents();
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.prepare();
+    const std::string before = Snapshot(document);
+    row.act();
+    const std::string after = Snapshot(document);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - run.gph* - three.csv");
+    Undo();
+    EXPECT_EQ(Snapshot(document), before);
+    Redo();
+    EXPECT_EQ(Snapshot(document), after);
+  }
+  // The graph deleted in the middle comes back between the others, fed with its column.
+  Undo();
+  ASSERT_EQ(document->GraphPageCount(), 3);
+  EXPECT_EQ(document->GraphPage(1)->Type(), CGraphPage::kHistogram);
+  EXPECT_GT(document->GraphPage(1)->Plot(0).plot->PointCount(), 0);
+  EXPECT_EQ(Tree()->currentItem(), Node(0, {"Graph-2"}));
+
+  // Undone to the start: the saved workspace, the deleted plot drawn with its legend line.
+  while (Frame()->Action(res::kIdEditUndo)->isEnabled()) Undo();
+  EXPECT_EQ(Snapshot(document), initial);
+  EXPECT_EQ(Frame()->windowTitle(), saved);
+  EXPECT_EQ(page.Plot(1).plot->PointCount(), drawn);
+  EXPECT_NE(page.LegendLabel(page.Plot(1)), nullptr);
+  EXPECT_EQ(page.LegendLineCount(), 3);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 }  // namespace

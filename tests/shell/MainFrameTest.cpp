@@ -80,7 +80,7 @@ TEST_F(MainFrameTest, CommandsCarryTheirTextsAndKeys) {
       {208, "Office 200&3", ""},        {209, "Visual Studio 200&5", ""},
       {210, "Visual Studio 200&8", ""}, {215, "&Blue Style", ""},
       {216, "B&lack Style", ""},        {217, "&Silver Style", ""},
-      {218, "&Aqua Style", ""},
+      {218, "&Aqua Style", ""},         {57644, "&Redo", "Ctrl+Y"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
@@ -100,7 +100,7 @@ TEST_F(MainFrameTest, MenusFollowWhetherADocumentIsActive) {
   EXPECT_EQ(MenuTitles(Frame()), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
   EXPECT_EQ(MenuCommands(Frame(), "&File"),
             (QList<int>{57600, 57601, 57602, 57603, 57604, 32800, 57607, 57609, 57606, 57665}));
-  EXPECT_EQ(MenuCommands(Frame(), "&Edit"), (QList<int>{57643, 57635, 57634, 57637}));
+  EXPECT_EQ(MenuCommands(Frame(), "&Edit"), (QList<int>{57643, 57644, 57635, 57634, 57637}));
 
   Frame()->MdiArea()->closeAllSubWindows();
   EXPECT_TRUE(WaitFor([&] { return MenuTitles(Frame()).size() == 3; }));

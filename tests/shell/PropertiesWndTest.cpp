@@ -674,6 +674,126 @@ TEST_F(PropertiesWndTest, ChangesMarkTheWorkspaceAndAReloadDoesNot) {
   EXPECT_EQ(Frame()->windowTitle(), "Vexaplot - run.gph* - data.csv");
 }
 
+// Every change made in the grid is one step of Edit > Undo and Redo: Ctrl+Z on the main window
+// gives the object, what it draws, the grid and the tree their former state, Ctrl+Y and
+// Ctrl+Shift+Z make the change again, and undoing back to the saved workspace clears the mark.
+TEST_F(PropertiesWndTest, ChangesAreUndoneAndRedoneByKeysStepByStep) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  CGraphPage* page = document->GraphPage(0);
+  CWPlot& plot = *page->Plot(0).plot;
+  CWAxis& yAxis = page->Graph()->Axes().Item(2);
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Edit(3012, "b");
+  Edit(3010, "b");
+  ASSERT_TRUE(m_app->SaveWorkspace(m_dir.filePath("run.gph")));
+  const std::string saved = "Vexaplot - run.gph - data.csv";
+  const std::string changed = "Vexaplot - run.gph* - data.csv";
+  const auto title = [this] { return Frame()->windowTitle().toStdString(); };
+  ASSERT_EQ(title(), saved);
+  QAction* undo = Frame()->Action(res::kIdEditUndo);
+  QAction* redo = Frame()->Action(res::kIdEditRedo);
+  EXPECT_EQ(undo->text(), "&Undo Change Name");  // what was done before the save
+  EXPECT_FALSE(redo->isEnabled());
+
+  struct Row {
+    QStringList path;  // the node whose set holds the item
+    int id;
+    QString input;
+    QString step;                    // the text of the step in the Edit menu
+    std::function<QString()> state;  // what the user sees change
+  };
+  const std::vector<Row> rows{
+      {{"Graph-1", "Plots", "b"},
+       3008,
+       "3",
+       "Change Line Width",
+       [&] { return QString::number(plot.Width()); }},
+      // The plot draws its new column and takes its name, in the tree too; undone, it draws
+      // the former one under the former name.
+      {{"Graph-1", "Plots", "b"},
+       3012,
+       "c",
+       "Change Data",
+       [&] {
+         const std::vector<XYELMEM> points = plot.GetPoints();
+         return QStringLiteral("%1 %2 %3 %4")
+             .arg(page->Plot(0).Data)
+             .arg(points.size())
+             .arg(points.empty() ? 0.0 : points.front().y)
+             .arg(Node(0, {"Graph-1", "Plots"})->child(0)->text(0));
+       }},
+      // A range typed in turns automatic scaling off: both come back with one step.
+      {{"Graph-1", "Axes", "YAxis-1"},
+       3018,
+       "-7",
+       "Change Axis Min",
+       [&] { return QStringLiteral("%1 %2").arg(yAxis.Min()).arg(yAxis.Auto()); }},
+      {{"Graph-1"},
+       3003,
+       "Temps",
+       "Change Name",
+       [&] {
+         return QStringLiteral("%1 %2 %3")
+             .arg(page->Name(), document->TabStrip()->tabText(0),
+                  Tree()->topLevelItem(0)->child(0)->text(0));
+       }},
+      {{},
+       3036,
+       "2",
+       "Change Skip Lines",
+       [&] { return QString::number(document->Import().skipLines); }},
+  };
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    Select(0, row.path);
+    const QString before = row.state();
+    const QString shownBefore = Shown(row.id);
+    Edit(row.id, row.input);
+    const QString after = row.state();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(title(), changed);
+    EXPECT_EQ(undo->text(), "&Undo " + row.step);
+
+    QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(row.state(), before);
+    EXPECT_EQ(Shown(row.id), shownBefore);
+    EXPECT_FALSE(Bold(row.id));
+    EXPECT_EQ(title(), &row == &rows.front() ? saved : changed);
+    EXPECT_EQ(redo->text(), "&Redo " + row.step);
+
+    QTest::keyClick(Frame(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(row.state(), after);
+    QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(row.state(), after);
+    EXPECT_FALSE(redo->isEnabled());
+  }
+  // Undone step by step back to the saved workspace, the mark goes; one step on, it is back.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(title(), changed);
+    undo->trigger();
+  }
+  EXPECT_EQ(title(), saved);
+  EXPECT_EQ(undo->text(), "&Undo Change Name");
+  EXPECT_EQ(plot.Width(), 1);
+  EXPECT_EQ(page->Plot(0).Data, 1);
+  EXPECT_EQ(page->Name(), "Graph-1");
+  redo->trigger();
+  EXPECT_EQ(title(), changed);
+  EXPECT_EQ(plot.Width(), 3);
+  // A change after a save, undone, leaves the workspace as saved.
+  ASSERT_TRUE(m_app->SaveWorkspace(m_dir.filePath("run.gph")));
+  Select(0, {"Graph-1", "Plots", "b"});
+  Edit(3008, "5");
+  EXPECT_EQ(title(), changed);
+  QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(plot.Width(), 3);
+  EXPECT_EQ(title(), saved);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
 TEST_F(PropertiesWndTest, NewFileWhileLoadingStopsTheRunningLoadAndLoadsTheNewOne) {
   QByteArray big = "v,w\n";
   for (int i = 0; i < 400000; ++i)

@@ -301,6 +301,69 @@ TEST_F(WorkspaceReader, FitYToVisibleIsWrittenOnlyWhenOff) {
   }
 }
 
+std::u16string Alone(const std::function<void(CWorkspaceOutput&)>& write) {
+  CWorkspaceOutput out(u"");
+  write(out);
+  return out.Text();
+}
+
+// A graph, an axis or a plot written on its own is read back as a further one of its kind,
+// appended with every setting, never taking the place of the page, axes or plot a graph
+// starts with.
+TEST_F(WorkspaceReader, SingleElementsAreReadAsFurtherOnesOfTheirKind) {
+  CTestFrame source;
+  CTestDocument& from = source.AddDocument();
+  CGraphPage& page = source.Page(0, 0);
+  page.SetName(QStringLiteral("Temps \u00b0C \u0394"));
+  page.SetType(CGraphPage::kHistogram);
+  CWAxis& axis = page.Graph()->Axes().Add();
+  axis.SetTitle(QStringLiteral("Druck \u2206p"));
+  axis.SetAuto(false);
+  axis.SetMin(-3.5);
+  const int second = page.AddPlot();
+  _PlotData& record = page.Plot(second);
+  page.SetPlotName(record, QStringLiteral("q & \"r\""));
+  record.plot->SetYAxis(axis);
+  record.plot->SetWidth(4);
+  record.Data = 2;
+  record.Start = 7;
+  record.nBin = 99;
+  const std::u16string graphText = Alone([&](CWorkspaceOutput& out) { WriteXml(page, out); });
+  const std::u16string axisText = Alone([&](CWorkspaceOutput& out) { WriteXml(axis, out); });
+  const std::u16string plotText = Alone([&](CWorkspaceOutput& out) { WriteXml(record, out); });
+
+  CTestDocument& to = frame.AddDocument();
+  CGraphPage& first = *to.GraphPage(0);
+  const std::u16string firstBefore = Alone([&](CWorkspaceOutput& out) { WriteXml(first, out); });
+  ASSERT_TRUE(ReadWorkspaceElement(to, nullptr, graphText));
+  ASSERT_EQ(to.GraphPageCount(), 2);
+  EXPECT_EQ(Alone([&](CWorkspaceOutput& out) { WriteXml(*to.GraphPage(1), out); }), graphText);
+  EXPECT_EQ(Alone([&](CWorkspaceOutput& out) { WriteXml(first, out); }), firstBefore);
+
+  ASSERT_TRUE(ReadWorkspaceElement(to, &first, axisText));
+  ASSERT_EQ(first.Graph()->Axes().Count(), 3);
+  EXPECT_EQ(Alone([&](CWorkspaceOutput& out) { WriteXml(first.Graph()->Axes().Item(3), out); }),
+            axisText);
+  ASSERT_TRUE(ReadWorkspaceElement(to, &first, plotText));
+  ASSERT_EQ(first.PlotCount(), 2);
+  EXPECT_EQ(first.Plot(1).document, &to.DocumentData());
+  EXPECT_EQ(&first.Plot(1).plot->YAxis(), &first.Graph()->Axes().Item(3));
+  EXPECT_EQ(Alone([&](CWorkspaceOutput& out) { WriteXml(first.Plot(1), out); }), plotText);
+  EXPECT_EQ(Label(first, first.Plot(1).plotIndex), "q & \"r\"");
+  EXPECT_EQ(first.Plot(0).plot->Name(), QStringLiteral("Plot-1"));
+  EXPECT_EQ(from.GraphPageCount(), 1);
+
+  // Anything else is refused: another element, an axis or plot without a page, two elements,
+  // a value the reader does not take.
+  const std::u16string refused[] = {u"<Plots/>", u"<Graph/><Graph/>", u"<Plot Width=\"5000\"/>",
+                                    u"not XML"};
+  for (const std::u16string& text : refused) {
+    SCOPED_TRACE(ToUtf8(text));
+    EXPECT_FALSE(ReadWorkspaceElement(to, &first, text));
+  }
+  EXPECT_FALSE(ReadWorkspaceElement(to, nullptr, axisText));
+}
+
 TEST_F(WorkspaceReader, FirstGraphAxisAndPlotReuseWhatTheControlHas) {
   const std::string twoGraphs = Graph("", "") + Graph("", "");
   const std::string threeAxes = "<Axis Name=\"A\"/><Axis Name=\"B\"/><Axis Name=\"C\"/>";
