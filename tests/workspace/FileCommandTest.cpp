@@ -276,8 +276,14 @@ TEST_F(FileCommands, OpenReplacesTheDocuments) {
   EXPECT_EQ(first->GraphPage(1)->Graph()->Plots().Item(1).PointCount(),
             static_cast<int>(first->Column(1).size()));
   EXPECT_TRUE(Title().startsWith(QStringLiteral("Vexaplot - two.gph")));
-  // The second document has the file "empty", which is not there.
-  TakeMessageBoxes();
+  // The second document has the file "empty", which is not there: its load says so, when it
+  // has ended.
+  QStringList told;
+  ASSERT_TRUE(WaitFor([&] {
+    told += TakeMessageBoxes();
+    return !told.isEmpty();
+  }));
+  EXPECT_TRUE(told[0].contains(QStringLiteral("empty not found"))) << told[0].toStdString();
 }
 
 // An XML file that is not a workspace still closes the documents and names the window; the
