@@ -15,6 +15,8 @@ constexpr CommandInfo kCommands[] = {
     {kIdFileSave, "&Save\tCtrl+S", "Save the workspace\nSave", ":/icons/save.svg"},
     {kIdFileSaveAs, "Save &As...", "Save the workspace with a new name\nSave As", ""},
     {kIdFileExport, "&Export...", "Write graphs to PNG, SVG or PDF files\nExport", ""},
+    {kIdFileExportData, "Export &Data...",
+     "Write the rows the active graph shows to a CSV file\nExport Data", ""},
     {kIdFilePrint, "&Print...\tCtrl+P", "Print every graph\nPrint", ":/icons/print.svg"},
     {kIdFilePrintPreview, "Print Pre&view", "Display full pages\nPrint Preview", ""},
     {kIdFilePrintSetup, "P&rint Setup...", "Change the printer and printing options\nPrint Setup",

@@ -495,7 +495,8 @@ void CMainFrame::UpdateCommands() {
       enabled = enabled && !m_documents.empty();
     }
     if (command.id == res::kIdFilePrint || command.id == res::kIdFilePrintPreview ||
-        command.id == res::kIdFileExport || command.id == res::kIdEditCopy ||
+        command.id == res::kIdFileExport || command.id == res::kIdFileExportData ||
+        command.id == res::kIdEditCopy ||
         command.id == res::kIdFileClose) {
       enabled = enabled && active;
     }
@@ -621,7 +622,8 @@ void CMainFrame::CreateMenus() {
 
   auto* file = new QMenu(tr("&File"), this);
   add(file, {res::kIdFileNew, res::kIdFileOpen, res::kIdFileClose, res::kIdFileSave,
-             res::kIdFileSaveAs, res::kIdFileExport, 0, res::kIdFilePrint, res::kIdFilePrintPreview,
+             res::kIdFileSaveAs, res::kIdFileExport, res::kIdFileExportData, 0, res::kIdFilePrint,
+             res::kIdFilePrintPreview,
              res::kIdFilePrintSetup, 0, res::kIdAppExit});
   file->insertMenu(Action(res::kIdAppExit), m_recentFilesMenu);
   file->insertSeparator(Action(res::kIdAppExit));

@@ -26,7 +26,9 @@
 #include "ChildFrame.h"
 #include "ErrorText.h"
 #include "Export.h"
+#include "ExportData.h"
 #include "ExportDialog.h"
+#include "ExportFile.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "PrintJob.h"
@@ -84,6 +86,7 @@ void CVexaplotApp::InitInstance(bool show) {
   // Save asks for the name every time: Save As is the same command.
   m_mainFrame->SetCommandHandler(res::kIdFileSaveAs, [this] { OnFileSave(); });
   m_mainFrame->SetCommandHandler(res::kIdFileExport, [this] { OnFileExport(); });
+  m_mainFrame->SetCommandHandler(res::kIdFileExportData, [this] { OnFileExportData(); });
   m_mainFrame->SetCommandHandler(res::kIdEditCopy, [this] { OnEditCopy(); });
   m_mainFrame->SetCommandHandler(res::kIdAppAbout, [this] { OnAppAbout(); });
   m_mainFrame->SetCommandHandler(res::kIdFilePrintSetup, [this] { OnFilePrintSetup(); });
@@ -365,6 +368,36 @@ void CVexaplotApp::OnFileExport() {
     error = ErrorText(failure, QStringLiteral("export the graphs"));
   }
   if (!error.isEmpty()) m_mainFrame->ReportError(QObject::tr("Export failed: %1.").arg(error));
+}
+
+void CVexaplotApp::OnFileExportData() {
+  CGraphPage* page = m_mainFrame->ActiveGraphPage();
+  CChildFrame* document = m_mainFrame->ActiveDocument();
+  if (!page || !document) return;
+  QString error;
+  try {
+    const std::string text = VisibleDataCsv(*page, *document);
+    const QString folder = QFileInfo(QString::fromStdU16String(document->File())).path();
+    QFileDialog dialog(m_mainFrame.get(), QObject::tr("Export Data"));
+    dialog.setObjectName(QStringLiteral("ExportDataDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QObject::tr("CSV files (*.csv)"), QObject::tr("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setDirectory(document->File().empty() ? QDir::currentPath() : folder);
+    dialog.selectFile(ExportDataName(*page, *document));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().front();
+    CExportFile file(path);
+    if (!file.Open() || file.write(text.data(), static_cast<qint64>(text.size())) !=
+                            static_cast<qint64>(text.size()) ||
+        !file.Commit()) {
+      error = QObject::tr("%1 could not be written: %2").arg(path, file.Failure());
+    }
+  } catch (const std::exception& failure) {
+    error = ErrorText(failure, QStringLiteral("export the data"));
+  }
+  if (!error.isEmpty()) m_mainFrame->ReportError(QObject::tr("Export Data failed: %1.").arg(error));
 }
 
 void CVexaplotApp::OnEditCopy() {

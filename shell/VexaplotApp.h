@@ -82,6 +82,9 @@ class CVexaplotApp : public QObject {
   void OnFilePrintPreview();
   // Export... (File menu): asks which graphs, the format, size and output, and writes them.
   void OnFileExport();
+  // Asks for a CSV file (in the document's folder, named after the document and the graph)
+  // and writes the rows the active graph shows to it.
+  void OnFileExportData();
   // Copy (57634): the active graph's picture on the clipboard, as an image and as SVG, at the
   // size it has on the screen.
   void OnEditCopy();
