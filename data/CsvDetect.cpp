@@ -377,6 +377,9 @@ struct Reading {
   double share = 0;         // of the body lines that have it
   double typedPerLine = 0;
   double clean = 0;   // the share of those lines' fields that are numbers or dates
+  // Numbers and dates in every line of the usual length, the first half of the head too: what
+  // tells two readings apart whose body reads the same.
+  std::size_t typedEverywhere = 0;
   char group = '\0';  // the thousands mark, once known
   NumberStyle Style() const { return {decimalComma, group}; }
   double score = 0;
@@ -430,6 +433,11 @@ Reading Read(const SampleLines& lines, char separator, bool quotes, bool decimal
     for (const auto& field : f) typed += IsTyped(Classify(field, decimalComma)) ? 1 : 0;
   });
   r.typedPerLine = static_cast<double>(typed) / static_cast<double>(mode->second);
+  for (std::size_t i = 0; i < r.bodyStart && i < r.head.size(); ++i) {
+    if (r.head[i].size() != r.columns) continue;
+    for (const auto& field : r.head[i]) typed += IsTyped(Classify(field, decimalComma)) ? 1 : 0;
+  }
+  r.typedEverywhere = typed;
   r.clean = r.typedPerLine / static_cast<double>(r.columns);
   r.score = r.columns >= 2 && r.share >= 0.7 ? r.share * r.typedPerLine : 0.0;
   return r;
@@ -971,7 +979,10 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
       // On a tie the reading whose fields are cleanly numbers wins ("0,5<TAB>1,25" splits
       // into two numbers at tabs, into a number, a word and a number at commas).
       const bool tie = std::abs(r.score - best.score) <= 1e-9;
-      if (r.score > best.score + 1e-9 || (tie && r.score > 0 && r.clean > best.clean + 1e-9))
+      const bool cleanTie = tie && std::abs(r.clean - best.clean) <= 1e-9;
+      if (r.score > best.score + 1e-9 || (tie && r.score > 0 && r.clean > best.clean + 1e-9) ||
+          (cleanTie && r.score > 0 && r.separator == best.separator &&
+           r.typedEverywhere > best.typedEverywhere))
         best = std::move(r);
     }
   }
@@ -988,7 +999,8 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   // Decimal comma: only when commas were needed to read the numbers.
   if (best.decimalComma) {
     Reading withPoints = Read(lines, best.separator, anyQuote, false);
-    if (withPoints.score + 1e-9 < best.score) {
+    if (withPoints.score + 1e-9 < best.score ||
+        withPoints.typedEverywhere < best.typedEverywhere) {
       result.import.decimalComma = true;
       notes.push_back("decimal comma: numbers such as 1,5 in the data");
     } else {

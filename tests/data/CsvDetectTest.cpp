@@ -82,6 +82,9 @@ TEST(CsvDetect, SmallFilesEachShowingOneDecision) {
        "--separator 59 --decimal-comma"},
       {"tabs and decimal commas", "Zeit\tTemp\n0,000\t1,25\n0,500\t1,50\n1,000\t1,75\n",
        "--separator 9 --decimal-comma"},
+      {"decimal commas only in the first rows",
+       "t;v;w\n0;20,5;1000\n1;21,25;1003,5\n2;;998\n3;22;1001\n4;23;1004\n",
+       "--separator 59 --decimal-comma --missing gap"},
       // Thousands marks that only a thousands mark reads, never dates.
       {"quoted numbers with thousands commas",
        "Amount,Qty\n\"1,500.00\",3\n\"12,345.50\",4\n\"999.00\",5\n\"1,000\",6\n",
