@@ -166,8 +166,10 @@ CMFCPropertyGridProperty* MakeImportChoice(int id, CWorkspaceDocument& d) {
 const std::array<ItemRow<CWorkspaceDocument>, 9> kDocumentRows{{
     {3001,
      [](int, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {
-       return new CMFCPropertyGridFilePropertyEx(
+       auto* item = new CMFCPropertyGridFilePropertyEx(
            QStringLiteral("File"), QString::fromStdU16String(d.DocumentData().File()));
+       item->SetDescription(Description(CMFCPropertyGridFilePropertyEx::kId));
+       return item;
      }},
     {3022,
      [](int, CWorkspaceDocument& d) -> CMFCPropertyGridProperty* {

@@ -9,43 +9,62 @@ namespace vexaplot::res {
 
 inline constexpr int kFirstPropertyString = 3000;
 inline constexpr std::array<const char*, 45> kPropertyStrings{{
-    "Document",                               // 3000
-    "CVS FILE",                               // 3001
-    "Graph",                                  // 3002
-    "Name\nName",                             // 3003
-    "Type\nGraph type XY plot or Histogram",  // 3004
-    "Plots",                                  // 3005
-    "Num\nNumber of Plots",                   // 3006
-    "Plot",                                   // 3007
-    "Line Width\nLine Width",                 // 3008
-    "Line Color\nLine Color",                 // 3009
-    "Name\nPlot Name",                        // 3010
-    "Y Axis\nUse Y Axis",                     // 3011
-    "Data\nPlot DATA",                        // 3012
-    "Axes",                                   // 3013
-    "Num\nNumber of Axes",                    // 3014
-    "Axis",                                   // 3015
-    "Axis Format\nNumber:\n.\n.##0\n.###\nScientific:\ne\n.##0e\nDate Time:\nhh:nn:ss\ndd/mm/yy",
-    "Axis Log\nAxis Log scale",          // 3017
-    "Axis Min\nAxis Min",                // 3018
-    "Axis Max\nAxis Max",                // 3019
-    "Axis Auto\nAxis Auto scale",        // 3020
-    "Axis Right\nAxis Right Side",       // 3021
-    "Separator\nSeparator char",         // 3022
-    "Histogram",                         // 3023
-    "Bin Width\nBin Width",              // 3024
-    "Num Bin\nNumber of Bin",            // 3025
-    "Offset\nOffset",                    // 3026
-    "Fill Base Color\nFill Base Color",  // 3027
-    "Line Base Color\nLine Base Color",  // 3028
-    "Point\nPoint",                      // 3029
-    "Point Color\nPoint Color",          // 3030
-    "Start\nStart data line",            // 3031
-    "End\nEnd data line",                // 3032
-    "Date Time Format\nFormat:\n%d day, %m month, %Y year\n%H hour, %M minute, %S second",
-    "PlotXY",                                                        // 3034
-    "X Data\nX Plot Data",                                           // 3035
-    "Skip Lines\nLines before the header or the data (a preamble)",  // 3036
+    "Document",  // 3000
+    // 3001: the label shown is "File"
+    "CVS FILE\nThe CSV file the document reads: the ... button chooses another, Reload reads it "
+    "again after it changed",
+    "Graph",  // 3002
+    "Name\nThe graph's name on its tab and in the tree; exported files are named after it",
+    "Type\nXY Plot: each plot draws its Data column against X Data\nHistogram: each plot counts "
+    "its Data values in bins",
+    "Plots",                                                                                 // 3005
+    "Num\nHow many plots the graph has: Add Plot and Delete Item above the tree change it",  // 3006
+    "Plot",                                                                                  // 3007
+    "Line Width\nThickness of the line in pixels, e.g. 2; 0 draws the thinnest line",
+    "Line Color\nColour of the line and of the plot's legend text; Default: a colour of its own",
+    "Name\nThe plot's name in the legend and the tree, e.g. \"Temperature (C)\"",
+    "Y Axis\nThe Y axis whose scale the plot is drawn on; values of another unit get an axis "
+    "of their own",
+    "Data\nThe column whose values the plot draws as Y (a histogram counts them)",  // 3012
+    "Axes",                                                                         // 3013
+    "Num\nHow many axes the graph has (the X axis and the Y axes): Add Axis and Delete Item "
+    "above the tree change it",  // 3014
+    "Axis",                      // 3015
+    "Axis Format\nHow the tick labels are written:\nNumbers: empty (as many decimals as needed), "
+    ".00 two decimals, .##0 one to three\nScientific: e, .00e\nDate Time: dd/mm/yy hh:nn:ss, "
+    "yyyy-mm-dd, hh:nn",
+    "Axis Log\nTrue: logarithmic scale, each power of ten the same length; only values above 0 "
+    "are shown",
+    "Axis Min\nThe lowest value shown; typing one turns Axis Auto off. A date axis takes "
+    "\"16 Dec 2026 10:30\"",
+    "Axis Max\nThe highest value shown; typing one turns Axis Auto off. A date axis takes "
+    "\"16 Dec 2026 18:00\"",
+    "Axis Auto\nTrue: Min and Max follow the values of the plots on the axis",
+    "Axis Right\nTrue: the axis stands on the opposite side, right of the graph (the X axis "
+    "above it)",
+    "Separator\nThe character between the fields of a line: space, tab, \",\" or \";\" (another "
+    "can be typed)",
+    "Histogram",  // 3023
+    "Bin Width\nThe width of each bar in the unit of the values, e.g. 0.5 for bars of half a "
+    "degree",
+    "Num Bin\nHow many bars are counted, e.g. 100; values beyond the last bar are counted "
+    "apart",
+    "Offset\nThe value at the centre of the first bar; the bars follow it at Bin Width steps",
+    "Fill Base Color\nColour that fills the bars; Default: the plot's own colour",
+    "Line Base Color\nColour of the base line under the bars; Default: dark grey",
+    "Point\nThe marker drawn at each value, shown where the points are far enough apart; None: "
+    "no markers",
+    "Point Color\nColour of the markers; Default: the colour of the line",
+    "Start\nThe first row plotted, counted from 0 (the first row of data), e.g. 100 leaves out "
+    "rows 0 to 99",
+    "End\nThe row after the last one plotted; -1: to the end of the column. Start 0, End 100: "
+    "the first 100 rows",
+    "Date Time Format\nHow the file's time stamps read, e.g. %d/%m/%Y %H:%M:%S for 16/12/2026 "
+    "10:30:05\n%d day, %m month, %Y year\n%H hour, %M minute, %S second",
+    "PlotXY",                                                                   // 3034
+    "X Data\nThe column of the X values; none: the row number is the X value",  // 3035
+    "Skip Lines\nLines before the header or the data (a preamble), e.g. 3 for a logger's "
+    "three lines of title",
     "Header\nThe first line read names the columns:\nauto: when it starts with a letter\nyes, "
     "no",  // 3037
     "Quote\nFields written between double quotes keep separators and line ends; \"\" is one "

@@ -346,12 +346,12 @@ void CVexaplotApp::OnFileExport() {
   CGraphPage* active = m_mainFrame->ActiveGraphPage();
   if (!active) return;
   const QSize shown = active->size().isEmpty() ? QSize(800, 600) : active->size();
-  if (m_exportPath.isEmpty()) {
-    const QString folder = m_workspacePath.empty()
-                               ? QDir::currentPath()
-                               : QFileInfo(QString::fromStdU16String(m_workspacePath)).path();
-    m_exportPath = QDir(folder).filePath(QStringLiteral("graph.png"));
-  }
+  // The graph's own name beside its document's data file.
+  const QString folder = m_workspacePath.empty()
+                             ? QDir::currentPath()
+                             : QFileInfo(QString::fromStdU16String(m_workspacePath)).path();
+  m_exportPath = ProposedExportFile(
+      QString::fromStdU16String(m_mainFrame->ActiveDocument()->File()), active->Name(), folder);
   CExportDialog dialog(shown, m_exportPath, m_mainFrame.get());
   if (dialog.exec() != QDialog::Accepted || dialog.Output().isEmpty()) return;
   m_exportPath = dialog.Output();

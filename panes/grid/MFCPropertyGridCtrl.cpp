@@ -17,7 +17,8 @@ CPropertyGridView::CPropertyGridView(QWidget* parent) : QTreeView(parent) {
   header()->setDefaultSectionSize(16);  // the value column stretches from there
   header()->setSectionResizeMode(QHeaderView::Interactive);
   header()->setStretchLastSection(true);
-  header()->resizeSection(0, m_nameWidth);
+  // Sub-items indented as little as the branch arrows allow: a narrow pane keeps room for names.
+  setIndentation(qMax(12, fontMetrics().height() * 3 / 4));
   connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
     if (section == 0 && !m_fitting) m_nameWidth = size;
   });
@@ -29,9 +30,28 @@ void CPropertyGridView::resizeEvent(QResizeEvent* event) {
 }
 
 void CPropertyGridView::FitNameColumn() {
+  const int wanted = m_nameWidth > 0 ? m_nameWidth : NamesWidth({}, 0);
   m_fitting = true;
-  header()->resizeSection(0, qMax(1, qMin(m_nameWidth, viewport()->width() / 2)));
+  header()->resizeSection(0, qMax(1, qMin(wanted, viewport()->width() * 3 / 4)));
   m_fitting = false;
+}
+
+int CPropertyGridView::NamesWidth(const QModelIndex& parent, int depth) const {
+  if (model() == nullptr) return 0;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const int indent = indentation() * (depth + (rootIsDecorated() ? 1 : 0));
+  int width = 0;
+  for (int row = 0; row < model()->rowCount(parent); ++row) {
+    const QModelIndex at = model()->index(row, 0, parent);
+    const CMFCPropertyGridProperty* item = CPropertyGridModel::ItemOf(at);
+    // A group's name spans both columns.
+    if (item != nullptr && !item->IsGroup()) {
+      width = qMax(width, indent + itemDelegateForIndex(at)->sizeHint(option, at).width());
+    }
+    width = qMax(width, NamesWidth(at, depth + 1));
+  }
+  return width;
 }
 
 bool CPropertyGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -100,7 +120,11 @@ CMFCPropertyGridCtrl::CMFCPropertyGridCtrl(QWidget* parent)
   connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
     ApplyLayout({});
     ShowDescription({});
+    m_view->FitNameColumn();
   });
+  // Names come and go with the items, and turn bold when their value changes.
+  connect(m_model, &QAbstractItemModel::rowsInserted, m_view, &CPropertyGridView::FitNameColumn);
+  connect(m_model, &QAbstractItemModel::dataChanged, m_view, &CPropertyGridView::FitNameColumn);
   connect(m_view, &QTreeView::expanded, this, [](const QModelIndex& index) {
     if (auto* item = CPropertyGridModel::ItemOf(index); item != nullptr && !item->IsExpanded()) {
       item->Expand(true);

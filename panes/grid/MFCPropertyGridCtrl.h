@@ -16,13 +16,17 @@ class CPropertyGridModel;
 // expand and collapse. Editing always happens in the value column, whichever cell of the row is
 // current: F2, Enter or typing starts it (typing goes into the editor), Enter commits, Escape
 // cancels, Tab commits and moves on. Enter on a group expands or collapses it. The two columns
-// always fit the width: the name column takes the width the user gave it, but never more than
-// half, so that a value and the buttons of its editor stay in sight in a narrow pane.
+// always fit the width: the name column takes the width the names need (or the width the user
+// gave it), but never more than 3/4, so that a value and the buttons of its editor stay in
+// sight in a narrow pane. A name cut off all the same shows whole as the tooltip of its cell.
 class CPropertyGridView : public QTreeView {
   Q_OBJECT
 
  public:
   explicit CPropertyGridView(QWidget* parent = nullptr);
+
+  // Fits the name column again, to the names there are now.
+  void FitNameColumn();
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -30,9 +34,10 @@ class CPropertyGridView : public QTreeView {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void FitNameColumn();
+  // The width the name column needs to show every name whole, with its indentation.
+  int NamesWidth(const QModelIndex& parent, int depth) const;
 
-  int m_nameWidth = 120;  // as the user left it
+  int m_nameWidth = 0;  // as the user left it; 0: as the names need
   bool m_fitting = false;
 };
 

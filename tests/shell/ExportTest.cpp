@@ -2,13 +2,20 @@
 
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QColor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QRectF>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QXmlStreamReader>
 #include <cerrno>
 #include <cmath>
@@ -16,8 +23,11 @@
 #include <optional>
 #include <vector>
 
+#include "ChildFrame.h"
 #include "Export.h"
 #include "GraphPage.h"
+#include "MainFrame.h"
+#include "ShellFixture.h"
 #include "WGraph.h"
 #include "XyElem.h"
 
@@ -255,6 +265,104 @@ TEST_F(ExportFiles, APngOfMoreThanTheMostPixelsIsRefused) {
   EXPECT_FALSE(QFileInfo::exists(Target(png)));
   options.size = QSize(10000, 10000);
   EXPECT_EQ(PngPixels(options), kMostPngPixels);
+}
+
+class ExportDialogTest : public ShellFixture {
+ protected:
+  // Chooses File > Export... with the mouse and returns the output the dialog proposes. The
+  // dialog is then left with OK after typing typed over the output, or with Cancel when typed
+  // is empty.
+  QString ExportThroughMenu(const QString& typed) {
+    QString proposed = QStringLiteral("(no export dialog)");
+    WhenShown(QStringLiteral("ExportDialog"), [&proposed, typed](QWidget& dialog) {
+      auto* output = dialog.findChild<QLineEdit*>(QStringLiteral("Output"));
+      auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      if (!output || !buttons) {
+        ADD_FAILURE() << "the export dialog has no output or no buttons";
+        static_cast<QDialog&>(dialog).reject();
+        return;
+      }
+      proposed = output->text();
+      if (!typed.isEmpty()) {
+        output->selectAll();
+        QTest::keyClicks(output, typed);
+      }
+      QPushButton* button =
+          buttons->button(typed.isEmpty() ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+      QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    });
+    QMenuBar* bar = Frame()->menuBar();
+    QAction* file = nullptr;
+    for (QAction* action : bar->actions()) {
+      if (action->text() == QStringLiteral("&File")) file = action;
+    }
+    if (!file) {
+      ADD_FAILURE() << "no File menu";
+      return {};
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      ADD_FAILURE() << "the File menu did not open";
+      return {};
+    }
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QStringLiteral("&Export...")) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        WaitFor([&proposed] { return proposed != QStringLiteral("(no export dialog)"); }, 5000);
+        return proposed;
+      }
+    }
+    menu->close();
+    ADD_FAILURE() << "no Export... in the File menu";
+    return {};
+  }
+};
+
+// File > Export... proposes the active graph's own file beside its document's data file,
+// "<document> - <graph>.png", whatever the last export wrote; a document without a file of its
+// own proposes the current folder.
+TEST_F(ExportDialogTest, ProposesTheDocumentFolderAndTheDocumentAndGraphNames) {
+  const QByteArray csv = "t,temp\n0,8.5\n1,8.7\n2,8.9\n";
+  QDir(m_dir.path()).mkpath(QStringLiteral("site a"));
+  QDir(m_dir.path()).mkpath(QStringLiteral("site b"));
+  const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere.png"));
+  struct Case {
+    const char* file;   // the data file, in the test's folder; empty: File > New
+    const char* graph;  // the name the graph is given; empty: as it comes
+    QString typed;      // the output typed over the proposal before OK; empty: Cancel
+    QString expected;
+  };
+  const Case cases[] = {
+      {"site a/logger-day.csv", "", "", m_dir.filePath("site a/logger-day - Graph-1.png")},
+      {"site b/run.2.csv", "Temp/Hum: day?", "",
+       m_dir.filePath("site b/run.2 - Temp_Hum_ day_.png")},
+      {"site a/logger-night.csv", "", elsewhere,
+       m_dir.filePath("site a/logger-night - Graph-1.png")},
+      {"site b/run3.csv", "", "", m_dir.filePath("site b/run3 - Graph-1.png")},
+      {"", "", "", QDir::current().filePath("empty - Graph-1.png")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CChildFrame* document = nullptr;
+    if (*c.file) {
+      document = Frame()->OpenDataFile(WriteFile(QString::fromUtf8(c.file), csv));
+      ASSERT_NE(document, nullptr);
+      ASSERT_TRUE(WaitLoaded(document));
+    } else {
+      m_app->OnFileNew();
+      ASSERT_FALSE(Frame()->Documents().empty());
+      document = Frame()->Documents().back();
+    }
+    if (*c.graph) document->GraphPage(0)->SetName(QString::fromUtf8(c.graph));
+    QApplication::processEvents();
+    ASSERT_EQ(Frame()->ActiveDocument(), document);
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    EXPECT_EQ(ExportThroughMenu(c.typed).toStdString(), c.expected.toStdString());
+  }
+  // The export that was accepted wrote its file where it was told to.
+  EXPECT_TRUE(QFileInfo::exists(elsewhere));
 }
 
 }  // namespace

@@ -6,23 +6,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include <qcustomplot.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
-#include <qcustomplot.h>
 
 #include "ChildFrame.h"
 #include "ClassView.h"
@@ -268,7 +270,7 @@ TEST_F(PropertiesWndTest, DescriptionAreaShowsTheItemsTextAlsoOverSeveralLines) 
   const std::vector<Row> rows{{{}, 3022, "Separator"},
                               {{}, 3033, "Date Time Format"},
                               {{"Graph-1"}, 3004, "Type"},
-                              {{"Graph-1", "Axes", "XAxis"}, 3016, "Date Time:"},
+                              {{"Graph-1", "Axes", "XAxis"}, 3016, "Scientific: e, .00e"},
                               {{"Graph-1", "Plots", "Plot-1"}, 3011, "Y Axis"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
@@ -1065,6 +1067,90 @@ TEST_F(PropertiesWndTest, ToolbarSortsAlphabeticallyAndExpandsAll) {
       Qt::LeftButton);
   EXPECT_TRUE(Grid()->GetProperty(0)->IsExpanded());
   EXPECT_TRUE(Grid()->GetProperty(1)->IsExpanded());
+}
+
+// The words of a text, in lower case.
+QSet<QString> Words(const QString& text) {
+  QSet<QString> words;
+  for (const QString& word :
+       text.toLower().split(QRegularExpression("[^a-z0-9]+"), Qt::SkipEmptyParts)) {
+    words.insert(word);
+  }
+  return words;
+}
+
+// In the pane as it first opens (200 px wide), every property of every set shows its whole
+// name, and a click on its row shows a description that tells more than the name: at least
+// three words that the name does not hold.
+TEST_F(PropertiesWndTest, NamesFitTheDefaultPaneAndDescriptionsTellMoreThanTheName) {
+  LoadedDocument(kCsv);
+  CChildFrame* histogram = LoadedDocument(kCsv, "counts.csv");
+  histogram->GraphPage(0)->SetType(CGraphPage::kHistogram);
+  Settle();
+  ASSERT_LE(Pane()->width(), 210);
+  struct Set {
+    int doc;
+    QStringList path;
+  };
+  const std::vector<Set> sets{{0, {}},
+                              {0, {"Graph-1"}},
+                              {0, {"Graph-1", "Plots"}},
+                              {0, {"Graph-1", "Plots", "Plot-1"}},
+                              {0, {"Graph-1", "Axes"}},
+                              {0, {"Graph-1", "Axes", "XAxis"}},
+                              {1, {"Graph-1", "Plots", "Plot-1"}}};
+  const QSet<QString> filler{"the", "a", "an", "of", "to", "is", "and", "or", "in", "on"};
+  int rows = 0;
+  for (const Set& set : sets) {
+    SCOPED_TRACE((QString::number(set.doc) + ":" + set.path.join('/')).toStdString());
+    Select(set.doc, set.path);
+    std::vector<CMFCPropertyGridProperty*> items;
+    for (int g = 0; g < Grid()->GetPropertyCount(); ++g) {
+      CMFCPropertyGridProperty* group = Grid()->GetProperty(g);
+      for (int i = 0; i < group->GetSubItemsCount(); ++i) items.push_back(group->GetSubItem(i));
+    }
+    ASSERT_FALSE(items.empty());
+    for (CMFCPropertyGridProperty* item : items) {
+      const QString name = item->GetName();
+      SCOPED_TRACE(name.toStdString());
+      ++rows;
+      ClickRow(item->GetData());
+      EXPECT_EQ(Grid()->GetDescriptionName(), name);
+      const QString description = Grid()->GetDescriptionText();
+      QSet<QString> more = Words(description) - Words(name) - filler;
+      EXPECT_GE(more.size(), 3) << description.toStdString();
+
+      // Measured with the row's own description shown, which can take room from the rows.
+      Settle();
+      const QModelIndex at = Grid()->GetModel()->IndexOf(item, 0);
+      QStyleOptionViewItem option;
+      option.initFrom(View());
+      option.font = View()->font();
+      option.fontMetrics = QFontMetrics(option.font);
+      const int needed = View()->itemDelegate()->sizeHint(option, at).width();
+      EXPECT_LE(needed, View()->visualRect(at).width()) << "the name is cut off";
+    }
+  }
+  EXPECT_GE(rows, 30);
+
+  // Where the user narrows the pane so far that a name is cut off, resting the pointer on it
+  // shows the whole name.
+  Select(0, {});
+  Frame()->resizeDocks({Pane()}, {90}, Qt::Horizontal);
+  Settle();
+  const QModelIndex at = Grid()->GetModel()->IndexOf(Item(3033), 0);
+  const QRect rect = View()->visualRect(at);
+  QStyleOptionViewItem option;
+  option.initFrom(View());
+  option.font = View()->font();
+  option.fontMetrics = QFontMetrics(option.font);
+  ASSERT_GT(View()->itemDelegate()->sizeHint(option, at).width(), rect.width())
+      << "the pane was not narrowed";
+  QHelpEvent help(QEvent::ToolTip, rect.center(), View()->viewport()->mapToGlobal(rect.center()));
+  QApplication::sendEvent(View()->viewport(), &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "Date Time Format");
+  QToolTip::hideText();
 }
 
 }  // namespace
