@@ -11,7 +11,7 @@ version=$3
 
 for tool in lintian cpack dpkg-deb dpkg-parsechangelog; do
   command -v "$tool" >/dev/null || {
-    echo "SKIP: $tool is missing (tools/check-package.sh installs it)"
+    echo "SKIP: $tool is missing (tools/install-deps.sh installs it)"
     exit 77
   }
 done
