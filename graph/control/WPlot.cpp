@@ -743,27 +743,16 @@ void CWPlot::BuildDetailLevels() {
   }
 }
 
+namespace {
+// First row of ascending columns whose X is at least key (above: more than key).
+std::size_t ColumnRowFrom(const ColumnPoints& source, double key, bool above);
+}  // namespace
+
 void CWPlot::ShowColumnWindow(double lower, double upper) {
   const ColumnPoints& source = *m_source;
   const std::size_t n = source.size();
-  // First row whose X is at least key (above: more than key).
-  const auto rowFrom = [&source, n](double key, bool above) -> std::size_t {
-    if (!source.xs) {
-      const double r = above ? std::floor(key - source.firstX) + 1 : std::ceil(key - source.firstX);
-      if (!(r > 0)) return 0;  // also for a NaN
-      return r >= static_cast<double>(n) ? n : static_cast<std::size_t>(r);
-    }
-    std::size_t lo = 0, hi = n;
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      const double x = source.xs[mid];
-      if (above ? x <= key : x < key) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
-    return lo;
+  const auto rowFrom = [&source](double key, bool above) {
+    return ColumnRowFrom(source, key, above);
   };
   // The drawing reads from one point before the range to one point after it.
   const auto widen = [n](std::size_t& begin, std::size_t& end) {
