@@ -22,7 +22,6 @@
 #include "WorkspaceHistory.h"
 #include "WorkspaceOutput.h"
 #include "WorkspacePath.h"
-#include "WorkspaceReader.h"
 #include "WorkspaceWriter.h"
 #include "control/WAxis.h"
 #include "control/WPlot.h"
@@ -656,7 +655,7 @@ void CClassView::RestoreNode(const NodePath& path, const NodeDescription& descri
   if (!document || (description.kind != kNodeGraph && !page)) {
     throw CInvalidArgument("the place of the item is no longer in the workspace");
   }
-  if (!ReadWorkspaceElement(*document, page, description.xml)) {
+  if (!m_readElement || !m_readElement(*document, page, description.xml)) {
     throw CInvalidArgument("the item cannot be made again from its description");
   }
   switch (description.kind) {

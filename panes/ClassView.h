@@ -64,6 +64,13 @@ class CClassView : public QDockWidget, public CDocumentTree {
   // Where adding and deleting go as steps that can be undone; without one (the default) they
   // are only told by WorkspaceChanged.
   void SetHistory(CWorkspaceHistory* history) { m_history = history; }
+  // What makes a deleted graph, axis or plot again from its workspace description when its
+  // deletion is undone (the workspace reader's element reader): a further one of its kind of the
+  // document, or of the page; false when the text is refused. Without one, nothing deleted
+  // comes back.
+  using ElementReader =
+      std::function<bool(CWorkspaceDocument&, CGraphPage*, const std::u16string&)>;
+  void SetElementReader(ElementReader reader) { m_readElement = std::move(reader); }
   // Tells the user of a failure, as SetErrorReporter says.
   void ReportFailure(const QString& text);
 
@@ -145,6 +152,7 @@ class CClassView : public QDockWidget, public CDocumentTree {
   CClassToolBar* m_toolBar;
   CViewTree* m_tree;
   std::function<void(const QString&)> m_reportError;
+  ElementReader m_readElement;
   CWorkspaceHistory* m_history = nullptr;
 };
 

@@ -44,6 +44,7 @@
 #include "TextConv.h"
 #include "WindowsDialog.h"
 #include "WorkspaceHistory.h"
+#include "WorkspaceReader.h"
 #include "WorkspaceWriter.h"
 
 namespace vexaplot {
@@ -729,6 +730,7 @@ void CMainFrame::DeleteUserToolbar(QToolBar* toolbar) {
 
 void CMainFrame::CreatePanes() {
   m_classView = new CClassView(this);
+  m_classView->SetElementReader(ReadWorkspaceElement);
   m_classView->SetErrorReporter([this](const QString& text) { ReportError(text); });
   m_propertiesWnd = new CPropertiesWnd(this);
   m_propertiesWnd->SetErrorReporter([this](const QString& text) { ReportError(text); });
