@@ -57,7 +57,7 @@ struct CDerivedExpression::Window {
   std::size_t first = 0;   // part of its first argument
   std::size_t second = 0;  // part of its second argument (unused for avg)
   std::size_t length = 1;  // of avg
-  double xScale = 1.0;     // of deriv and integ: seconds per unit of x
+  bool dateX = false;      // of deriv and integ: x holds date-times
 };
 
 namespace {
@@ -264,7 +264,7 @@ class CCompiler {
       const std::ptrdiff_t x = m_parts[window.second].loneColumn;
       const bool date = x >= 0 && static_cast<std::size_t>(x) < m_dates.size() &&
                         m_dates[static_cast<std::size_t>(x)];
-      window.xScale = date ? kSecondsPerDay : 1.0;
+      window.dateX = date;
     }
     m_windows.push_back(window);
     const Part::Var var{true, m_windows.size() - 1};
@@ -367,18 +367,24 @@ void Average(const double* e, std::size_t length, std::size_t rows, std::size_t 
   }
 }
 
-void Derivative(const double* y, const double* x, double scale, std::size_t rows,
+// The step from x a to x b; between date-times in seconds, to the microsecond, since a day
+// number holds a time of day only to some millionths of a second.
+double Step(double a, double b, bool dateX) {
+  return dateX ? std::round((b - a) * kSecondsPerDay * 1e6) / 1e6 : b - a;
+}
+
+void Derivative(const double* y, const double* x, bool dateX, std::size_t rows,
                 std::size_t first, double* out) {
   for (std::size_t r = first; r < rows; ++r) {
     const std::size_t lo = r > first ? r - 1 : r;
     const std::size_t hi = r + 1 < rows ? r + 1 : r;
-    const double dx = (x[hi] - x[lo]) * scale;
+    const double dx = Step(x[lo], x[hi], dateX);
     const bool gap = std::isnan(y[r]) || std::isnan(x[r]) || !(hi > lo && dx != 0);
     out[r] = gap ? kGap : (y[hi] - y[lo]) / dx;
   }
 }
 
-void Integral(const double* y, const double* x, double scale, std::size_t rows,
+void Integral(const double* y, const double* x, bool dateX, std::size_t rows,
               std::size_t first, double* out) {
   double sum = 0;
   std::size_t last = rows;  // the last row with both values, none yet
@@ -387,7 +393,7 @@ void Integral(const double* y, const double* x, double scale, std::size_t rows,
       out[r] = kGap;
       continue;
     }
-    if (last < rows) sum += (y[r] + y[last]) / 2 * (x[r] - x[last]) * scale;
+    if (last < rows) sum += (y[r] + y[last]) / 2 * Step(x[last], x[r], dateX);
     out[r] = sum;
     last = r;
   }
@@ -429,14 +435,27 @@ XyColumn CDerivedExpression::Evaluate(const std::vector<const XyColumn*>& column
     XyColumn second(rows, 0.0);
     evaluate(m_parts[window.second], second.data());
     if (window.kind == Window::Kind::kDeriv) {
-      Derivative(first.data(), second.data(), window.xScale, rows, firstRow, windows[w].data());
+      Derivative(first.data(), second.data(), window.dateX, rows, firstRow, windows[w].data());
     } else {
-      Integral(first.data(), second.data(), window.xScale, rows, firstRow, windows[w].data());
+      Integral(first.data(), second.data(), window.dateX, rows, firstRow, windows[w].data());
     }
   }
   XyColumn result(rows, 0.0);
   evaluate(m_parts.back(), result.data());
   return result;
+}
+
+XyColumn EvaluateDerived(std::u16string_view expression, const ColumnSet& columns,
+                         const std::vector<std::u16string>& names, const std::vector<bool>& dates,
+                         std::size_t firstRow) {
+  const CDerivedExpression parsed(expression, names, dates);
+  std::size_t rows = 0;
+  std::vector<const XyColumn*> pointers;
+  for (const XyColumn& column : columns) {
+    rows = pointers.empty() ? column.size() : std::min(rows, column.size());
+    pointers.push_back(&column);
+  }
+  return parsed.Evaluate(pointers, rows, firstRow);
 }
 
 }  // namespace vexaplot

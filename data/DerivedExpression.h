@@ -68,6 +68,12 @@ class CDerivedExpression {
   std::vector<std::size_t> m_used;
 };
 
+// Parses expression against columns and evaluates it over all their rows (as many as the
+// shortest has); rows before firstRow are 0. Throws CExpressionError as CDerivedExpression.
+XyColumn EvaluateDerived(std::u16string_view expression, const ColumnSet& columns,
+                         const std::vector<std::u16string>& names, const std::vector<bool>& dates,
+                         std::size_t firstRow);
+
 // A derived column of a document: its name and its formula.
 struct DerivedColumn {
   std::u16string name;

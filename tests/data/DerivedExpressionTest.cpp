@@ -52,8 +52,9 @@ struct ValueCase {
 };
 
 TEST(DerivedExpressionTest, ValuesMatchAComputationRowByRow) {
-  const auto seconds = [](const Fixture& f, std::size_t a, std::size_t b) {
-    return (f.time[b] - f.time[a]) * 86400.0;
+  // The rows are 10 s apart.
+  const auto seconds = [](const Fixture&, std::size_t a, std::size_t b) {
+    return 10.0 * static_cast<double>(b - a);
   };
   const std::vector<ValueCase> cases = {
       {u"[Pressure (kPa)] * flow", [](const Fixture& f, std::size_t r) { return f.p[r] * f.flow[r]; }},
@@ -138,7 +139,7 @@ TEST(DerivedExpressionTest, ValuesMatchAComputationRowByRow) {
       if (std::isnan(expected)) {
         EXPECT_TRUE(std::isnan(result[r])) << "row " << r << ": " << result[r];
       } else {
-        EXPECT_NEAR(result[r], expected, 1e-9 * std::max(1.0, std::abs(expected))) << "row " << r;
+        EXPECT_NEAR(result[r], expected, 1e-12 * std::max(1.0, std::abs(expected))) << "row " << r;
       }
     }
   }
