@@ -587,6 +587,36 @@ TEST_F(ClassViewTest, RightClickOffersWhatAppliesToTheNode) {
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
+// A workspace's derived columns are listed under their document and computed when its data
+// arrive: a plot of one draws its values, and one that names a column the file lacks shows its
+// fault.
+TEST_F(ClassViewTest, OpenedWorkspaceComputesItsDerivedColumns) {
+  WriteFile("a.csv", "x,y\n1,2\n3,4\n5,8\n");
+  const QString path = WriteFile(
+      "derived.gph",
+      "<?xml version=\"1.0\"?>\n<Documents>"
+      "<Document File=\"a.csv\"><Graphs>"
+      "<Graph Name=\"First\"><Axes/><Plots><Plot Name=\"s\" Data=\"2\" XData=\"0\"/></Plots>"
+      "</Graph></Graphs><Derived Name=\"s\" Expr=\"x + y\"/><Derived Name=\"bad\" Expr=\"z\"/>"
+      "</Document></Documents>\n");
+  NewDocument();
+  AnswerSaveQuestion(QMessageBox::Discard);
+  m_app->OpenWorkspace(path);
+  CChildFrame* document = Frame()->Documents().front();
+  ASSERT_TRUE(WaitLoaded(document));
+  QApplication::processEvents();
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"First", "Derived Columns"}));
+  QTreeWidgetItem* group = Node(0, {"Derived Columns"});
+  EXPECT_EQ(ChildTexts(group), (QStringList{"s = x + y", "bad = z"}));
+  EXPECT_EQ(group->child(1)->toolTip(0), "no column named \"z\" at character 1");
+  EXPECT_EQ(document->Column(2), XyColumn({0, 3, 7, 13}));
+  const CWPlot& plot = *document->GraphPage(0)->Plot(0).plot;
+  std::vector<std::pair<double, double>> points;
+  for (const XYELMEM& p : plot.GetPoints()) points.emplace_back(p.x, p.y);
+  EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{0, 0}, {1, 3}, {3, 7}, {5, 13}}));
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
 // A derived column is added from the document's menu with a dialog that keeps a faulty
 // expression without change and says where the fault is; it shows under the document after its
 // graphs, feeds plots like a column of the file, is edited and deleted from its own menu, and
