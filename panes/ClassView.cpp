@@ -409,8 +409,24 @@ bool CClassView::DeleteDerivedColumn(QTreeWidgetItem* node) {
       documentNode ? dynamic_cast<CTreeDocument*>(Ref<CWorkspaceDocument>(documentNode)) : nullptr;
   if (document == nullptr || CViewTree::Kind(node) != kNodeDerivedColumn) return false;
   CChildFrameData& columns = document->DocumentData();
+  const std::size_t at = std::size_t(node->parent()->indexOfChild(node));
+  // The columns after it would move up under the plots that draw them.
+  const int first = static_cast<int>(columns.FileColumnCount() + at);
+  for (int g = 0; g < document->GraphPageCount(); ++g) {
+    CGraphPage& page = *document->GraphPage(g);
+    for (int p = 0; p < page.PlotCount(); ++p) {
+      const _PlotData& record = page.Plot(p);
+      if (record.Data >= first || record.XData >= first) {
+        ReportFailure(tr("%1 cannot be deleted: the plot %2 of %3 draws it or a derived column "
+                         "after it.")
+                          .arg(QString::fromStdU16String(columns.Derived()[at].name),
+                               record.plot->Name(), page.Name()));
+        return false;
+      }
+    }
+  }
   std::vector<DerivedColumn> before = columns.Derived();
-  columns.RemoveDerived(std::size_t(node->parent()->indexOfChild(node)));
+  columns.RemoveDerived(at);
   m_tree->setCurrentItem(documentNode);
   document->ReapplyData();  // the tree loses the node
   RecordDerived(*document, std::move(before), tr("Delete Derived Column"));

@@ -662,6 +662,13 @@ TEST_F(ClassViewTest, DerivedColumnsAreAddedEditedAndDeletedFromTheTree) {
   page.Plot(0).Data = 3;
   document->ReapplyData();
   EXPECT_EQ(page.Plot(0).plot->PointCount(), 3);
+  // Not deleted while a plot draws it.
+  RightClick(Node(0, {"Derived Columns", "P = [U] * I"}), "Delete");
+  const QStringList boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains("P cannot be deleted: the plot U of Graph-1 draws it"))
+      << boxes[0].toStdString();
+  EXPECT_EQ(document->ColumnCount(), 4u);
   page.Plot(0).Data = 0;
   document->ReapplyData();
   // A graph added goes before the derived columns.
