@@ -85,7 +85,11 @@ class CCompiler {
   CCompiler(std::u16string_view text, const std::vector<std::u16string>& names,
             const std::vector<bool>& dates, std::vector<Part>& parts, std::vector<Window>& windows,
             std::set<std::size_t>& used)
-      : m_text(text), m_names(names), m_dates(dates), m_parts(parts), m_windows(windows),
+      : m_text(text),
+        m_names(names),
+        m_dates(dates),
+        m_parts(parts),
+        m_windows(windows),
         m_used(used) {}
 
   // Compiles m_text[begin, end) into a new part and returns its index.
@@ -203,8 +207,8 @@ class CCompiler {
       EmitColumn(part, static_cast<std::size_t>(found - m_names.begin()), i);
       return j;
     }
-    if (name.size() > 1 && name[0] == u'c' &&
-        std::all_of(name.begin() + 1, name.end(), IsDigit) && name.size() < 12) {
+    if (name.size() > 1 && name[0] == u'c' && std::all_of(name.begin() + 1, name.end(), IsDigit) &&
+        name.size() < 12) {
       std::size_t index = 0;
       for (std::size_t d = 1; d < name.size(); ++d) index = index * 10 + (name[d] - u'0');
       if (index < m_names.size()) {
@@ -249,9 +253,8 @@ class CCompiler {
     std::size_t close = 0;
     const auto spans = Arguments(open, end, close);
     if (spans.size() != 2) {
-      throw CExpressionError(ToUtf8(name) + " takes two arguments, not " +
-                                 std::to_string(spans.size()) + At(at),
-                             at);
+      throw CExpressionError(
+          ToUtf8(name) + " takes two arguments, not " + std::to_string(spans.size()) + At(at), at);
     }
     Window window;
     window.first = CompilePart(spans[0].first, spans[0].second);
@@ -282,9 +285,8 @@ class CCompiler {
       value = parser.Eval();
     }
     if (!(value >= 1 && value <= 1e15 && value == std::floor(value))) {
-      throw CExpressionError("the length of avg must be a constant whole number from 1" +
-                                 At(part.begin),
-                             part.begin);
+      throw CExpressionError(
+          "the length of avg must be a constant whole number from 1" + At(part.begin), part.begin);
     }
     return static_cast<std::size_t>(value);
   }
@@ -373,8 +375,8 @@ double Step(double a, double b, bool dateX) {
   return dateX ? std::round((b - a) * kSecondsPerDay * 1e6) / 1e6 : b - a;
 }
 
-void Derivative(const double* y, const double* x, bool dateX, std::size_t rows,
-                std::size_t first, double* out) {
+void Derivative(const double* y, const double* x, bool dateX, std::size_t rows, std::size_t first,
+                double* out) {
   for (std::size_t r = first; r < rows; ++r) {
     const std::size_t lo = r > first ? r - 1 : r;
     const std::size_t hi = r + 1 < rows ? r + 1 : r;
@@ -384,8 +386,8 @@ void Derivative(const double* y, const double* x, bool dateX, std::size_t rows,
   }
 }
 
-void Integral(const double* y, const double* x, bool dateX, std::size_t rows,
-              std::size_t first, double* out) {
+void Integral(const double* y, const double* x, bool dateX, std::size_t rows, std::size_t first,
+              double* out) {
   double sum = 0;
   std::size_t last = rows;  // the last row with both values, none yet
   for (std::size_t r = first; r < rows; ++r) {
@@ -413,8 +415,8 @@ CDerivedExpression::~CDerivedExpression() = default;
 CDerivedExpression::CDerivedExpression(CDerivedExpression&&) noexcept = default;
 CDerivedExpression& CDerivedExpression::operator=(CDerivedExpression&&) noexcept = default;
 
-XyColumn CDerivedExpression::Evaluate(const std::vector<const XyColumn*>& columns,
-                                      std::size_t rows, std::size_t firstRow) const {
+XyColumn CDerivedExpression::Evaluate(const std::vector<const XyColumn*>& columns, std::size_t rows,
+                                      std::size_t firstRow) const {
   firstRow = std::min(firstRow, rows);
   std::vector<XyColumn> windows(m_windows.size());
   const auto evaluate = [&](const Part& part, double* out) {

@@ -272,7 +272,8 @@ void CClassView::AddGraphNode(CWorkspaceDocument& document, QTreeWidgetItem* doc
   CGraphPage& page = *document.GraphPage(index);
   QTreeWidgetItem* graphNode = m_tree->AppendNode(documentNode, page.Name(), kNodeGraph, &page);
   if (documentNode->indexOfChild(graphNode) != index) {  // before the derived columns
-    documentNode->insertChild(index, documentNode->takeChild(documentNode->indexOfChild(graphNode)));
+    documentNode->insertChild(index,
+                              documentNode->takeChild(documentNode->indexOfChild(graphNode)));
   }
   CWCollection<CWAxis>& axes = page.Graph()->Axes();
   QTreeWidgetItem* axesGroup =

@@ -191,7 +191,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       const auto equals = value.find('=');
       if (equals == 0 || equals == std::string::npos)
         return Wrong("--derive takes NAME=EXPRESSION, not " + value);
-      options.derived.push_back({FromUtf8(value.substr(0, equals)), FromUtf8(value.substr(equals + 1))});
+      options.derived.push_back(
+          {FromUtf8(value.substr(0, equals)), FromUtf8(value.substr(equals + 1))});
     } else if (arg == "--decimal-comma") {
       options.import.decimalComma = true;
       options.given.push_back(arg);
@@ -293,9 +294,11 @@ void PrintSummary(const LoadResult& result, std::size_t fileColumns, const Optio
     const bool any = column.size() > firstRow;
     const bool ranged = stats[c].lo <= stats[c].hi;  // not when every value is a gap
     std::printf("%4zu  %-20s %-9s %-20s %-20s %-20s %-20s\n", c, ToUtf8(result.names[c]).c_str(),
-                c >= fileColumns ? "derived" : isDate ? "date-time" : "number", any ? text(column[firstRow]).c_str() : "-",
-                any ? text(column.back()).c_str() : "-", ranged ? text(stats[c].lo).c_str() : "-",
-                ranged ? text(stats[c].hi).c_str() : "-");
+                c >= fileColumns ? "derived"
+                : isDate         ? "date-time"
+                                 : "number",
+                any ? text(column[firstRow]).c_str() : "-", any ? text(column.back()).c_str() : "-",
+                ranged ? text(stats[c].lo).c_str() : "-", ranged ? text(stats[c].hi).c_str() : "-");
   }
   std::printf("lines    %" PRIu64 "\n", result.lineCount);
   std::printf("time     %.3f s, %.1f MB/s\n", seconds,

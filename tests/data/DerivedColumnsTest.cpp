@@ -79,12 +79,12 @@ TEST(DerivedColumnsTest, PutAndRemoveComputeTheOnesAfterAndRefuseWithoutChange) 
     DerivedColumn column;
   };
   const std::vector<Refusal> refusals = {
-      {0, {u"P", u"Q * 2"}},   // names a column after it
-      {2, {u"R", u"U +"}},     // does not parse
-      {2, {u"U", u"1"}},       // the name of a file column
-      {1, {u"P", u"1"}},       // the name of another derived column
-      {2, {u"", u"1"}},        // no name
-      {3, {u"R", u"1"}},       // past the end
+      {0, {u"P", u"Q * 2"}},  // names a column after it
+      {2, {u"R", u"U +"}},    // does not parse
+      {2, {u"U", u"1"}},      // the name of a file column
+      {1, {u"P", u"1"}},      // the name of another derived column
+      {2, {u"", u"1"}},       // no name
+      {3, {u"R", u"1"}},      // past the end
   };
   const std::shared_ptr<ColumnSet> current = document.SharedColumns();
   for (const Refusal& r : refusals) {

@@ -20,8 +20,13 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 struct Fixture {
   std::vector<std::u16string> names = {u"Time", u"Pressure (kPa)", u"flow", u"c1"};
   std::vector<bool> dates = {true, false, false, false};
-  XyColumn time = {0, 45000, 45000 + 10 / 86400.0, 45000 + 20 / 86400.0,
-                   45000 + 30 / 86400.0, 45000 + 40 / 86400.0, 45000 + 50 / 86400.0};
+  XyColumn time = {0,
+                   45000,
+                   45000 + 10 / 86400.0,
+                   45000 + 20 / 86400.0,
+                   45000 + 30 / 86400.0,
+                   45000 + 40 / 86400.0,
+                   45000 + 50 / 86400.0};
   XyColumn p = {0, 1, 2, kNan, 4, 5, 6};
   XyColumn flow = {0, 10, 8, 6, 4, 2, 1};
   XyColumn one = {0, 1, 1, 1, 1, 1, 1};
@@ -57,7 +62,8 @@ TEST(DerivedExpressionTest, ValuesMatchAComputationRowByRow) {
     return 10.0 * static_cast<double>(b - a);
   };
   const std::vector<ValueCase> cases = {
-      {u"[Pressure (kPa)] * flow", [](const Fixture& f, std::size_t r) { return f.p[r] * f.flow[r]; }},
+      {u"[Pressure (kPa)] * flow",
+       [](const Fixture& f, std::size_t r) { return f.p[r] * f.flow[r]; }},
       {u"c2 + c1", [](const Fixture& f, std::size_t r) { return f.flow[r] + f.one[r]; }},
       {u"c0", [](const Fixture& f, std::size_t r) { return f.time[r]; }},
       {u"2^3 + -flow/2 - 1", [](const Fixture& f, std::size_t r) { return 8 - f.flow[r] / 2 - 1; }},
@@ -66,7 +72,8 @@ TEST(DerivedExpressionTest, ValuesMatchAComputationRowByRow) {
          if (std::isnan(f.p[r])) return kNan;
          return f.flow[r] > 5 && f.p[r] <= 2 ? 1.0 : -1.0;
        }},
-      {u"flow == 8 or flow != flow", [](const Fixture& f, std::size_t r) { return f.flow[r] == 8 ? 1.0 : 0.0; }},
+      {u"flow == 8 or flow != flow",
+       [](const Fixture& f, std::size_t r) { return f.flow[r] == 8 ? 1.0 : 0.0; }},
       {u"abs(-flow) + sqrt(flow) + exp(1) + ln(flow) + log10(flow)",
        [](const Fixture& f, std::size_t r) {
          const double v = f.flow[r];
@@ -90,7 +97,8 @@ TEST(DerivedExpressionTest, ValuesMatchAComputationRowByRow) {
        }},
       {u"7", [](const Fixture&, std::size_t) { return 7.0; }},
       {u"avg(flow, 3)", [](const Fixture& f, std::size_t r) { return Mean(f.flow, r, 3); }},
-      {u"avg([Pressure (kPa)], 2)", [](const Fixture& f, std::size_t r) { return Mean(f.p, r, 2); }},
+      {u"avg([Pressure (kPa)], 2)",
+       [](const Fixture& f, std::size_t r) { return Mean(f.p, r, 2); }},
       {u"avg(flow, 100)", [](const Fixture& f, std::size_t r) { return Mean(f.flow, r, 100); }},
       {u"deriv(flow, [Time])",
        [=](const Fixture& f, std::size_t r) {
@@ -113,8 +121,13 @@ TEST(DerivedExpressionTest, ValuesMatchAComputationRowByRow) {
       {u"integ([Pressure (kPa)], flow)",
        [](const Fixture&, std::size_t r) {
          // 1 to 2, then over the gap from 2 to 4, then on.
-         const double steps[] = {0, 0, (1 + 2) / 2.0 * (8 - 10), kNan, (2 + 4) / 2.0 * (4 - 8),
-                                 (4 + 5) / 2.0 * (2 - 4), (5 + 6) / 2.0 * (1 - 2)};
+         const double steps[] = {0,
+                                 0,
+                                 (1 + 2) / 2.0 * (8 - 10),
+                                 kNan,
+                                 (2 + 4) / 2.0 * (4 - 8),
+                                 (4 + 5) / 2.0 * (2 - 4),
+                                 (5 + 6) / 2.0 * (1 - 2)};
          if (r == 3) return kNan;
          double sum = 0;
          for (std::size_t k = 2; k <= r; ++k) sum += k == 3 ? 0 : steps[k];
@@ -124,7 +137,8 @@ TEST(DerivedExpressionTest, ValuesMatchAComputationRowByRow) {
        [](const Fixture& f, std::size_t r) {
          XyColumn integral(7, 0.0);
          for (std::size_t k = 2; k < 7; ++k)
-           integral[k] = integral[k - 1] + (f.flow[k] + f.flow[k - 1]) / 2 * (f.flow[k] - f.flow[k - 1]);
+           integral[k] =
+               integral[k - 1] + (f.flow[k] + f.flow[k - 1]) / 2 * (f.flow[k] - f.flow[k - 1]);
          return Mean(integral, r, 2) + 1;
        }},
   };
@@ -168,9 +182,9 @@ TEST(DerivedExpressionTest, WindowsStartAtTheFirstDataRowAndHandleOneRow) {
 
 TEST(DerivedExpressionTest, UsedColumnsAreTheOnesNamed) {
   const Fixture fixture;
-  EXPECT_EQ(CDerivedExpression(u"avg(c2, 3) + [Time] * flow", fixture.names, fixture.dates)
-                .UsedColumns(),
-            (std::vector<std::size_t>{0, 2}));
+  EXPECT_EQ(
+      CDerivedExpression(u"avg(c2, 3) + [Time] * flow", fixture.names, fixture.dates).UsedColumns(),
+      (std::vector<std::size_t>{0, 2}));
   EXPECT_TRUE(CDerivedExpression(u"1 + 2", fixture.names, fixture.dates).UsedColumns().empty());
 }
 

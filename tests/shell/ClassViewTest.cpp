@@ -16,8 +16,8 @@
 
 #include "ChildFrame.h"
 #include "ClassView.h"
-#include "DerivedColumnDialog.h"
 #include "Colorref.h"
+#include "DerivedColumnDialog.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"

@@ -245,7 +245,8 @@ TEST_F(WorkspaceReader, DerivedColumnsRoundTrip) {
                   "<Documents><Document File=\"a.csv\"><Derived Name=\"A\" Expr=\"1\"/>"
                   "<Graphs/><derived name=\"\" Expr=\"2\"/><DERIVED NAME=\"B\" EXPR=\"A+1\"/>"
                   "</Document></Documents>"));
-  EXPECT_NE(load.errorText.find(u"derived on line 2: Name is missing or empty"), std::u16string::npos)
+  EXPECT_NE(load.errorText.find(u"derived on line 2: Name is missing or empty"),
+            std::u16string::npos)
       << ToUtf8(load.errorText);
   ASSERT_EQ(before.DocumentCount(), 1);
   EXPECT_EQ(before.Doc(0).DocumentData().Derived(),
