@@ -1,5 +1,7 @@
 #include "ChildFrameData.h"
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
 #include "CsvDetect.h"
@@ -165,6 +167,9 @@ void CChildFrameData::AcceptLoad(LoadResult&& result) {
   m_units = std::move(result.units);  // the names already carry them: "Force [N]"
   m_textColumns.clear();
   if (m_textHint.size() == m_columns->size()) m_textColumns = m_textHint;
+  m_derivedShown = 0;
+  m_derivedFaults.clear();
+  ComputeDerived(*m_columns, 0);
 }
 
 void CChildFrameData::SetColumnHints(std::vector<std::u16string> units,
@@ -191,6 +196,82 @@ const ColumnRange* CChildFrameData::LoadedRange(std::size_t i, std::size_t from)
 void CChildFrameData::AddColumn(XyColumn column) {
   auto columns = std::make_shared<ColumnSet>(*m_columns);
   columns->push_back(std::move(column));
+  m_columns = std::move(columns);
+}
+
+const std::string& CChildFrameData::DerivedFault(std::size_t i) const {
+  CheckColumnIndex(i, m_derivedFaults.size());
+  return m_derivedFaults[i];
+}
+
+void CChildFrameData::ComputeDerived(ColumnSet& columns, std::size_t from) {
+  const std::size_t fileColumns = columns.size() - m_derivedShown;
+  const std::size_t keep = fileColumns + std::min(from, m_derivedShown);
+  columns.resize(keep);
+  m_names.resize(std::min(m_names.size(), keep));
+  m_dateColumns.resize(std::min(m_dateColumns.size(), keep));
+  m_derivedShown = keep - fileColumns;
+  m_derivedFaults.resize(m_derivedShown);
+  // Without a header every row is data; with one, row 0 is its row.
+  const std::size_t firstRow = m_rangesFrom;
+  m_names.resize(columns.size());
+  m_dateColumns.resize(columns.size(), false);
+  for (std::size_t d = m_derivedShown; d < m_derived.size(); ++d) {
+    std::string fault;
+    XyColumn values;
+    try {
+      values = EvaluateDerived(m_derived[d].expression, columns, m_names, m_dateColumns, firstRow);
+    } catch (const CExpressionError& e) {
+      fault = e.what();
+      const std::size_t rows = columns.empty() ? 0 : columns.front().size();
+      values.assign(rows, std::numeric_limits<double>::quiet_NaN());
+      if (firstRow > 0 && rows > 0) values[0] = 0.0;
+    }
+    columns.push_back(std::move(values));
+    m_names.push_back(m_derived[d].name);
+    m_dateColumns.push_back(false);
+    m_derivedFaults.push_back(std::move(fault));
+    ++m_derivedShown;
+  }
+}
+
+void CChildFrameData::SetDerived(std::vector<DerivedColumn> derived) {
+  auto columns = std::make_shared<ColumnSet>(*m_columns);
+  m_derived = std::move(derived);
+  ComputeDerived(*columns, 0);
+  m_columns = std::move(columns);
+}
+
+void CChildFrameData::PutDerived(std::size_t at, DerivedColumn column) {
+  CheckColumnIndex(at, m_derived.size() + 1);
+  if (column.name.empty()) throw CInvalidArgument("a derived column needs a name");
+  const std::size_t self = FileColumnCount() + at;
+  for (std::size_t i = 0; i < m_names.size(); ++i) {
+    if (i != self && m_names[i] == column.name)
+      throw CInvalidArgument("a column named \"" + ToUtf8(column.name) + "\" exists");
+  }
+  // Checked over the columns before it, as it will be computed.
+  const std::size_t before = FileColumnCount() + std::min(at, m_derivedShown);
+  std::vector<std::u16string> names(m_names.begin(), m_names.begin() + std::ptrdiff_t(before));
+  std::vector<bool> dates(before, false);
+  for (std::size_t i = 0; i < before && i < m_dateColumns.size(); ++i) dates[i] = m_dateColumns[i];
+  const CDerivedExpression check(column.expression, names, dates);
+  (void)check;
+  auto columns = std::make_shared<ColumnSet>(*m_columns);
+  if (at == m_derived.size()) {
+    m_derived.push_back(std::move(column));
+  } else {
+    m_derived[at] = std::move(column);
+  }
+  ComputeDerived(*columns, at);
+  m_columns = std::move(columns);
+}
+
+void CChildFrameData::RemoveDerived(std::size_t at) {
+  CheckColumnIndex(at, m_derived.size());
+  auto columns = std::make_shared<ColumnSet>(*m_columns);
+  m_derived.erase(m_derived.begin() + std::ptrdiff_t(at));
+  ComputeDerived(*columns, at);
   m_columns = std::move(columns);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CsvLoader.h"
+#include "DerivedExpression.h"
 #include "LoadMemory.h"
 #include "WorkerThread.h"
 #include "XyElem.h"
@@ -106,6 +107,28 @@ class CChildFrameData {
   // as many columns, ignored otherwise.
   void SetTextColumnHint(std::vector<bool> textColumns) { m_textHint = std::move(textColumns); }
 
+  // Derived columns: computed from the others after every load, in order (each may name the
+  // columns before it), and kept after the file's columns as columns of the document with
+  // their names. One that cannot be computed any more (the file lost a column it names) is a
+  // column of gaps with its fault told by DerivedFault.
+  const std::vector<DerivedColumn>& Derived() const { return m_derived; }
+  // How many of the columns come from the file; those after them are derived. Before the first
+  // load, every column added is counted as the file's.
+  std::size_t FileColumnCount() const { return m_columns->size() - m_derivedShown; }
+  // Why derived column i (0 = the first derived) could not be computed; empty when it was.
+  const std::string& DerivedFault(std::size_t i) const;
+  // Takes the derived columns as they are (from a workspace): computed at the next load, or
+  // at once when columns are held. Names are not checked.
+  void SetDerived(std::vector<DerivedColumn> derived);
+  // Appends (at = Derived().size()) or replaces derived column `at` and computes it with those
+  // after it, in a new set of columns. Throws CInvalidArgument, changing nothing, for an empty
+  // name or one that another column bears, and CExpressionError for an expression that fails
+  // over the columns before it.
+  void PutDerived(std::size_t at, DerivedColumn column);
+  // Removes derived column `at`; those after it move up and are computed again, in a new set.
+  // Throws CInvalidArgument for an index outside the derived columns.
+  void RemoveDerived(std::size_t at);
+
  protected:
   // Asked by StartLoad before a load whose estimate exceeds the memory available. Loads the
   // whole file unless a window side asks its user.
@@ -129,6 +152,13 @@ class CChildFrameData {
   ImportSettings m_import;
   CLoadListener* m_listener = nullptr;
   std::shared_ptr<CLoadRelay> m_relay;  // of the load started last, until it is stopped
+  std::vector<DerivedColumn> m_derived;
+  std::vector<std::string> m_derivedFaults;  // per derived column shown
+  std::size_t m_derivedShown = 0;            // derived columns at the end of m_columns
+
+  // Drops the derived columns shown from `from` on and computes them again from the set of
+  // columns given, which nothing else holds yet.
+  void ComputeDerived(ColumnSet& columns, std::size_t from);
 };
 
 }  // namespace vexaplot

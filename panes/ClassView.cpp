@@ -14,6 +14,7 @@
 #include <array>
 
 #include "ChildFrameData.h"
+#include "DerivedColumnDialog.h"
 #include "Errors.h"
 #include "GraphPage.h"
 #include "PaneContent.h"
@@ -123,6 +124,37 @@ class CNodeCommand : public QUndoCommand {
   bool m_first = true;
 };
 
+// A change of a document's derived columns: the lists before and after it. The change has been
+// made when the command is pushed, so the first redo does nothing.
+class CDerivedCommand : public QUndoCommand {
+ public:
+  CDerivedCommand(CTreeDocument& document, std::vector<DerivedColumn> before,
+                  std::vector<DerivedColumn> after, const QString& text)
+      : QUndoCommand(text),
+        m_document(document),
+        m_before(std::move(before)),
+        m_after(std::move(after)) {}
+  void undo() override { Set(m_before); }
+  void redo() override {
+    if (m_first) {
+      m_first = false;
+      return;
+    }
+    Set(m_after);
+  }
+
+ private:
+  void Set(const std::vector<DerivedColumn>& derived) {
+    m_document.DocumentData().SetDerived(derived);
+    m_document.ReapplyData();
+  }
+
+  CTreeDocument& m_document;
+  std::vector<DerivedColumn> m_before;
+  std::vector<DerivedColumn> m_after;
+  bool m_first = true;
+};
+
 // The description of an item just added: what it holds is read when it is deleted again.
 NodeDescription OfKind(int kind) {
   NodeDescription description;
@@ -227,6 +259,7 @@ void CClassView::AddDocumentNode(CWorkspaceDocument& document) {
   bold.setBold(true);
   node->setFont(0, bold);
   for (int i = 0; i < document.GraphPageCount(); ++i) AddGraphNode(document, node, i);
+  SyncDerivedNodes(document, node);
   UpdateCommands();
 }
 
@@ -237,6 +270,10 @@ void CClassView::AddGraphNode(CWorkspaceDocument& document, QTreeWidgetItem* doc
   }
   CGraphPage& page = *document.GraphPage(index);
   QTreeWidgetItem* graphNode = m_tree->AppendNode(documentNode, page.Name(), kNodeGraph, &page);
+  if (documentNode->indexOfChild(graphNode) != index) {  // before the derived columns
+    documentNode->insertChild(index,
+                              documentNode->takeChild(documentNode->indexOfChild(graphNode)));
+  }
   CWCollection<CWAxis>& axes = page.Graph()->Axes();
   QTreeWidgetItem* axesGroup =
       m_tree->AppendNode(graphNode, QString::fromLatin1(res::kAxesNode), kNodeAxes, &axes);
@@ -284,11 +321,126 @@ void CClassView::SyncDocumentNode(CWorkspaceDocument& document) {
   for (int i = 0; i < document.GraphPageCount(); ++i) pages.push_back(document.GraphPage(i));
   const int first = FirstMismatch(documentNode, pages);
   for (int i = 0; i < first; ++i) SyncGraphNode(document, documentNode->child(i));
-  DeleteChildrenFrom(documentNode, first);
+  while (first < documentNode->childCount() &&
+         CViewTree::Kind(documentNode->child(first)) == kNodeGraph) {
+    delete documentNode->child(first);
+  }
   for (int i = first; i < static_cast<int>(pages.size()); ++i) {
     AddGraphNode(document, documentNode, i);
   }
+  SyncDerivedNodes(document, documentNode);
   UpdateCommands();
+}
+
+void CClassView::SyncDerivedNodes(CWorkspaceDocument& document, QTreeWidgetItem* documentNode) {
+  const CChildFrameData& columns = document.DocumentData();
+  const std::vector<DerivedColumn>& derived = columns.Derived();
+  const int count = documentNode->childCount();
+  QTreeWidgetItem* group =
+      count > 0 && CViewTree::Kind(documentNode->child(count - 1)) == kNodeDerivedColumns
+          ? documentNode->child(count - 1)
+          : nullptr;
+  if (derived.empty()) {
+    delete group;
+    return;
+  }
+  if (group == nullptr) {
+    group = m_tree->AppendNode(documentNode, tr("Derived Columns"), kNodeDerivedColumns, &document);
+    group->setExpanded(true);
+  }
+  const int wanted = static_cast<int>(derived.size());
+  DeleteChildrenFrom(group, wanted);
+  while (group->childCount() < wanted) m_tree->AppendNode(group, {}, kNodeDerivedColumn, &document);
+  for (int i = 0; i < wanted; ++i) {
+    const DerivedColumn& column = derived[std::size_t(i)];
+    const QString text = QString::fromStdU16String(column.name) + QStringLiteral(" = ") +
+                         QString::fromStdU16String(column.expression);
+    const std::string& fault = columns.DerivedFault(std::size_t(i));
+    QTreeWidgetItem* node = group->child(i);
+    node->setText(0, text);
+    node->setToolTip(0, fault.empty() ? text : QString::fromStdString(fault));
+    node->setForeground(0, fault.empty() ? QBrush() : QBrush(QColor(0xC0, 0x30, 0x00)));
+  }
+}
+
+void CClassView::AddDerivedColumn(QTreeWidgetItem* node) { OpenDerivedDialog(node, true); }
+
+void CClassView::EditDerivedColumn(QTreeWidgetItem* node) {
+  if (CViewTree::Kind(node) == kNodeDerivedColumn) OpenDerivedDialog(node, false);
+}
+
+void CClassView::OpenDerivedDialog(QTreeWidgetItem* node, bool adding) {
+  QTreeWidgetItem* documentNode = FindSelfOrAncestor(kNodeDocument, node);
+  auto* document =
+      documentNode ? dynamic_cast<CTreeDocument*>(Ref<CWorkspaceDocument>(documentNode)) : nullptr;
+  if (document == nullptr) return;
+  const std::vector<DerivedColumn>& derived = document->DocumentData().Derived();
+  const std::size_t at = adding ? derived.size() : std::size_t(node->parent()->indexOfChild(node));
+  if (at > derived.size() || (!adding && at == derived.size())) return;
+  const DerivedColumn start = adding ? DerivedColumn{} : derived[at];
+  const void* reference = CViewTree::Reference(documentNode);
+  const QString text = adding ? tr("Add Derived Column") : tr("Edit Derived Column");
+  const auto apply = [this, document, reference, at, text](const DerivedColumn& column) {
+    // The document may have closed while the dialog was open.
+    if (DocumentNode(static_cast<const CWorkspaceDocument*>(reference)) == nullptr)
+      return CDerivedColumnDialog::Fault{tr("The document has been closed."), -1};
+    CChildFrameData& columns = document->DocumentData();
+    std::vector<DerivedColumn> before = columns.Derived();
+    try {
+      columns.PutDerived(at, column);
+    } catch (const CExpressionError& error) {
+      return CDerivedColumnDialog::Fault{QString::fromUtf8(error.what()),
+                                         static_cast<int>(error.Position())};
+    } catch (const CInvalidArgument& error) {
+      return CDerivedColumnDialog::Fault{QString::fromUtf8(error.what()), -1};
+    }
+    document->ReapplyData();
+    RecordDerived(*document, std::move(before), text);
+    return CDerivedColumnDialog::Fault{};
+  };
+  auto* dialog = new CDerivedColumnDialog(text, start, apply, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
+bool CClassView::DeleteDerivedColumn(QTreeWidgetItem* node) {
+  QTreeWidgetItem* documentNode = FindAncestor(kNodeDocument, node);
+  auto* document =
+      documentNode ? dynamic_cast<CTreeDocument*>(Ref<CWorkspaceDocument>(documentNode)) : nullptr;
+  if (document == nullptr || CViewTree::Kind(node) != kNodeDerivedColumn) return false;
+  CChildFrameData& columns = document->DocumentData();
+  const std::size_t at = std::size_t(node->parent()->indexOfChild(node));
+  // The columns after it would move up under the plots that draw them.
+  const int first = static_cast<int>(columns.FileColumnCount() + at);
+  for (int g = 0; g < document->GraphPageCount(); ++g) {
+    CGraphPage& page = *document->GraphPage(g);
+    for (int p = 0; p < page.PlotCount(); ++p) {
+      const _PlotData& record = page.Plot(p);
+      if (record.Data >= first || record.XData >= first) {
+        ReportFailure(tr("%1 cannot be deleted: the plot %2 of %3 draws it or a derived column "
+                         "after it.")
+                          .arg(QString::fromStdU16String(columns.Derived()[at].name),
+                               record.plot->Name(), page.Name()));
+        return false;
+      }
+    }
+  }
+  std::vector<DerivedColumn> before = columns.Derived();
+  columns.RemoveDerived(at);
+  m_tree->setCurrentItem(documentNode);
+  document->ReapplyData();  // the tree loses the node
+  RecordDerived(*document, std::move(before), tr("Delete Derived Column"));
+  return true;
+}
+
+void CClassView::RecordDerived(CTreeDocument& document, std::vector<DerivedColumn> before,
+                               const QString& text) {
+  if (m_history == nullptr) {
+    emit WorkspaceChanged();
+    return;
+  }
+  m_history->Push(
+      new CDerivedCommand(document, std::move(before), document.DocumentData().Derived(), text));
 }
 
 void CClassView::SyncGraphNode(CWorkspaceDocument& document, QTreeWidgetItem* graphNode) {
@@ -507,9 +659,9 @@ void CClassView::OnAddNewGraph(QTreeWidgetItem* node) {
   QTreeWidgetItem* documentNode = FindSelfOrAncestor(kNodeDocument, node);
   if (!documentNode) return;
   auto& document = *Ref<CWorkspaceDocument>(documentNode);
-  AddGraphNode(document, documentNode, document.AddGraphPage());
-  Record(true, CViewTree::PathOf(documentNode->child(documentNode->childCount() - 1)),
-         OfKind(kNodeGraph));
+  const int index = document.AddGraphPage();
+  AddGraphNode(document, documentNode, index);
+  Record(true, CViewTree::PathOf(documentNode->child(index)), OfKind(kNodeGraph));
 }
 
 void CClassView::OnAddNewPlot(QTreeWidgetItem* node) {
@@ -711,9 +863,14 @@ QMenu* CClassView::CreateContextMenu(QTreeWidgetItem* node) {
           this, [this, id] { emit PropertiesRequested(id); }, Qt::QueuedConnection);
     });
   };
+  // Looked up again when chosen: a load may have made the tree's nodes again meanwhile.
+  const NodePath path = CViewTree::PathOf(node);
   switch (CViewTree::Kind(node)) {
     case kNodeDocument: {
       command(res::kIdAddNewGraph, tr("Add Graph"));
+      menu->addAction(tr("Add Derived Column..."), this, [this, path] {
+        if (QTreeWidgetItem* at = m_tree->NodeAt(path)) AddDerivedColumn(at);
+      });
       auto* document = dynamic_cast<CTreeDocument*>(Ref<CWorkspaceDocument>(node));
       const void* reference = CViewTree::Reference(node);
       // The document is looked up again: it may have closed while the menu was open.
@@ -756,6 +913,19 @@ QMenu* CClassView::CreateContextMenu(QTreeWidgetItem* node) {
       command(res::kIdAddNewAxis, tr("Add Axis"));
       menu->addSeparator();
       properties(tr("Properties"), 0);
+      break;
+    case kNodeDerivedColumns:
+      menu->addAction(tr("Add Derived Column..."), this, [this, path] {
+        if (QTreeWidgetItem* at = m_tree->NodeAt(path)) AddDerivedColumn(at);
+      });
+      break;
+    case kNodeDerivedColumn:
+      menu->addAction(tr("Edit..."), this, [this, path] {
+        if (QTreeWidgetItem* at = m_tree->NodeAt(path)) EditDerivedColumn(at);
+      });
+      menu->addAction(tr("Delete"), this, [this, path] {
+        if (QTreeWidgetItem* at = m_tree->NodeAt(path)) DeleteDerivedColumn(at);
+      });
       break;
     default:
       command(res::kIdAddNewPlot, tr("Add Plot"));

@@ -16,6 +16,8 @@ namespace vexaplot {
 class CGraphPage;
 class CWAxis;
 class CWorkspaceHistory;
+class CTreeDocument;
+struct DerivedColumn;
 
 // What a graph, axis or plot of the tree held, so that it can be made again as it was: its
 // workspace description and what the description leaves out.
@@ -95,6 +97,13 @@ class CClassView : public QDockWidget, public CDocumentTree {
   // owns it.
   QMenu* CreateContextMenu(QTreeWidgetItem* node);
 
+  // Derived columns of the document of node: Add Derived Column and Edit open a dialog for the
+  // name and the expression, which stays open, changing nothing, while they fail; Delete takes
+  // the column of a derived column node away. Each change can be undone.
+  void AddDerivedColumn(QTreeWidgetItem* node);
+  void EditDerivedColumn(QTreeWidgetItem* node);
+  bool DeleteDerivedColumn(QTreeWidgetItem* node);
+
   // What the graph, axis or plot of node holds (see NodeDescription).
   NodeDescription DescribeNode(QTreeWidgetItem* node) const;
   // Deletes the graph, axis or plot of node as Delete Selected Item does, whatever its
@@ -126,6 +135,14 @@ class CClassView : public QDockWidget, public CDocumentTree {
   void AddPlotNode(CWorkspaceDocument& document, CGraphPage& page, QTreeWidgetItem* plotsGroup,
                    int index);
   void SyncGraphNode(CWorkspaceDocument& document, QTreeWidgetItem* graphNode);
+  // Brings the derived columns group, the last child of the document's node, in line with the
+  // document's derived columns (no group when there are none).
+  void SyncDerivedNodes(CWorkspaceDocument& document, QTreeWidgetItem* documentNode);
+  // Opens the dialog that puts derived column `at` of the document of node.
+  void OpenDerivedDialog(QTreeWidgetItem* node, bool adding);
+  // Keeps a change of a document's derived columns, from before to what they are now, for undo.
+  void RecordDerived(CTreeDocument& document, std::vector<DerivedColumn> before,
+                     const QString& text);
   static QTreeWidgetItem* FindAncestor(int kind, QTreeWidgetItem* node);
   // node itself when it is of kind, else FindAncestor.
   static QTreeWidgetItem* FindSelfOrAncestor(int kind, QTreeWidgetItem* node);

@@ -436,6 +436,10 @@ void CPropertiesWnd::OnTreeSelection(int kind, void* reference, QTreeWidgetItem*
         if (CTreeDocument* window = WindowOf(node)) window->ActivateFrame();
         ShowDocument(*static_cast<CWorkspaceDocument*>(reference));
         break;
+      case kNodeDerivedColumn:
+        ShowDerived(*static_cast<CWorkspaceDocument*>(reference),
+                    static_cast<std::size_t>(node->parent()->indexOfChild(node)));
+        break;
       default:
         ClearProperties();
     }
@@ -486,6 +490,18 @@ void CPropertiesWnd::ShowDocument(CWorkspaceDocument& document) {
   if (auto* file = dynamic_cast<CMFCPropertyGridFilePropertyEx*>(m_grid->FindItemByData(3001))) {
     file->SetNotify([this](CMFCPropertyGridProperty* item) { OnPropertyChanged(item); });
   }
+}
+
+void CPropertiesWnd::ShowDerived(CWorkspaceDocument& document, std::size_t at) {
+  const std::vector<DerivedColumn>& derived = document.DocumentData().Derived();
+  if (at >= derived.size()) throw CInvalidArgument("no such derived column");
+  BeginSet(kShowDerived, &document);
+  m_shownDerived = at;
+  CMFCPropertyGridProperty* group = MakeGroup(3045);
+  group->AddSubItem(MakeValue(3046, QString::fromStdU16String(derived[at].name)));
+  group->AddSubItem(MakeValue(3047, QString::fromStdU16String(derived[at].expression)));
+  group->Expand(true);
+  AddGroup(group);
 }
 
 void CPropertiesWnd::ShowGraph(CGraphPage& page) {
@@ -603,6 +619,9 @@ void CPropertiesWnd::ApplyChange(int id) {
       break;
     case kShowAxis:
       ChangeAxis(id);
+      break;
+    case kShowDerived:
+      ChangeDerived(id);
       break;
     default:
       break;
@@ -752,6 +771,17 @@ void CPropertiesWnd::ChangeDocument(int id) {
     default:
       break;
   }
+}
+
+// A name or an expression that the document refuses changes nothing: the item stays changed.
+void CPropertiesWnd::ChangeDerived(int id) {
+  auto& document = *static_cast<CWorkspaceDocument*>(m_shownObject);
+  CChildFrameData& columns = document.DocumentData();
+  if (m_shownDerived >= columns.Derived().size()) throw CInvalidArgument("no such derived column");
+  DerivedColumn column = columns.Derived()[m_shownDerived];
+  (id == 3046 ? column.name : column.expression) = ReadText(id).toStdU16String();
+  columns.PutDerived(m_shownDerived, std::move(column));
+  if (auto* window = dynamic_cast<CTreeDocument*>(&document)) window->ReapplyData();
 }
 
 void CPropertiesWnd::ChangeGraph(int id) {

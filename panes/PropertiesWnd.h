@@ -62,6 +62,7 @@ class CPropertiesWnd : public QDockWidget {
     kShowPlot = 4,
     kShowAxes = 5,
     kShowAxis = 6,
+    kShowDerived = 7,
   };
 
   explicit CPropertiesWnd(QWidget* parent = nullptr);
@@ -94,6 +95,8 @@ class CPropertiesWnd : public QDockWidget {
   void ShowPlot(_PlotData& record);
   void ShowAxes(CWCollection<CWAxis>& axes);
   void ShowAxis(CWAxis& axis);
+  // Derived column `at` of the document: its name and expression.
+  void ShowDerived(CWorkspaceDocument& document, std::size_t at);
   // Applies the change of an item of the grid (also the file item's reload request) to the
   // shown object. Failures are reported.
   void OnPropertyChanged(CMFCPropertyGridProperty* item);
@@ -129,6 +132,7 @@ class CPropertiesWnd : public QDockWidget {
   void ChangeGraph(int id);
   void ChangePlot(int id);
   void ChangeAxis(int id);
+  void ChangeDerived(int id);
   // Reading operations: find the item of id, convert its value, mark it applied and return it.
   // ReadInt and ReadDouble throw CInvalidArgument for a value that cannot be converted; the
   // item then stays marked changed.
@@ -164,6 +168,7 @@ class CPropertiesWnd : public QDockWidget {
   QFont m_font;
   int m_shownKind = kShowNothing;
   void* m_shownObject = nullptr;
+  std::size_t m_shownDerived = 0;  // which derived column of the shown document
   QTreeWidgetItem* m_selectedNode = nullptr;
   QTreeWidget* m_tree = nullptr;
   std::vector<std::u16string> m_shownColumns;  // the column names a shown plot set offers

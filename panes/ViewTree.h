@@ -13,6 +13,8 @@ enum NodeKind : int {
   kNodeAxis = 5,
   kNodeGraph = 7,
   kNodeDocument = 10,
+  kNodeDerivedColumns = 11,  // the group of a document's derived columns, after its graphs
+  kNodeDerivedColumn = 12,   // one of them; its row in the group is its index
 };
 
 // Where a node stands: the reference of its root-level node (its document) and the row of

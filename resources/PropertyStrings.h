@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 
-// The texts of the properties pane: ids 3000 to 3044, each "label" or "label\ndescription".
+// The texts of the properties pane: ids 3000 to 3047, each "label" or "label\ndescription".
 
 namespace vexaplot::res {
 
 inline constexpr int kFirstPropertyString = 3000;
-inline constexpr std::array<const char*, 45> kPropertyStrings{{
+inline constexpr std::array<const char*, 48> kPropertyStrings{{
     "Document",  // 3000
     // 3001: the label shown is "File"
     "CVS FILE\nThe CSV file the document reads: the ... button chooses another, Reload reads it "
@@ -75,9 +75,14 @@ inline constexpr std::array<const char*, 45> kPropertyStrings{{
     "Axis Title\nText shown beside the axis: its quantity and unit",                      // 3042
     "Connect Gaps\nThe line runs across rows without a value instead of breaking there",  // 3043
     "Fit Y to Visible\nAutomatic Y axes fit the values in the X range shown",             // 3044
+    "Derived Column",                                                                     // 3045
+    "Name\nThe name plots and expressions know the column by",                            // 3046
+    "Expression\nHow each row is computed from the other columns: [Name], Name or c3 (index "
+    "from 0), + - * / ^, comparisons, and, or, c ? a : b, functions, avg(e, n), deriv(y, x), "
+    "integ(y, x)",                                                                        // 3047
 }};
 
-// The text of string id (3000 to 3044); an empty text for other ids.
+// The text of string id (3000 to 3047); an empty text for other ids.
 constexpr const char* PropertyString(int id) {
   const int at = id - kFirstPropertyString;
   return at >= 0 && at < static_cast<int>(kPropertyStrings.size())

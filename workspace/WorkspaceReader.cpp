@@ -145,6 +145,9 @@ void ApplyAttributes(CWorkspaceReader& reader, Target& target, const _XMLELEM& e
   }
 }
 
+// The most derived columns a workspace gives one document.
+constexpr std::size_t kMaxDerivedColumns = 1000;
+
 struct DocumentTarget {
   CChildFrameData& data;
   const std::u16string& folder;
@@ -488,7 +491,31 @@ struct ReaderHandlers {
     return r.Keep(Kind::Plot, &plot);
   }
 
-  static constexpr std::array<Entry, 8> kElements{{
+  // A derived column of the document: computed when the document's data arrive.
+  static Node* Derived(CWorkspaceReader& r, const Node& parent, const _XMLELEM& e) {
+    CChildFrameData& data = static_cast<CWorkspaceDocument*>(parent.object)->DocumentData();
+    if (data.Derived().size() >= kMaxDerivedColumns) {
+      r.RefuseValue(e, nullptr,
+                    u"is one more than the " + Number(kMaxDerivedColumns) +
+                        u" derived columns a document may hold");
+      return r.Keep(Kind::Derived, nullptr);
+    }
+    DerivedColumn column;
+    for (const _XMLARG& arg : e.args) {
+      if (SameName(arg.name, "Name")) column.name = r.Decode(arg.value);
+      if (SameName(arg.name, "Expr")) column.expression = r.Decode(arg.value);
+    }
+    if (column.name.empty()) {
+      r.RefuseValue(e, "Name", u"is missing or empty");
+    } else {
+      std::vector<DerivedColumn> derived = data.Derived();
+      derived.push_back(std::move(column));
+      data.SetDerived(std::move(derived));
+    }
+    return r.Keep(Kind::Derived, nullptr);
+  }
+
+  static constexpr std::array<Entry, 9> kElements{{
       {"Documents", Kind::None, &Documents},
       {"Document", Kind::DocumentList, &Document},
       {"Graphs", Kind::Document, &Graphs},
@@ -497,6 +524,7 @@ struct ReaderHandlers {
       {"Axis", Kind::AxisList, &Axis},
       {"Plots", Kind::Page, &Plots},
       {"Plot", Kind::PlotList, &Plot},
+      {"Derived", Kind::Document, &Derived},
   }};
 };
 

@@ -67,7 +67,18 @@ bool IsXmlFile(const std::u16string& path);
 // for; an element in a place the format has no room for is refused, like an unknown one.
 class CWorkspaceReader {
  public:
-  enum class Kind { None, DocumentList, Document, GraphList, Page, AxisList, Axis, PlotList, Plot };
+  enum class Kind {
+    None,
+    DocumentList,
+    Document,
+    GraphList,
+    Page,
+    AxisList,
+    Axis,
+    PlotList,
+    Plot,
+    Derived
+  };
   // An object made for an element, handed back as the parent of the element's children.
   struct Node {
     Kind kind;

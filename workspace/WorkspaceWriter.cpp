@@ -162,6 +162,10 @@ int WriteXml(CWorkspaceDocument& document, CWorkspaceOutput& file) {
     if (WriteXml(*document.GraphPage(i), file) == 0) return 0;
   }
   Line(file, 2, u"</Graphs>");
+  for (const DerivedColumn& column : data.Derived()) {
+    const Attribute derived[] = {{u"Name", column.name}, {u"Expr", column.expression}};
+    Element(file, 2, u"Derived", derived, u"/>\n");
+  }
   Line(file, 1, u"</Document>");
   return 1;
 }

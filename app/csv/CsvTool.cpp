@@ -14,6 +14,7 @@
 #include "CsvDetect.h"
 #include "CsvLoader.h"
 #include "DateTime.h"
+#include "DerivedExpression.h"
 #include "TextConv.h"
 #include "WorkerThread.h"
 
@@ -21,7 +22,8 @@ namespace vexaplot {
 namespace {
 
 constexpr char kUsageLine[] =
-    "usage: vexaplot-csv FILE [--detect [--explain]] [--auto] [settings] [--dump]\n";
+    "usage: vexaplot-csv FILE [--detect [--explain]] [--auto] [settings] [--derive NAME=EXPR]...\n"
+    "                    [--dump]\n";
 
 constexpr char kHelp[] =
     "Shows how Vexaplot reads a CSV file: one line per column, the lines read, the load time.\n"
@@ -50,6 +52,12 @@ constexpr char kHelp[] =
     "                        %d day, %m month, %Y year, %y two-digit year, %H hour, %M minute,\n"
     "                        %S second, %I hour 1-12, %p AM/PM, %b month name); an empty format\n"
     "                        reads every column as numbers\n"
+    "  --derive NAME=EXPR    append a column computed from the others, after the file's (again\n"
+    "                        for more; each may name those before it): columns as [Name],\n"
+    "                        Name or c3 (index from 0), numbers, + - * / ^ < <= > >= == !=,\n"
+    "                        and, or, c ? a : b, abs sqrt exp ln log10 sin cos tan asin acos\n"
+    "                        atan atan2 min max floor ceil round, avg(e, n) (mean of the last\n"
+    "                        n rows), deriv(y, x), integ(y, x) (a date-time x in seconds)\n"
     "  --dump                print the column names, one per line, then every element as\n"
     "                        \"column row x y\" (gaps as nan) instead of the summary\n"
     "  -h, --help            print this help and exit\n"
@@ -70,6 +78,7 @@ struct Options {
   bool detect = false;
   bool explain = false;
   bool autoSettings = false;
+  std::vector<DerivedColumn> derived;  // in order
   std::vector<std::string> given;  // flags set by hand
 };
 
@@ -176,6 +185,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       options.explain = true;
     } else if (arg == "--auto") {
       options.autoSettings = true;
+    } else if (arg == "--derive") {
+      if (i + 1 >= argc) return Wrong("missing value after " + arg);
+      const std::string value = argv[++i];
+      const auto equals = value.find('=');
+      if (equals == 0 || equals == std::string::npos)
+        return Wrong("--derive takes NAME=EXPRESSION, not " + value);
+      options.derived.push_back(
+          {FromUtf8(value.substr(0, equals)), FromUtf8(value.substr(equals + 1))});
     } else if (arg == "--decimal-comma") {
       options.import.decimalComma = true;
       options.given.push_back(arg);
@@ -234,9 +251,37 @@ std::string FormatValue(double value, bool isDate, const std::u16string& format)
   return buffer;
 }
 
-void PrintSummary(const LoadResult& result, const Options& options, double seconds) {
+// Appends the derived columns to the loaded ones, each computed over those before it. Returns
+// false after telling on stderr which one fails and where.
+bool AppendDerived(LoadResult& result, const std::vector<DerivedColumn>& derived) {
+  const std::size_t firstRow = result.hasHeader ? 1 : 0;
+  for (const DerivedColumn& column : derived) {
+    try {
+      XyColumn values = EvaluateDerived(column.expression, result.columns, result.names,
+                                        result.dateColumns, firstRow);
+      ColumnRange range;
+      for (std::size_t r = firstRow; r < values.size(); ++r) {
+        if (!std::isnan(values[r])) range.Add(values[r]);
+      }
+      result.columns.push_back(std::move(values));
+      result.names.push_back(column.name);
+      result.dateColumns.push_back(false);
+      result.ranges.push_back(range);
+      if (!result.units.empty()) result.units.emplace_back();
+    } catch (const CExpressionError& e) {
+      std::fprintf(stderr, "vexaplot-csv: --derive %s: %s\n", ToUtf8(column.name).c_str(),
+                   e.what());
+      return false;
+    }
+  }
+  return true;
+}
+
+// fileColumns: how many of the columns the file has; those after it are derived.
+void PrintSummary(const LoadResult& result, std::size_t fileColumns, const Options& options,
+                  double seconds) {
   std::printf("file     %s\n", options.file.c_str());
-  std::printf("columns  %zu (%s)\n", result.columns.size(),
+  std::printf("columns  %zu (%s)\n", fileColumns,
               result.hasHeader ? "names from the header line" : "no header line");
   std::printf("%4s  %-20s %-9s %-20s %-20s %-20s %-20s\n", "#", "name", "type", "first", "last",
               "minimum", "maximum");
@@ -249,21 +294,23 @@ void PrintSummary(const LoadResult& result, const Options& options, double secon
     const bool any = column.size() > firstRow;
     const bool ranged = stats[c].lo <= stats[c].hi;  // not when every value is a gap
     std::printf("%4zu  %-20s %-9s %-20s %-20s %-20s %-20s\n", c, ToUtf8(result.names[c]).c_str(),
-                isDate ? "date-time" : "number", any ? text(column[firstRow]).c_str() : "-",
-                any ? text(column.back()).c_str() : "-", ranged ? text(stats[c].lo).c_str() : "-",
-                ranged ? text(stats[c].hi).c_str() : "-");
+                c >= fileColumns ? "derived"
+                : isDate         ? "date-time"
+                                 : "number",
+                any ? text(column[firstRow]).c_str() : "-", any ? text(column.back()).c_str() : "-",
+                ranged ? text(stats[c].lo).c_str() : "-", ranged ? text(stats[c].hi).c_str() : "-");
   }
   std::printf("lines    %" PRIu64 "\n", result.lineCount);
   std::printf("time     %.3f s, %.1f MB/s\n", seconds,
               seconds > 0 ? static_cast<double>(result.byteCount) / seconds / 1e6 : 0.0);
 }
 
-void PrintDump(const LoadResult& result) {
+void PrintDump(const LoadResult& result, std::size_t fileColumns) {
   for (const auto& name : result.names) std::printf("%s\n", ToUtf8(name).c_str());
   for (std::size_t c = 0; c < result.columns.size(); ++c) {
     const auto& column = result.columns[c];
     for (std::size_t r = 0; r < column.size(); ++r) {
-      const double x = LoadedX(result, c, r);
+      const double x = c < fileColumns ? LoadedX(result, c, r) : static_cast<double>(r);
       if (std::isnan(column[r])) {
         std::printf("%zu %zu %.17g nan\n", c, r, x);
       } else {
@@ -320,10 +367,12 @@ int main(int argc, char** argv) {
   // A file that changed while it was read gives both the lines read and the error.
   if (listener.m_error) std::fprintf(stderr, "%s\n", ToUtf8(*listener.m_error).c_str());
   if (!listener.m_result) return 1;
+  const std::size_t fileColumns = listener.m_result->columns.size();
+  if (!AppendDerived(*listener.m_result, options->derived)) return 2;
   if (options->dump) {
-    PrintDump(*listener.m_result);
+    PrintDump(*listener.m_result, fileColumns);
   } else {
-    PrintSummary(*listener.m_result, *options, elapsed.count());
+    PrintSummary(*listener.m_result, fileColumns, *options, elapsed.count());
   }
   return listener.m_error ? 1 : 0;
 }

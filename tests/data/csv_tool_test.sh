@@ -41,6 +41,37 @@ head -c 300000 /dev/zero | tr '\0' ',' > "$work/commas.csv"
 if "$tool" "$work/commas.csv" >/dev/null 2>"$work/err"; then fail "300000 columns loaded"; fi
 grep -q 'has more than 100000 columns' "$work/err" || fail "commas: $(cat "$work/err")"
 
+# --derive: each expression's data rows against values worked out by hand (a gap in P, rows
+# 10 s apart, the windows at both ends), then a fault that names where it is.
+printf 'Time,P (kPa),flow\n01/02/2024 10:00:00,1,10\n01/02/2024 10:00:10,2,8\n01/02/2024 10:00:20,,5\n01/02/2024 10:00:30,4,4\n' > "$work/derive.csv"
+while IFS='|' read -r expr expected; do
+  got=$("$tool" "$work/derive.csv" --missing gap --derive "D=$expr" --dump | awk '$1 == 3 && $2 > 0 {print $4}' | paste -sd' ')
+  awk -v got="$got" -v want="$expected" 'BEGIN {
+    n = split(got, g, " "); m = split(want, w, " "); if (n != m) exit 1
+    for (i = 1; i <= n; i++) {
+      if (w[i] == "nan" || g[i] == "nan") { if (w[i] != g[i]) exit 1; continue }
+      d = g[i] - w[i]; if (d < 0) d = -d; a = w[i] < 0 ? -w[i] : w[i]
+      if (d > 1e-12 * (a > 1 ? a : 1)) exit 1
+    }
+  }' || fail "--derive $expr: $got, not $expected"
+done <<'TABLE'
+[P (kPa)] * flow|10 16 nan 16
+c2 - 1 + 2^2|13 11 8 7
+flow > 5 and [P (kPa)] < 2 ? 1 : 0|1 0 nan 0
+avg(flow, 2)|10 9 6.5 4.5
+avg([P (kPa)], 2)|1 1.5 2 4
+deriv(flow, Time)|-0.2 -0.25 -0.2 -0.1
+deriv([P (kPa)], c2)|-0.5 nan nan nan
+integ(flow, Time)|0 90 155 200
+integ([P (kPa)], flow)|0 -3 nan -15
+TABLE
+out=$("$tool" "$work/derive.csv" --missing gap --derive 'E=flow*2' --derive 'F=E+1')
+grep -q '^   4  F  *derived   21  *9 ' <<<"$out" || fail "a derived column of a derived one: $out"
+if "$tool" "$work/derive.csv" --derive 'E=flow * [P]' >/dev/null 2>"$work/err"; then
+  fail "an unknown column derived"
+fi
+grep -q 'derive E: no column named "P" at character 8$' "$work/err" || fail "derive: $(cat "$work/err")"
+
 if "$tool" "$folder/yahoo_gdaxi.csv" --header maybe 2>/dev/null; then fail "--header maybe taken"; fi
 if "$tool" "$folder/yahoo_gdaxi.csv" --skip-lines -1 2>/dev/null; then fail "--skip-lines -1 taken"; fi
 echo "ok"

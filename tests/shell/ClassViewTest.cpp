@@ -17,6 +17,7 @@
 #include "ChildFrame.h"
 #include "ClassView.h"
 #include "Colorref.h"
+#include "DerivedColumnDialog.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
@@ -523,8 +524,8 @@ TEST_F(ClassViewTest, RightClickOffersWhatAppliesToTheNode) {
     QStringList entries;
   };
   const Row rows[] = {
-      {0, {}, {"Add Graph", "(Reload)", "Close"}},
-      {1, {}, {"Add Graph", "Reload", "Close"}},
+      {0, {}, {"Add Graph", "Add Derived Column...", "(Reload)", "Close"}},
+      {1, {}, {"Add Graph", "Add Derived Column...", "Reload", "Close"}},
       {0, {"Graph-1"}, {"Add Axis", "Add Plot", "(Delete)", "Rename", "Properties"}},
       {0, {"Graph-1", "Axes"}, {"Add Axis", "Properties"}},
       {0, {"Graph-1", "Axes", "XAxis"}, {"Add Plot", "(Delete)", "Properties"}},
@@ -584,6 +585,131 @@ TEST_F(ClassViewTest, RightClickOffersWhatAppliesToTheNode) {
   EXPECT_EQ(Frame()->Documents().front(), loaded);
   EXPECT_EQ(Tree()->topLevelItemCount(), 1);
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// A workspace's derived columns are listed under their document and computed when its data
+// arrive: a plot of one draws its values, and one that names a column the file lacks shows its
+// fault.
+TEST_F(ClassViewTest, OpenedWorkspaceComputesItsDerivedColumns) {
+  WriteFile("a.csv", "x,y\n1,2\n3,4\n5,8\n");
+  const QString path = WriteFile(
+      "derived.gph",
+      "<?xml version=\"1.0\"?>\n<Documents>"
+      "<Document File=\"a.csv\"><Graphs>"
+      "<Graph Name=\"First\"><Axes/><Plots><Plot Name=\"s\" Data=\"2\" XData=\"0\"/></Plots>"
+      "</Graph></Graphs><Derived Name=\"s\" Expr=\"x + y\"/><Derived Name=\"bad\" Expr=\"z\"/>"
+      "</Document></Documents>\n");
+  NewDocument();
+  AnswerSaveQuestion(QMessageBox::Discard);
+  m_app->OpenWorkspace(path);
+  CChildFrame* document = Frame()->Documents().front();
+  ASSERT_TRUE(WaitLoaded(document));
+  QApplication::processEvents();
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"First", "Derived Columns"}));
+  QTreeWidgetItem* group = Node(0, {"Derived Columns"});
+  EXPECT_EQ(ChildTexts(group), (QStringList{"s = x + y", "bad = z"}));
+  EXPECT_EQ(group->child(1)->toolTip(0), "no column named \"z\" at character 1");
+  EXPECT_EQ(document->Column(2), XyColumn({0, 3, 7, 13}));
+  const CWPlot& plot = *document->GraphPage(0)->Plot(0).plot;
+  std::vector<std::pair<double, double>> points;
+  for (const XYELMEM& p : plot.GetPoints()) points.emplace_back(p.x, p.y);
+  EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{0, 0}, {1, 3}, {3, 7}, {5, 13}}));
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// A derived column is added from the document's menu with a dialog that keeps a faulty
+// expression without change and says where the fault is; it shows under the document after its
+// graphs, feeds plots like a column of the file, is edited and deleted from its own menu, and
+// every step is undone and redone.
+TEST_F(ClassViewTest, DerivedColumnsAreAddedEditedAndDeletedFromTheTree) {
+  CChildFrame* document =
+      Frame()->OpenDataFile(WriteFile("power.csv", "t,U,I\n1,2,3\n2,4,5\n3,6,7\n"));
+  ASSERT_TRUE(WaitLoaded(document));
+  const auto dialog = [this] {
+    auto* found = View()->findChild<CDerivedColumnDialog*>();
+    if (found != nullptr) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(found));
+    }
+    return found;
+  };
+  const auto type = [](QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  };
+
+  RightClick(Node(0, {}), "Add Derived Column...");
+  CDerivedColumnDialog* add = dialog();
+  ASSERT_NE(add, nullptr);
+  type(add->NameEdit(), "P");
+  type(add->ExpressionEdit(), "U * J");
+  QTest::keyClick(add->ExpressionEdit(), Qt::Key_Return);
+  EXPECT_TRUE(add->isVisible());
+  EXPECT_EQ(add->FaultLabel()->text(), "no column named \"J\" at character 5");
+  EXPECT_EQ(add->ExpressionEdit()->cursorPosition(), 4);
+  EXPECT_TRUE(document->Derived().empty());
+  EXPECT_EQ(document->ColumnCount(), 3u);
+  type(add->ExpressionEdit(), "[U] * I");
+  QTest::keyClick(add->ExpressionEdit(), Qt::Key_Return);
+  EXPECT_TRUE(WaitFor([&] { return View()->findChild<CDerivedColumnDialog*>() == nullptr; }));
+
+  ASSERT_EQ(document->ColumnCount(), 4u);
+  EXPECT_EQ(document->Column(3), XyColumn({0, 6, 20, 42}));
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Derived Columns"}));
+  EXPECT_EQ(ChildTexts(Node(0, {"Derived Columns"})), (QStringList{"P = [U] * I"}));
+  // A plot draws it as it draws a column of the file.
+  CGraphPage& page = *document->GraphPage(0);
+  page.Plot(0).Data = 3;
+  document->ReapplyData();
+  EXPECT_EQ(page.Plot(0).plot->PointCount(), 3);
+  // Not deleted while a plot draws it.
+  RightClick(Node(0, {"Derived Columns", "P = [U] * I"}), "Delete");
+  const QStringList boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains("P cannot be deleted: the plot U of Graph-1 draws it"))
+      << boxes[0].toStdString();
+  EXPECT_EQ(document->ColumnCount(), 4u);
+  page.Plot(0).Data = 0;
+  document->ReapplyData();
+  // A graph added goes before the derived columns.
+  Click(Node(0, {"Graph-1"}));
+  Press(res::kIdAddNewGraph);
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Graph-2", "Derived Columns"}));
+  Undo();
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Derived Columns"}));
+
+  QTreeWidgetItem* node = Node(0, {"Derived Columns", "P = [U] * I"});
+  EXPECT_EQ(RightClick(node), (QStringList{"Edit...", "Delete"}));
+  RightClick(node, "Edit...");
+  CDerivedColumnDialog* edit = dialog();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->ExpressionEdit()->text(), "[U] * I");
+  type(edit->NameEdit(), "U");
+  QTest::keyClick(edit->NameEdit(), Qt::Key_Return);
+  EXPECT_EQ(edit->FaultLabel()->text(), "a column named \"U\" exists");
+  type(edit->NameEdit(), "Q");
+  type(edit->ExpressionEdit(), "avg(U, 2)");
+  QTest::keyClick(edit->ExpressionEdit(), Qt::Key_Return);
+  EXPECT_TRUE(WaitFor([&] { return View()->findChild<CDerivedColumnDialog*>() == nullptr; }));
+  EXPECT_EQ(document->Column(3), XyColumn({0, 2, 3, 5}));
+  EXPECT_EQ(ChildTexts(Node(0, {"Derived Columns"})), (QStringList{"Q = avg(U, 2)"}));
+
+  RightClick(Node(0, {"Derived Columns", "Q = avg(U, 2)"}), "Delete");
+  EXPECT_EQ(document->ColumnCount(), 3u);
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1"}));
+
+  Undo();  // the deletion
+  EXPECT_EQ(ChildTexts(Node(0, {"Derived Columns"})), (QStringList{"Q = avg(U, 2)"}));
+  Undo();  // the edit
+  EXPECT_EQ(ChildTexts(Node(0, {"Derived Columns"})), (QStringList{"P = [U] * I"}));
+  EXPECT_EQ(document->Column(3), XyColumn({0, 6, 20, 42}));
+  Undo();  // the addition
+  EXPECT_EQ(document->ColumnCount(), 3u);
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1"}));
+  Redo();
+  Redo();
+  EXPECT_EQ(document->Derived(), (std::vector<DerivedColumn>{{u"Q", u"avg(U, 2)"}}));
+  EXPECT_EQ(document->Column(3), XyColumn({0, 2, 3, 5}));
 }
 
 // Adding and deleting are steps of Undo and Redo: a graph, axis or plot deleted comes back in

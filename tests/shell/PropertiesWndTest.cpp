@@ -1153,5 +1153,51 @@ TEST_F(PropertiesWndTest, NamesFitTheDefaultPaneAndDescriptionsTellMoreThanTheNa
   QToolTip::hideText();
 }
 
+// A derived column's name and expression are edited in the pane: the column, the plots' column
+// choices and the tree follow; an expression that fails is told with where it fails and changes
+// nothing; each change is undone.
+TEST_F(PropertiesWndTest, DerivedColumnNameAndExpressionAreEditedAndUndone) {
+  CChildFrame* document = LoadedDocument(kCsv);
+  document->PutDerived(0, {u"S", u"a + b"});
+  document->ReapplyData();
+  ASSERT_EQ(document->ColumnCount(), 4u);
+  Select(0, {"Derived Columns", "S = a + b"});
+  EXPECT_EQ(Pane()->ShownKind(), CPropertiesWnd::kShowDerived);
+  EXPECT_EQ(Item(3047)->GetValue().toString(), "a + b");
+
+  Edit(3047, "a * c");
+  EXPECT_EQ(document->Column(3), XyColumn({0, 100, 400, 900, 1600}));
+  EXPECT_EQ(Node(0, {"Derived Columns"})->child(0)->text(0), "S = a * c");
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+
+  Edit(3047, "a * d");
+  EXPECT_TRUE(Bold(3047));
+  const QStringList boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains("no column named \"d\" at character 5")) << boxes[0].toStdString();
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  EXPECT_EQ(document->Derived(), (std::vector<DerivedColumn>{{u"S", u"a * c"}}));
+  EXPECT_EQ(document->Column(3), XyColumn({0, 100, 400, 900, 1600}));
+
+  Select(0, {"Derived Columns", "S = a * c"});
+  Edit(3046, "Power");
+  EXPECT_EQ(document->ColumnName(3), u"Power");
+  EXPECT_EQ(Node(0, {"Derived Columns"})->child(0)->text(0), "Power = a * c");
+  // A plot offers it among the columns.
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Edit(3012, "Power");
+  EXPECT_EQ(document->GraphPage(0)->Plot(0).Data, 3);
+
+  QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);  // the plot's column
+  QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);  // the name
+  EXPECT_EQ(document->ColumnName(3), u"S");
+  QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);  // the expression
+  EXPECT_EQ(document->Derived(), (std::vector<DerivedColumn>{{u"S", u"a + b"}}));
+  EXPECT_EQ(document->Column(3), XyColumn({0, 11, 22, 33, 44}));
+  EXPECT_EQ(Node(0, {"Derived Columns"})->child(0)->text(0), "S = a + b");
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
 }  // namespace
 }  // namespace vexaplot

@@ -213,6 +213,46 @@ TEST_F(WorkspaceReader, ImportSettingsRoundTrip) {
   EXPECT_EQ(upper.Doc(0).DocumentData().Import().skipLines, 7);
 }
 
+// Derived columns are written after the graphs of their document, in order, only when the
+// document has some, and read back from either side of the graphs; one without a name is
+// refused and the others stay.
+TEST_F(WorkspaceReader, DerivedColumnsRoundTrip) {
+  CTestFrame source;
+  CChildFrameData& with = source.AddDocument().DocumentData();
+  with.SetFile(Folder() + u"/a.csv");
+  const std::vector<DerivedColumn> derived = {{u"P", u"[U (V)]*[I] > 2 ? 1 : 0"},
+                                              {u"E \"x\"", u"integ(P, c0) & 1"}};
+  with.SetDerived(derived);
+  source.AddDocument().DocumentData().SetFile(Folder() + u"/b.csv");
+
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  EXPECT_NE(bytes.find("\t\t</Graphs>\n"
+                       "\t\t<Derived Name=\"P\" Expr=\"[U (V)]*[I] > 2 ? 1 : 0\"/>\n"
+                       "\t\t<Derived Name=\"E &quot;x&quot;\" Expr=\"integ(P, c0) &amp; 1\"/>\n"
+                       "\t</Document>\n\t<Document File=\"./b.csv\""),
+            std::string::npos)
+      << bytes;
+  EXPECT_EQ(bytes.find("<Derived", bytes.find("b.csv")), std::string::npos);
+  ASSERT_EQ(Load(bytes).error, 0);
+  ASSERT_EQ(frame.DocumentCount(), 2);
+  EXPECT_EQ(frame.Doc(0).DocumentData().Derived(), derived);
+  EXPECT_TRUE(frame.Doc(1).DocumentData().Derived().empty());
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+
+  CTestFrame before;
+  const WorkspaceLoad load = LoadWorkspace(
+      before, Put(std::string(kHead) +
+                  "<Documents><Document File=\"a.csv\"><Derived Name=\"A\" Expr=\"1\"/>"
+                  "<Graphs/><derived name=\"\" Expr=\"2\"/><DERIVED NAME=\"B\" EXPR=\"A+1\"/>"
+                  "</Document></Documents>"));
+  EXPECT_NE(load.errorText.find(u"derived on line 2: Name is missing or empty"),
+            std::u16string::npos)
+      << ToUtf8(load.errorText);
+  ASSERT_EQ(before.DocumentCount(), 1);
+  EXPECT_EQ(before.Doc(0).DocumentData().Derived(),
+            (std::vector<DerivedColumn>{{u"A", u"1"}, {u"B", u"A+1"}}));
+}
+
 // An axis title and a plot that connects its points across gaps are written, after the other
 // attributes, only when set, and read back; axes and plots without them are written as always.
 TEST_F(WorkspaceReader, AxisTitleAndConnectGapsRoundTrip) {

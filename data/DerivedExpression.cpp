@@ -1,0 +1,463 @@
+#include "DerivedExpression.h"
+
+#include <muParser.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "TextConv.h"
+
+namespace vexaplot {
+
+namespace {
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSecondsPerDay = 86400.0;
+// Rows handed to the expression library at a time (it counts them in an int).
+constexpr std::size_t kChunkRows = std::size_t{1} << 20;
+
+constexpr std::array<std::u16string_view, 17> kFunctions = {
+    u"abs",  u"sqrt", u"exp",   u"ln",  u"log10", u"sin",   u"cos",  u"tan",  u"asin",
+    u"acos", u"atan", u"atan2", u"min", u"max",   u"floor", u"ceil", u"round"};
+
+bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c) || c == u'_'; }
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+double Floor(double v) { return std::floor(v); }
+double Ceil(double v) { return std::ceil(v); }
+double Round(double v) { return std::round(v); }
+
+std::string At(std::size_t position) { return " at character " + std::to_string(position + 1); }
+
+}  // namespace
+
+// One expression handed to the expression library: its text there, the variables it reads and
+// for every character of that text the character of the user's text it came from.
+struct CDerivedExpression::Part {
+  struct Var {
+    bool window = false;
+    std::size_t index = 0;  // of the column or the window
+  };
+  std::string text;
+  std::vector<std::size_t> origin;
+  std::vector<Var> vars;
+  std::size_t begin = 0;  // of the user's text it came from
+  std::size_t end = 0;
+  std::ptrdiff_t loneColumn = -1;  // the column when the part is nothing but it
+};
+
+struct CDerivedExpression::Window {
+  enum class Kind { kAvg, kDeriv, kInteg } kind = Kind::kAvg;
+  std::size_t first = 0;   // part of its first argument
+  std::size_t second = 0;  // part of its second argument (unused for avg)
+  std::size_t length = 1;  // of avg
+  bool dateX = false;      // of deriv and integ: x holds date-times
+};
+
+namespace {
+
+using Part = CDerivedExpression::Part;
+using Window = CDerivedExpression::Window;
+
+std::string VarName(const Part::Var& var) {
+  return (var.window ? "_w" : "_c") + std::to_string(var.index);
+}
+
+// Makes a parser of part whose variables all point at values (one per variable, or arrays).
+void SetUp(mu::Parser& parser, const Part& part, const std::vector<double*>& values) {
+  parser.DefineFun("floor", Floor);
+  parser.DefineFun("ceil", Ceil);
+  parser.DefineFun("round", Round);
+  for (std::size_t i = 0; i < part.vars.size(); ++i)
+    parser.DefineVar(VarName(part.vars[i]), values[i]);
+  parser.SetExpr(part.text);
+}
+
+// Turns the user's text into parts and windows.
+class CCompiler {
+ public:
+  CCompiler(std::u16string_view text, const std::vector<std::u16string>& names,
+            const std::vector<bool>& dates, std::vector<Part>& parts, std::vector<Window>& windows,
+            std::set<std::size_t>& used)
+      : m_text(text),
+        m_names(names),
+        m_dates(dates),
+        m_parts(parts),
+        m_windows(windows),
+        m_used(used) {}
+
+  // Compiles m_text[begin, end) into a new part and returns its index.
+  std::size_t CompilePart(std::size_t begin, std::size_t end) {
+    Part part;
+    part.begin = begin;
+    part.end = end;
+    std::size_t i = begin;
+    while (i < end) i = Token(part, i, end);
+    Check(part);
+    const std::string trimmed = Trim(part.text);
+    if (part.vars.size() == 1 && !part.vars[0].window && trimmed == VarName(part.vars[0]))
+      part.loneColumn = static_cast<std::ptrdiff_t>(part.vars[0].index);
+    m_parts.push_back(std::move(part));
+    return m_parts.size() - 1;
+  }
+
+ private:
+  static std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+  }
+
+  void Emit(Part& part, std::string_view text, std::size_t origin) {
+    part.text += text;
+    part.origin.insert(part.origin.end(), text.size(), origin);
+  }
+
+  void AddVar(Part& part, Part::Var var) {
+    for (const Part::Var& v : part.vars) {
+      if (v.window == var.window && v.index == var.index) return;
+    }
+    part.vars.push_back(var);
+    if (!var.window) m_used.insert(var.index);
+  }
+
+  void EmitColumn(Part& part, std::size_t column, std::size_t origin) {
+    AddVar(part, {false, column});
+    Emit(part, VarName({false, column}), origin);
+  }
+
+  // Reads one token at i and returns where the next one starts.
+  std::size_t Token(Part& part, std::size_t i, std::size_t end) {
+    const char16_t c = m_text[i];
+    if (IsSpace(c)) {
+      Emit(part, " ", i);
+      return i + 1;
+    }
+    if (c == u'[') return Bracketed(part, i, end);
+    if (IsLetter(c) || c == u'_') return Name(part, i, end);
+    if (IsDigit(c) || c == u'.') return Number(part, i, end);
+    static constexpr std::array<std::u16string_view, 6> kPairs = {u"<=", u">=", u"==",
+                                                                  u"!=", u"&&", u"||"};
+    for (const std::u16string_view pair : kPairs) {
+      if (m_text.substr(i, 2) == pair && i + 2 <= end) {
+        Emit(part, ToUtf8(pair), i);
+        return i + 2;
+      }
+    }
+    if (std::u16string_view(u"+-*/^<>?:(),").find(c) != std::u16string_view::npos) {
+      Emit(part, std::string(1, static_cast<char>(c)), i);
+      return i + 1;
+    }
+    throw CExpressionError("unexpected \"" + ToUtf8(m_text.substr(i, 1)) + "\"" + At(i), i);
+  }
+
+  std::size_t Bracketed(Part& part, std::size_t i, std::size_t end) {
+    const std::size_t close = m_text.find(u']', i + 1);
+    if (close == std::u16string_view::npos || close >= end)
+      throw CExpressionError("a [ without its ]" + At(i), i);
+    const std::u16string_view name = m_text.substr(i + 1, close - i - 1);
+    const auto found = std::find(m_names.begin(), m_names.end(), name);
+    if (found == m_names.end())
+      throw CExpressionError("no column named \"" + ToUtf8(name) + "\"" + At(i), i);
+    EmitColumn(part, static_cast<std::size_t>(found - m_names.begin()), i);
+    return close + 1;
+  }
+
+  std::size_t Number(Part& part, std::size_t i, std::size_t end) {
+    std::size_t j = i;
+    while (j < end && (IsDigit(m_text[j]) || m_text[j] == u'.')) ++j;
+    if (j < end && (m_text[j] == u'e' || m_text[j] == u'E')) {
+      std::size_t k = j + 1;
+      if (k < end && (m_text[k] == u'+' || m_text[k] == u'-')) ++k;
+      if (k < end && IsDigit(m_text[k])) {
+        while (k < end && IsDigit(m_text[k])) ++k;
+        j = k;
+      }
+    }
+    Emit(part, ToUtf8(m_text.substr(i, j - i)), i);
+    return j;
+  }
+
+  std::size_t Name(Part& part, std::size_t i, std::size_t end) {
+    std::size_t j = i;
+    while (j < end && IsNameChar(m_text[j])) ++j;
+    const std::u16string_view name = m_text.substr(i, j - i);
+    std::size_t k = j;
+    while (k < end && IsSpace(m_text[k])) ++k;
+    if (k < end && m_text[k] == u'(') {
+      if (name == u"avg" || name == u"deriv" || name == u"integ")
+        return WindowCall(part, name, i, k, end);
+      if (std::find(kFunctions.begin(), kFunctions.end(), name) == kFunctions.end())
+        throw CExpressionError("no function named \"" + ToUtf8(name) + "\"" + At(i), i);
+      Emit(part, ToUtf8(name), i);
+      return j;
+    }
+    if (name == u"and" || name == u"or") {
+      Emit(part, name == u"and" ? " && " : " || ", i);
+      return j;
+    }
+    const auto found = std::find(m_names.begin(), m_names.end(), name);
+    if (found != m_names.end()) {
+      EmitColumn(part, static_cast<std::size_t>(found - m_names.begin()), i);
+      return j;
+    }
+    if (name.size() > 1 && name[0] == u'c' && std::all_of(name.begin() + 1, name.end(), IsDigit) &&
+        name.size() < 12) {
+      std::size_t index = 0;
+      for (std::size_t d = 1; d < name.size(); ++d) index = index * 10 + (name[d] - u'0');
+      if (index < m_names.size()) {
+        EmitColumn(part, index, i);
+        return j;
+      }
+      throw CExpressionError("no column " + ToUtf8(name) + " (the columns are c0 to c" +
+                                 std::to_string(m_names.size() - 1) + ")" + At(i),
+                             i);
+    }
+    throw CExpressionError("no column named \"" + ToUtf8(name) + "\"" + At(i), i);
+  }
+
+  // The arguments of a call whose "(" is at open: their spans, up to the matching ")".
+  std::vector<std::pair<std::size_t, std::size_t>> Arguments(std::size_t open, std::size_t end,
+                                                             std::size_t& close) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    int depth = 0;
+    std::size_t from = open + 1;
+    for (std::size_t k = open; k < end; ++k) {
+      const char16_t c = m_text[k];
+      if (c == u'[') {
+        k = m_text.find(u']', k);
+        if (k == std::u16string_view::npos || k >= end)
+          throw CExpressionError("a [ without its ]" + At(from), from);
+      } else if (c == u'(') {
+        ++depth;
+      } else if (c == u')' && --depth == 0) {
+        spans.emplace_back(from, k);
+        close = k;
+        return spans;
+      } else if (c == u',' && depth == 1) {
+        spans.emplace_back(from, k);
+        from = k + 1;
+      }
+    }
+    throw CExpressionError("a ( without its )" + At(open), open);
+  }
+
+  std::size_t WindowCall(Part& part, std::u16string_view name, std::size_t at, std::size_t open,
+                         std::size_t end) {
+    std::size_t close = 0;
+    const auto spans = Arguments(open, end, close);
+    if (spans.size() != 2) {
+      throw CExpressionError(
+          ToUtf8(name) + " takes two arguments, not " + std::to_string(spans.size()) + At(at), at);
+    }
+    Window window;
+    window.first = CompilePart(spans[0].first, spans[0].second);
+    window.second = CompilePart(spans[1].first, spans[1].second);
+    if (name == u"avg") {
+      window.kind = Window::Kind::kAvg;
+      window.length = Length(m_parts[window.second]);
+    } else {
+      window.kind = name == u"deriv" ? Window::Kind::kDeriv : Window::Kind::kInteg;
+      const std::ptrdiff_t x = m_parts[window.second].loneColumn;
+      const bool date = x >= 0 && static_cast<std::size_t>(x) < m_dates.size() &&
+                        m_dates[static_cast<std::size_t>(x)];
+      window.dateX = date;
+    }
+    m_windows.push_back(window);
+    const Part::Var var{true, m_windows.size() - 1};
+    AddVar(part, var);
+    Emit(part, VarName(var), at);
+    return close + 1;
+  }
+
+  // The length of avg: a constant whole number from 1.
+  std::size_t Length(const Part& part) {
+    double value = kGap;
+    if (part.vars.empty()) {
+      mu::Parser parser;
+      SetUp(parser, part, {});
+      value = parser.Eval();
+    }
+    if (!(value >= 1 && value <= 1e15 && value == std::floor(value))) {
+      throw CExpressionError(
+          "the length of avg must be a constant whole number from 1" + At(part.begin), part.begin);
+    }
+    return static_cast<std::size_t>(value);
+  }
+
+  // Lets the expression library parse part; its faults are told at the user's character.
+  void Check(const Part& part) {
+    std::vector<double> ones(part.vars.size(), 1.0);
+    std::vector<double*> values;
+    for (double& one : ones) values.push_back(&one);
+    try {
+      mu::Parser parser;
+      SetUp(parser, part, values);
+      parser.Eval();
+      if (parser.GetNumResults() > 1) {
+        std::size_t comma = 0;
+        for (int depth = 0; comma < part.text.size(); ++comma) {
+          const char c = part.text[comma];
+          depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+          if (c == ',' && depth == 0) break;
+        }
+        const std::size_t where = comma < part.origin.size() ? part.origin[comma] : part.begin;
+        throw CExpressionError("a \",\" outside a function's arguments" + At(where), where);
+      }
+    } catch (const mu::Parser::exception_type& e) {
+      const int pos = e.GetPos();
+      std::size_t where = part.end;
+      if (pos >= 0 && static_cast<std::size_t>(pos) < part.origin.size())
+        where = part.origin[static_cast<std::size_t>(pos)];
+      std::string message = e.GetMsg();
+      if (const auto cut = message.find(" at position"); cut != std::string::npos)
+        message.resize(cut);
+      if (Trim(part.text).empty()) message = "an empty expression";
+      throw CExpressionError(message + At(where), where);
+    }
+  }
+
+  std::u16string_view m_text;
+  const std::vector<std::u16string>& m_names;
+  const std::vector<bool>& m_dates;
+  std::vector<Part>& m_parts;
+  std::vector<Window>& m_windows;
+  std::set<std::size_t>& m_used;
+};
+
+// Sets rows [first, rows) of out to part over the same rows of its variables' columns.
+void EvaluatePart(const Part& part, const std::vector<const double*>& sources, std::size_t rows,
+                  std::size_t first, double* out) {
+  for (std::size_t from = first; from < rows; from += kChunkRows) {
+    const std::size_t count = std::min(kChunkRows, rows - from);
+    std::vector<double*> values;
+    for (const double* source : sources) values.push_back(const_cast<double*>(source + from));
+    mu::Parser parser;
+    SetUp(parser, part, values);
+    parser.Eval(out + from, static_cast<int>(count));
+    for (const double* source : sources) {
+      for (std::size_t r = from; r < from + count; ++r) {
+        if (std::isnan(source[r])) out[r] = kGap;
+      }
+    }
+  }
+}
+
+void Average(const double* e, std::size_t length, std::size_t rows, std::size_t first,
+             double* out) {
+  long double sum = 0;
+  std::size_t count = 0;
+  for (std::size_t r = first; r < rows; ++r) {
+    if (!std::isnan(e[r])) {
+      sum += e[r];
+      ++count;
+    }
+    if (r >= first + length) {
+      const double leaving = e[r - length];
+      if (!std::isnan(leaving)) {
+        sum -= leaving;
+        --count;
+      }
+    }
+    out[r] = count > 0 ? static_cast<double>(sum / static_cast<long double>(count)) : kGap;
+  }
+}
+
+// The step from x a to x b; between date-times in seconds, to the microsecond, since a day
+// number holds a time of day only to some millionths of a second.
+double Step(double a, double b, bool dateX) {
+  return dateX ? std::round((b - a) * kSecondsPerDay * 1e6) / 1e6 : b - a;
+}
+
+void Derivative(const double* y, const double* x, bool dateX, std::size_t rows, std::size_t first,
+                double* out) {
+  for (std::size_t r = first; r < rows; ++r) {
+    const std::size_t lo = r > first ? r - 1 : r;
+    const std::size_t hi = r + 1 < rows ? r + 1 : r;
+    const double dx = Step(x[lo], x[hi], dateX);
+    const bool gap = std::isnan(y[r]) || std::isnan(x[r]) || !(hi > lo && dx != 0);
+    out[r] = gap ? kGap : (y[hi] - y[lo]) / dx;
+  }
+}
+
+void Integral(const double* y, const double* x, bool dateX, std::size_t rows, std::size_t first,
+              double* out) {
+  double sum = 0;
+  std::size_t last = rows;  // the last row with both values, none yet
+  for (std::size_t r = first; r < rows; ++r) {
+    if (std::isnan(y[r]) || std::isnan(x[r])) {
+      out[r] = kGap;
+      continue;
+    }
+    if (last < rows) sum += (y[r] + y[last]) / 2 * Step(x[last], x[r], dateX);
+    out[r] = sum;
+    last = r;
+  }
+}
+
+}  // namespace
+
+CDerivedExpression::CDerivedExpression(std::u16string_view text,
+                                       const std::vector<std::u16string>& names,
+                                       const std::vector<bool>& dates) {
+  std::set<std::size_t> used;
+  CCompiler(text, names, dates, m_parts, m_windows, used).CompilePart(0, text.size());
+  m_used.assign(used.begin(), used.end());
+}
+
+CDerivedExpression::~CDerivedExpression() = default;
+CDerivedExpression::CDerivedExpression(CDerivedExpression&&) noexcept = default;
+CDerivedExpression& CDerivedExpression::operator=(CDerivedExpression&&) noexcept = default;
+
+XyColumn CDerivedExpression::Evaluate(const std::vector<const XyColumn*>& columns, std::size_t rows,
+                                      std::size_t firstRow) const {
+  firstRow = std::min(firstRow, rows);
+  std::vector<XyColumn> windows(m_windows.size());
+  const auto evaluate = [&](const Part& part, double* out) {
+    std::vector<const double*> sources;
+    for (const Part::Var& var : part.vars)
+      sources.push_back(var.window ? windows[var.index].data() : columns[var.index]->data());
+    EvaluatePart(part, sources, rows, firstRow, out);
+  };
+  for (std::size_t w = 0; w < m_windows.size(); ++w) {
+    const Window& window = m_windows[w];
+    windows[w].resize(rows, 0.0);
+    XyColumn first(rows, 0.0);
+    evaluate(m_parts[window.first], first.data());
+    if (window.kind == Window::Kind::kAvg) {
+      Average(first.data(), window.length, rows, firstRow, windows[w].data());
+      continue;
+    }
+    XyColumn second(rows, 0.0);
+    evaluate(m_parts[window.second], second.data());
+    if (window.kind == Window::Kind::kDeriv) {
+      Derivative(first.data(), second.data(), window.dateX, rows, firstRow, windows[w].data());
+    } else {
+      Integral(first.data(), second.data(), window.dateX, rows, firstRow, windows[w].data());
+    }
+  }
+  XyColumn result(rows, 0.0);
+  evaluate(m_parts.back(), result.data());
+  return result;
+}
+
+XyColumn EvaluateDerived(std::u16string_view expression, const ColumnSet& columns,
+                         const std::vector<std::u16string>& names, const std::vector<bool>& dates,
+                         std::size_t firstRow) {
+  const CDerivedExpression parsed(expression, names, dates);
+  std::size_t rows = 0;
+  std::vector<const XyColumn*> pointers;
+  for (const XyColumn& column : columns) {
+    rows = pointers.empty() ? column.size() : std::min(rows, column.size());
+    pointers.push_back(&column);
+  }
+  return parsed.Evaluate(pointers, rows, firstRow);
+}
+
+}  // namespace vexaplot
