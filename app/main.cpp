@@ -2,6 +2,7 @@
 //
 //   vexaplot [FILE.csv ...] [FILE.gph]
 //   vexaplot --import-dialog FILE.csv...
+//   vexaplot --follow FILE.csv...
 //   vexaplot --export OUT [--format png|svg|pdf] [--size WxH] FILE...
 //
 // Each data file opens as a document of its own, loaded at once, whose first graph shows every
@@ -119,7 +120,11 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption importDialog(
       QStringLiteral("import-dialog"),
       QStringLiteral("Ask how to read each CSV file, with a preview, before opening it."));
-  parser.addOptions({exportTo, format, size, importDialog});
+  const QCommandLineOption follow(
+      QStringLiteral("follow"),
+      QStringLiteral("Follow each CSV file as it grows: lines written to it are added and drawn "
+                     "as they come."));
+  parser.addOptions({exportTo, format, size, importDialog, follow});
 
   SkipWindowSystemForInformation(argc, argv);
   vexaplot::PrepareExportPlatform(argc, argv);
@@ -153,6 +158,6 @@ int main(int argc, char* argv[]) {
   vexaplot::CVexaplotApp app;
   app.SetQuitAfterDraw(parser.isSet(quitAfterDraw));
   app.InitInstance();
-  app.OpenFiles(parser.positionalArguments(), parser.isSet(importDialog));
+  app.OpenFiles(parser.positionalArguments(), parser.isSet(importDialog), parser.isSet(follow));
   return QApplication::exec();
 }
