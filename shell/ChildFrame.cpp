@@ -1,5 +1,6 @@
 #include "ChildFrame.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,6 +9,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "AutoPlot.h"
@@ -185,12 +187,18 @@ void CChildFrame::ScheduleFollowDraw(bool whole) {
   m_followWhole = m_followWhole || whole;
   if (m_followDrawPending) return;
   m_followDrawPending = true;
-  // One frame at 60 Hz: rows that come faster are drawn together.
-  QTimer::singleShot(16, this, [this] { DrawFollowed(); });
+  // One frame at 60 Hz: rows that come faster are drawn together. A draw that takes long (the
+  // plots are prepared again from all rows) waits four times as long before the next, so that
+  // drawing never takes more than a fifth of the time.
+  const auto wait = std::max<qint64>(16, 4 * m_followDrawMs);
+  QTimer::singleShot(static_cast<int>(std::min<qint64>(wait, 2000)), this,
+                     [this] { DrawFollowed(); });
 }
 
 void CChildFrame::DrawFollowed() {
   m_followDrawPending = false;
+  QElapsedTimer timer;
+  timer.start();
   if (std::exchange(m_followWhole, false)) {
     ApplyData(true);
   } else {
@@ -209,6 +217,7 @@ void CChildFrame::DrawFollowed() {
     }
   }
   ShowFollowStatus();
+  m_followDrawMs = timer.elapsed();
   emit RowsAppended();
 }
 

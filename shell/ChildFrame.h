@@ -115,6 +115,7 @@ class CChildFrame : public QWidget,
   bool m_frontOnLoad = false;  // the running load was started by the user
   std::unique_ptr<CFileFollow> m_follow;
   bool m_followDrawPending = false;
+  qint64 m_followDrawMs = 0;   // how long the last draw of followed rows took
   bool m_followWhole = false;  // the pending draw shows a table read again from its start
   QDateTime m_lastFollowUpdate;
   QString m_followStatus;

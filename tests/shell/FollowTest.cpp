@@ -9,7 +9,9 @@
 #include "ChildFrame.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
+#include "MeasurementsWnd.h"
 #include "ProgStatusBar.h"
+#include "ReadoutFormat.h"
 #include "Resource.h"
 #include "ShellFixture.h"
 
@@ -92,6 +94,33 @@ TEST_F(FollowTest, AppendedLinesShowInTheDocumentThePlotAndTheStatusBar) {
   const QString status = Frame()->ProgStatusBar()->MessageText();
   EXPECT_TRUE(status.contains(QStringLiteral("grow.csv: 6 rows, updated"))) << status.toStdString();
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+TEST_F(FollowTest, TheMeasurementTableReadsTheAppendedRows) {
+  const QString path = WriteFile("cursor.csv", "t,a\n0,1\n1,2\n");
+  CChildFrame* document = OpenAndFollow(path);
+  ASSERT_TRUE(WaitFor([&] {
+    return Frame()->ProgStatusBar()->MessageText().contains(QStringLiteral("cursor.csv: 3 rows"));
+  }));
+  QTest::mouseClick(
+      Frame()->StandardToolbar()->widgetForAction(Frame()->Action(res::kIdViewMeasurements)),
+      Qt::LeftButton);
+  CMeasurementsWnd* pane = Frame()->MeasurementsWnd();
+  ASSERT_TRUE(WaitFor([&] { return pane->isVisible() && pane->Page() != nullptr; }));
+  CGraphPage* page = document->GraphPage(0);
+  page->AddCursor(2);
+  page->Graph()->Cursors().Item(1).SetX(4);  // beyond the rows read so far
+  page->UpdateAllCursorReadouts();
+  const QString value = FormatEngineering(1000.0);
+  const auto rowOfA = [&] {
+    for (const QStringList& row : pane->Table().rows) {
+      if (!row.isEmpty() && row.front() == QStringLiteral("a")) return row.join(u'|');
+    }
+    return QString();
+  };
+  ASSERT_FALSE(rowOfA().contains(value)) << rowOfA().toStdString();
+  Append(path, "2,3\n3,1000\n4,1000\n5,1000\n");
+  EXPECT_TRUE(WaitFor([&] { return rowOfA().contains(value); })) << rowOfA().toStdString();
 }
 
 TEST_F(FollowTest, AFileThatShrinksIsReadAgainWhole) {
