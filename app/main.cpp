@@ -11,12 +11,14 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "Application.h"
+#include "ChildFrame.h"
 #include "Export.h"
 #include "FocusLog.h"
 #include "GraphPage.h"
@@ -104,6 +106,10 @@ int main(int argc, char* argv[]) {
   QCommandLineOption focusLog(QStringLiteral("focus-log"), QString(), QStringLiteral("file"));
   focusLog.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(focusLog);
+  // For the follow benchmark: after each draw of followed rows, "rows<TAB>steady clock ns".
+  QCommandLineOption followLog(QStringLiteral("follow-log"), QString(), QStringLiteral("file"));
+  followLog.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(followLog);
   const QCommandLineOption exportTo(
       QStringLiteral("export"),
       QStringLiteral("Write every graph page to OUT (a folder, or one PDF file ending in .pdf) "
@@ -149,6 +155,18 @@ int main(int argc, char* argv[]) {
     vexaplot::CGraphPage::SetReadoutWatcher([&readouts](const QString& label, const QString& text) {
       readouts.write((label + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
       readouts.flush();
+    });
+  }
+
+  QFile follows(parser.value(followLog));
+  if (parser.isSet(followLog) && follows.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    vexaplot::CChildFrame::SetFollowWatcher([&follows](std::size_t rows) {
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      follows.write(QByteArray::number(static_cast<qulonglong>(rows)) + '\t' +
+                    QByteArray::number(static_cast<qlonglong>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count())) +
+                    '\n');
+      follows.flush();
     });
   }
 

@@ -25,6 +25,16 @@
 #include "WorkspaceWriter.h"
 
 namespace vexaplot {
+namespace {
+
+CChildFrame::FollowWatcher& Watcher() {
+  static CChildFrame::FollowWatcher watcher;
+  return watcher;
+}
+
+}  // namespace
+
+void CChildFrame::SetFollowWatcher(FollowWatcher watcher) { Watcher() = std::move(watcher); }
 
 CChildFrame::CChildFrame(CMainFrame* mainFrame, QWidget* parent)
     : QWidget(parent), m_mainFrame(mainFrame), m_tabStrip(new CMyTabCtrl(this)) {
@@ -218,6 +228,7 @@ void CChildFrame::DrawFollowed() {
   }
   ShowFollowStatus();
   m_followDrawMs = timer.elapsed();
+  if (Watcher()) Watcher()(ColumnCount() == 0 ? 0 : Column(0).size());
   emit RowsAppended();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,6 +72,10 @@ class CChildFrame : public QWidget,
   const QDateTime& LastFollowUpdate() const { return m_lastFollowUpdate; }
   // The line the status bar shows about the follow ("Following ...: 1,234 rows, updated ...").
   const QString& FollowStatus() const { return m_followStatus; }
+  // Where every document tells the rows it holds each time it has drawn followed rows, for
+  // measurements of the running program; none while empty. Interface thread only.
+  using FollowWatcher = std::function<void(std::size_t rows)>;
+  static void SetFollowWatcher(FollowWatcher watcher);
   // Writes this document's element of a workspace file; returns 1.
   int WriteXml(CWorkspaceOutput& file);
   // The data-loaded command: hands the columns to every graph page and titles the window with
