@@ -2,6 +2,7 @@
 //
 //   vexaplot [FILE.csv ...] [FILE.gph]
 //   vexaplot --import-dialog FILE.csv...
+//   vexaplot --follow FILE.csv...
 //   vexaplot --export OUT [--format png|svg|pdf] [--size WxH] FILE...
 //
 // Each data file opens as a document of its own, loaded at once, whose first graph shows every
@@ -10,12 +11,14 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "Application.h"
+#include "ChildFrame.h"
 #include "Export.h"
 #include "FocusLog.h"
 #include "GraphPage.h"
@@ -103,6 +106,10 @@ int main(int argc, char* argv[]) {
   QCommandLineOption focusLog(QStringLiteral("focus-log"), QString(), QStringLiteral("file"));
   focusLog.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(focusLog);
+  // For the follow benchmark: after each draw of followed rows, "rows<TAB>steady clock ns".
+  QCommandLineOption followLog(QStringLiteral("follow-log"), QString(), QStringLiteral("file"));
+  followLog.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(followLog);
   const QCommandLineOption exportTo(
       QStringLiteral("export"),
       QStringLiteral("Write every graph page to OUT (a folder, or one PDF file ending in .pdf) "
@@ -119,7 +126,11 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption importDialog(
       QStringLiteral("import-dialog"),
       QStringLiteral("Ask how to read each CSV file, with a preview, before opening it."));
-  parser.addOptions({exportTo, format, size, importDialog});
+  const QCommandLineOption follow(
+      QStringLiteral("follow"),
+      QStringLiteral("Follow each CSV file as it grows: lines written to it are added and drawn "
+                     "as they come."));
+  parser.addOptions({exportTo, format, size, importDialog, follow});
 
   SkipWindowSystemForInformation(argc, argv);
   vexaplot::PrepareExportPlatform(argc, argv);
@@ -147,12 +158,24 @@ int main(int argc, char* argv[]) {
     });
   }
 
+  QFile follows(parser.value(followLog));
+  if (parser.isSet(followLog) && follows.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    vexaplot::CChildFrame::SetFollowWatcher([&follows](std::size_t rows) {
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      follows.write(QByteArray::number(static_cast<qulonglong>(rows)) + '\t' +
+                    QByteArray::number(static_cast<qlonglong>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count())) +
+                    '\n');
+      follows.flush();
+    });
+  }
+
   std::unique_ptr<vexaplot::CFocusLog> focus;
   if (parser.isSet(focusLog)) focus = std::make_unique<vexaplot::CFocusLog>(parser.value(focusLog));
 
   vexaplot::CVexaplotApp app;
   app.SetQuitAfterDraw(parser.isSet(quitAfterDraw));
   app.InitInstance();
-  app.OpenFiles(parser.positionalArguments(), parser.isSet(importDialog));
+  app.OpenFiles(parser.positionalArguments(), parser.isSet(importDialog), parser.isSet(follow));
   return QApplication::exec();
 }

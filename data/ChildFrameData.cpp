@@ -275,4 +275,53 @@ void CChildFrameData::RemoveDerived(std::size_t at) {
   m_columns = std::move(columns);
 }
 
+bool CChildFrameData::AppendRows(AppendedRows&& appended) {
+  LoadResult& rows = appended.rows;
+  const std::size_t held = m_columns->empty() ? 0 : m_columns->front().size();
+  if (appended.firstRow == 0) {
+    AcceptLoad(std::move(rows));
+    return true;
+  }
+  const std::size_t files = FileColumnCount();
+  if (appended.firstRow != held || rows.columns.size() != files) return false;
+  if (m_derivedShown > 0) {
+    // Derived columns are computed again over every row, in a new set.
+    auto columns = std::make_shared<ColumnSet>(m_columns->begin(),
+                                               m_columns->begin() + std::ptrdiff_t(files));
+    for (std::size_t i = 0; i < files; ++i) {
+      (*columns)[i].insert((*columns)[i].end(), rows.columns[i].begin(), rows.columns[i].end());
+      if (i < m_ranges.size() && i < rows.ranges.size()) m_ranges[i].Add(rows.ranges[i]);
+    }
+    m_names = std::move(rows.names);
+    m_dateColumns = std::move(rows.dateColumns);
+    if (!rows.units.empty()) m_units = std::move(rows.units);
+    m_derivedShown = 0;
+    ComputeDerived(*columns, 0);
+    m_columns = std::move(columns);
+    return true;
+  }
+  const std::size_t added = rows.columns.empty() ? 0 : rows.columns.front().size();
+  const std::size_t needed = held + added;
+  const bool room = std::all_of(m_columns->begin(), m_columns->end(),
+                                [needed](const XyColumn& c) { return c.capacity() >= needed; });
+  if (!room) {
+    auto grown = std::make_shared<ColumnSet>(m_columns->size());
+    for (std::size_t i = 0; i < grown->size(); ++i) {
+      (*grown)[i].reserve(std::max(needed, 2 * held));
+      (*grown)[i].assign((*m_columns)[i].begin(), (*m_columns)[i].end());
+    }
+    m_columns = std::move(grown);
+  }
+  // The table's first rows may come before what names it in full: the unit rows, the first
+  // data line that shows which columns hold dates.
+  m_names = std::move(rows.names);
+  m_dateColumns = std::move(rows.dateColumns);
+  if (!rows.units.empty()) m_units = std::move(rows.units);
+  for (std::size_t i = 0; i < m_columns->size(); ++i) {
+    (*m_columns)[i].insert((*m_columns)[i].end(), rows.columns[i].begin(), rows.columns[i].end());
+    if (i < m_ranges.size() && i < rows.ranges.size()) m_ranges[i].Add(rows.ranges[i]);
+  }
+  return true;
+}
+
 }  // namespace vexaplot

@@ -54,9 +54,10 @@ class CChildFrameData {
   bool IsTextColumn(std::size_t i) const;
   const ColumnSet& Columns() const { return *m_columns; }
   // The columns with shared ownership, for plots that draw straight from them. The document
-  // never resizes or frees a set it has handed out: a load, or AddColumn, makes a new set, and
-  // the old one lives on while a plot still holds it. Nothing writes into a set once a load has
-  // handed it over.
+  // never frees a set it has handed out: a load, or AddColumn, makes a new set, and the old one
+  // lives on while a plot still holds it. Rows once written never change or move; only rows
+  // appended while the file is followed (AppendRows) are added behind them, on the interface
+  // thread.
   const std::shared_ptr<ColumnSet>& SharedColumns() const { return m_columns; }
   // Appends a column (without a name), in a new set of columns.
   void AddColumn(XyColumn column);
@@ -100,6 +101,15 @@ class CChildFrameData {
   // Takes the columns of a completed load (interface thread, on the data-loaded notice); the
   // column hints of an earlier load are dropped.
   void AcceptLoad(LoadResult&& result);
+  // Takes rows read while the file is followed: from row 0 as AcceptLoad does; after the rows
+  // held, appended to the columns. The columns grow in place while they have room (a plot
+  // holding the set keeps its rows: only rows after them are written); a set without room is
+  // replaced by a new one with twice the room, so that every row is copied a bounded number of
+  // times. Returns false, changing nothing, for rows that do not continue the columns held.
+  bool AppendRows(AppendedRows&& rows);
+  // Whether the window side follows the file as it grows; a workspace file keeps it.
+  bool Follows() const { return m_follows; }
+  virtual void SetFollows(bool on) { m_follows = on; }
   // Per column, by index: its unit (empty for none) and whether it holds text. Shorter lists
   // leave the other columns without unit and numeric.
   void SetColumnHints(std::vector<std::u16string> units, std::vector<bool> textColumns);
@@ -146,6 +156,7 @@ class CChildFrameData {
   std::vector<ColumnRange> m_ranges;  // of the loaded columns' data rows
   std::size_t m_rangesFrom = 0;       // the first data row (after the header line)
   bool m_loadCut = false;
+  bool m_follows = false;
   std::int32_t m_separator = 44;
   std::u16string m_dataTimeFormat;
   std::u16string m_datePattern;

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "DateTime.h"
 #include "NumberParse.h"
@@ -36,6 +38,14 @@ CLineReader::CLineReader(std::string_view content, char separator, const ImportS
       m_quotes(settings.quote == QuoteMode::kDoubleQuote),
       m_crEnds(settings.lineEnd == LineEndMode::kCr) {
   if (content.substr(0, 3) == kByteOrderMark) m_p += 3;
+}
+
+CLineReader CLineReader::Continued(std::string_view part, char separator,
+                                   const ImportSettings& settings) {
+  CLineReader reader(std::string_view(), separator, settings);
+  reader.m_begin = reader.m_p = part.data();
+  reader.m_end = part.data() + part.size();
+  return reader;
 }
 
 bool CLineReader::HasLine() const {
@@ -145,37 +155,69 @@ const std::vector<std::string_view>& CLineReader::ReadLine() {
 namespace {
 
 // Reads the lines after the skipped ones into the columns of a result.
+// Content may come in parts of whole lines (Feed): the parser keeps where it is in the table.
 class CGeneralParser {
  public:
-  CGeneralParser(std::string_view content, const ParseOptions& options, LoadResult& result,
-                 const std::atomic<bool>* stop, const std::function<void(std::uint64_t)>& progress)
+  CGeneralParser(const ParseOptions& options, LoadResult& result, const std::atomic<bool>* stop,
+                 const std::function<void(std::uint64_t)>& progress)
       : m_options(options),
         m_settings(options.import),
-        m_lines(content, options.separator, options.import),
         m_result(result),
         m_stop(stop),
         m_progress(progress),
         m_dates(options.dataTimeFormat),
         m_failedDate(ToOleDate(std::nullopt, options.utcOffset)),
-        m_gaps(options.import.missing == MissingMode::kGap) {}
-
-  bool Run() {
+        m_gaps(options.import.missing == MissingMode::kGap) {
     m_result = LoadResult{};
-    for (std::int32_t i = 0; i < m_settings.skipLines && m_lines.HasLine(); ++i) m_lines.SkipLine();
-    if (!m_lines.HasLine()) return true;
-    m_lines.SetFieldLimit(kMaxColumns + 1);
-    const auto& first = m_lines.ReadLine();
-    if (first.size() > kMaxColumns) {
-      m_result.tooManyColumns = true;
-      return true;
+  }
+
+  // Reads the lines of the content's next part; the first part holds the content's start.
+  // Returns false when stopped.
+  bool Feed(std::string_view part, bool first) {
+    if (first) {
+      m_lines.emplace(part, m_options.separator, m_settings);
+    } else {
+      m_lines.emplace(CLineReader::Continued(part, m_options.separator, m_settings));
     }
-    FixTable(first);
-    m_lines.SetFieldLimit(m_result.columns.size());  // the other fields are never read
+    CLineReader& lines = *m_lines;
+    for (; m_skipLeft > 0 && lines.HasLine(); --m_skipLeft) lines.SkipLine();
+    if (m_result.tooManyColumns || !lines.HasLine()) return true;
+    if (!m_tableFixed) {
+      lines.SetFieldLimit(kMaxColumns + 1);
+      const auto& fields = lines.ReadLine();
+      if (fields.size() > kMaxColumns) {
+        m_result.tooManyColumns = true;
+        return true;
+      }
+      m_tableFixed = true;
+      FixTable(fields);
+    }
+    lines.SetFieldLimit(m_result.columns.size());  // the other fields are never read
+    if (m_result.hasHeader) ReadUnitRows();
+    return ReadRows();
+  }
+
+  // The rows read since the last take, in a result of their own.
+  AppendedRows TakeRows() {
+    AppendedRows taken;
+    taken.firstRow = m_base;
+    taken.rows = m_result;
+    const std::size_t n = m_result.columns.size();
+    taken.rows.columns = std::exchange(m_result.columns, std::vector<XyColumn>(n));
+    taken.rows.ranges = std::exchange(m_result.ranges, std::vector<ColumnRange>(n));
+    taken.rows.shortLines = std::exchange(m_result.shortLines, {});
+    m_base = m_rows;
+    return taken;
+  }
+
+ private:
+  bool ReadRows() {
+    CLineReader& lines = *m_lines;
     auto lastReport = Clock::now();
     // A quote that is never closed fails a load that reads no gaps: the lines after it are not
     // worth reading.
-    while (m_lines.HasLine() && (m_gaps || m_lines.UnclosedQuoteLine() == 0)) {
-      const auto& fields = m_lines.ReadLine();
+    while (lines.HasLine() && (m_gaps || lines.UnclosedQuoteLine() == 0)) {
+      const auto& fields = lines.ReadLine();
       if (!m_datesRecognised) RecogniseDates(fields);
       AddRow(fields);
       if (m_rows % kLinesPerCheck != 0) continue;
@@ -183,21 +225,20 @@ class CGeneralParser {
       const auto now = Clock::now();
       if (m_progress &&
           now - lastReport > std::chrono::milliseconds(m_options.progressIntervalMs)) {
-        m_progress(m_lines.Offset());
+        m_progress(lines.Offset());
         lastReport = now;
       }
     }
     m_result.lineCount = m_rows;
     m_result.dateColumns = m_isDate;
-    m_result.unclosedQuoteLine = m_lines.UnclosedQuoteLine();
+    if (m_result.unclosedQuoteLine == 0) m_result.unclosedQuoteLine = lines.UnclosedQuoteLine();
     return true;
   }
 
- private:
   void FixTable(const std::vector<std::string_view>& fields) {
     const std::size_t n = fields.size();
     m_undecided.assign(n, false);
-    const bool startsWithLetter = IsAsciiLetter(m_lines.FirstByte());
+    const bool startsWithLetter = IsAsciiLetter(m_lines->FirstByte());
     m_result.hasHeader = m_settings.header == HeaderMode::kAuto
                              ? startsWithLetter
                              : m_settings.header == HeaderMode::kYes;
@@ -212,8 +253,7 @@ class CGeneralParser {
     if (m_result.hasHeader) {
       for (auto& column : m_result.columns) column.push_back(0.0);
       m_rows = 1;
-      ReadUnitRows();
-      m_firstDataRow = m_rows;
+      m_firstDataRow = 1 + static_cast<std::uint64_t>(std::max(0, m_settings.unitRows));
       return;
     }
     RecogniseDates(fields);
@@ -224,8 +264,9 @@ class CGeneralParser {
   // ("Force" with "N" reads "Force [N]"; "(N)" and "[N]" are taken as N; a column without a
   // name is named by its unit). Each is a row of gaps.
   void ReadUnitRows() {
-    for (std::int32_t k = 0; k < m_settings.unitRows && m_lines.HasLine(); ++k) {
-      const auto& fields = m_lines.ReadLine();
+    for (; m_unitRowsRead < m_settings.unitRows && m_lines->HasLine(); ++m_unitRowsRead) {
+      const std::int32_t k = m_unitRowsRead;
+      const auto& fields = m_lines->ReadLine();
       if (k == 0) {
         m_result.units.assign(m_result.columns.size(), std::u16string());
         for (std::size_t i = 0; i < fields.size() && i < m_result.units.size(); ++i) {
@@ -341,13 +382,17 @@ class CGeneralParser {
 
   const ParseOptions& m_options;
   const ImportSettings& m_settings;
-  CLineReader m_lines;
+  std::optional<CLineReader> m_lines;  // of the part being read
   LoadResult& m_result;
   const std::atomic<bool>* m_stop;
   const std::function<void(std::uint64_t)>& m_progress;
   CDateReader m_dates;
   double m_failedDate;
   bool m_gaps;
+  bool m_tableFixed = false;
+  std::int32_t m_skipLeft = m_settings.skipLines;
+  std::int32_t m_unitRowsRead = 0;
+  std::uint64_t m_base = 0;  // the row at index 0 of the result's columns
   bool m_datesRecognised = false;
   std::vector<bool> m_isDate;
   std::vector<bool> m_undecided;  // with gaps: no field of the column was a date or a number yet
@@ -362,7 +407,33 @@ class CGeneralParser {
 bool ParseCsvGeneral(std::string_view content, const ParseOptions& options, LoadResult& result,
                      const std::atomic<bool>* stop,
                      const std::function<void(std::uint64_t)>& progress) {
-  return CGeneralParser(content, options, result, stop, progress).Run();
+  return CGeneralParser(options, result, stop, progress).Feed(content, true);
+}
+
+namespace {
+
+class CGeneralAppendParser final : public CCsvAppendParser {
+ public:
+  explicit CGeneralAppendParser(const ParseOptions& options)
+      : m_options(options), m_parser(m_options, m_result, nullptr, m_noProgress) {}
+
+  bool Feed(const char* begin, const char* end, std::uint64_t offset) override {
+    m_parser.Feed(std::string_view(begin, static_cast<std::size_t>(end - begin)), offset == 0);
+    return !m_result.tooManyColumns;
+  }
+  AppendedRows TakeRows() override { return m_parser.TakeRows(); }
+
+ private:
+  ParseOptions m_options;
+  LoadResult m_result;
+  std::function<void(std::uint64_t)> m_noProgress;
+  CGeneralParser m_parser;
+};
+
+}  // namespace
+
+std::unique_ptr<CCsvAppendParser> MakeGeneralAppendParser(const ParseOptions& options) {
+  return std::make_unique<CGeneralAppendParser>(options);
 }
 
 }  // namespace vexaplot

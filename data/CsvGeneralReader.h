@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ namespace vexaplot {
 class CLineReader {
  public:
   CLineReader(std::string_view content, char separator, const ImportSettings& settings);
+  // A reader of a later part of the content, which starts at a line start (no byte-order mark
+  // is looked for).
+  static CLineReader Continued(std::string_view part, char separator,
+                               const ImportSettings& settings);
 
   // Whether a line is left.
   bool HasLine() const;
@@ -60,6 +65,9 @@ class CLineReader {
   char m_firstByte = 0;
   std::vector<std::string_view> m_fields;
 };
+
+// An append parser (MakeAppendParser) through the general reader.
+std::unique_ptr<CCsvAppendParser> MakeGeneralAppendParser(const ParseOptions& options);
 
 // ParseCsv through the general reader: one thread, every import setting.
 bool ParseCsvGeneral(std::string_view content, const ParseOptions& options, LoadResult& result,

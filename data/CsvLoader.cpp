@@ -163,9 +163,12 @@ enum class FieldKind : unsigned char { kNumber, kDate };
 // Parses the lines of one chunk into rows first.. of the columns. Returns false if stopped.
 class CChunkParser {
  public:
-  CChunkParser(const TableLayout& layout, std::vector<XyColumn>& columns, const char* end)
+  // Row r goes to index r - base of the columns.
+  CChunkParser(const TableLayout& layout, std::vector<XyColumn>& columns, const char* end,
+               std::uint64_t base)
       : m_layout(layout),
         m_end(end),
+        m_base(base),
         m_dates(layout.format),
         m_numbersEndInField(!CanBeInNumber(layout.separator)) {
     m_columns.reserve(columns.size());
@@ -193,7 +196,7 @@ class CChunkParser {
       const char* fieldEnd = nullptr;
       const double y =
           m_kinds[i] == FieldKind::kDate ? ReadDate(p, fieldEnd) : ReadNumber(p, fieldEnd);
-      m_columns[i][row] = y;
+      m_columns[i][row - m_base] = y;
       m_ranges[i].Add(y);
       ++i;
       if (fieldEnd == m_end) {
@@ -209,7 +212,7 @@ class CChunkParser {
     }
     if (i < n) m_shortLines.push_back({row, static_cast<std::uint32_t>(i)});
     for (; i < n; ++i) {
-      m_columns[i][row] = 0.0;
+      m_columns[i][row - m_base] = 0.0;
       m_ranges[i].Add(0.0);
     }
     if (p < m_end && *p == '\n') return p + 1;
@@ -249,6 +252,7 @@ class CChunkParser {
 
   const TableLayout& m_layout;
   const char* m_end;
+  std::uint64_t m_base;
   CDateReader m_dates;
   bool m_numbersEndInField;
   std::vector<FieldKind> m_kinds;
@@ -345,8 +349,22 @@ class CCsvParser {
   // Cuts the columns to the number of lines read.
   void Finish() {
     m_result.lineCount = m_rows;
-    for (auto& column : m_result.columns) column.resize(m_rows);
+    for (auto& column : m_result.columns) column.resize(m_rows - m_base);
     m_result.dateColumns = m_layout.isDate;
+  }
+
+  // The rows parsed since the last take (all of them at first), in a result of their own
+  // whose columns start at row `firstRow`; the parser goes on with the next line fed.
+  AppendedRows TakeRows() {
+    Finish();
+    AppendedRows taken;
+    taken.firstRow = m_base;
+    taken.rows = m_result;  // the names and the table; the columns are moved below
+    taken.rows.columns = std::exchange(m_result.columns, std::vector<XyColumn>(m_layout.columns));
+    taken.rows.ranges = std::exchange(m_result.ranges, std::vector<ColumnRange>(m_layout.columns));
+    taken.rows.shortLines = std::exchange(m_result.shortLines, {});
+    m_base = m_rows;
+    return taken;
   }
 
  private:
@@ -381,7 +399,7 @@ class CCsvParser {
     m_tableFixed = true;
     if (!m_result.hasHeader) return p;
     Grow(1, 0, 1);
-    for (auto& column : m_result.columns) column[0] = 0.0;
+    for (auto& column : m_result.columns) column[m_rows - m_base] = 0.0;
     m_rows = 1;
     return NextLine(p, end);
   }
@@ -415,14 +433,15 @@ class CCsvParser {
   // column shares with the next: no column is given more than the estimate, or a wide file of
   // a few lines would have a page of memory per column.
   void Grow(std::uint64_t added, std::uint64_t bytesSeen, std::uint64_t linesSeen) {
-    const std::uint64_t needed = m_rows + added;
+    const std::uint64_t needed = m_rows - m_base + added;
     for (auto& column : m_result.columns) {
       if (needed > column.capacity()) {
         std::uint64_t capacity = std::max<std::uint64_t>(needed, column.capacity() * 3 / 2);
         if (bytesSeen > 0 && m_options.expectedBytes > bytesSeen) {
           const double perByte = static_cast<double>(linesSeen) / static_cast<double>(bytesSeen);
           const double expected = perByte * static_cast<double>(m_options.expectedBytes) * 1.1;
-          capacity = std::max(capacity, static_cast<std::uint64_t>(expected) + 1);
+          const auto expectedRows = static_cast<std::uint64_t>(expected) + 1;
+          if (expectedRows > m_base) capacity = std::max(capacity, expectedRows - m_base);
         }
         column.reserve(capacity);  // asked for as huge pages by the allocator
       }
@@ -486,9 +505,10 @@ class CCsvParser {
     share([&](Piece& piece, std::size_t member) {
       if (stopped.load(std::memory_order_relaxed)) return;
       for (auto& column : m_result.columns)
-        MapInPages(column.data() + piece.firstRow, column.data() + piece.firstRow + piece.lines);
+        MapInPages(column.data() + (piece.firstRow - m_base),
+                   column.data() + (piece.firstRow - m_base + piece.lines));
       if (!parsers[member])
-        parsers[member] = std::make_unique<CChunkParser>(m_layout, m_result.columns, end);
+        parsers[member] = std::make_unique<CChunkParser>(m_layout, m_result.columns, end, m_base);
       CChunkParser& parser = *parsers[member];
       const char* p = piece.begin;
       std::uint64_t row = piece.firstRow;
@@ -536,6 +556,7 @@ class CCsvParser {
   bool m_datesRecognised = false;
   std::int64_t m_linesToSkip = m_options.import.skipLines;
   std::uint64_t m_rows = 0;
+  std::uint64_t m_base = 0;  // the row at index 0 of the result's columns
   Clock::time_point m_lastReport;
   std::unique_ptr<CThreadTeam> m_team;  // made when a window is first shared out
 };
@@ -554,6 +575,33 @@ bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult&
   }
   result.byteCount = content.size();
   return true;
+}
+
+namespace {
+
+class CPlainAppendParser final : public CCsvAppendParser {
+ public:
+  explicit CPlainAppendParser(const ParseOptions& options)
+      : m_options(options), m_parser(m_options, m_result, nullptr, m_noProgress) {}
+
+  bool Feed(const char* begin, const char* end, std::uint64_t offset) override {
+    return m_parser.Feed(begin, end, offset);
+  }
+  AppendedRows TakeRows() override { return m_parser.TakeRows(); }
+
+ private:
+  ParseOptions m_options;
+  LoadResult m_result;
+  std::function<void(std::uint64_t)> m_noProgress;
+  CCsvParser m_parser;
+};
+
+}  // namespace
+
+std::unique_ptr<CCsvAppendParser> MakeAppendParser(const ParseOptions& options) {
+  if (options.generalReader || options.import.NeedsGeneralReader())
+    return MakeGeneralAppendParser(options);
+  return std::make_unique<CPlainAppendParser>(options);
 }
 
 namespace {

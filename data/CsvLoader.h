@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,32 @@ struct ParseOptions {
 bool ParseCsv(std::string_view content, const ParseOptions& options, LoadResult& result,
               const std::atomic<bool>* stop = nullptr,
               const std::function<void(std::uint64_t)>& progress = {});
+
+// Rows of a table read in parts: the columns hold rows firstRow, firstRow + 1, ... of the
+// whole table; the names, units, date columns and header are those of the whole table; the
+// ranges and short lines are of these rows only.
+struct AppendedRows {
+  std::uint64_t firstRow = 0;
+  LoadResult rows;
+};
+
+// Reads a file's content as it grows: whole lines fed in order, the rows read handed out from
+// time to time. The rows of every take put together are the columns that ParseCsv gives for
+// all the lines fed at once (with the same options), except that a quoted field must not
+// run on past the end of a feed.
+class CCsvAppendParser {
+ public:
+  virtual ~CCsvAppendParser() = default;
+  // [begin, end) holds whole lines (each ended by its line end), the input's next bytes;
+  // offset counts the input's bytes before begin. Returns false when the first line is
+  // refused for its width (nothing more is read then).
+  virtual bool Feed(const char* begin, const char* end, std::uint64_t offset) = 0;
+  // The rows read since the last take (all rows at the first take).
+  virtual AppendedRows TakeRows() = 0;
+};
+
+// A parser for content read in parts, by the reader the options need. Allocates.
+std::unique_ptr<CCsvAppendParser> MakeAppendParser(const ParseOptions& options);
 
 // The whole load: opens settings.file (a regular file only), reads as many bytes as it held
 // when opened, parses them and sends the notices in order to listener. A UTF-16 file (with a

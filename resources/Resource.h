@@ -15,7 +15,9 @@ inline constexpr int kIdFilePrintSetup = 57606;
 inline constexpr int kIdFilePrint = 57607;
 inline constexpr int kIdFilePrintPreview = 57609;
 inline constexpr int kIdFileExport = 32800;  // the graphs as PNG, SVG or PDF files
-inline constexpr int kIdFileExportData = 32801;  // the rows the active graph shows, as CSV
+inline constexpr int kIdFileReload = 32801;  // the active document's file read again
+inline constexpr int kIdFileFollow = 32802;  // the active document follows its file as it grows
+inline constexpr int kIdFileExportData = 32803;  // the rows the active graph shows, as CSV
 inline constexpr int kIdAppAbout = 57664;
 inline constexpr int kIdAppExit = 57665;
 

@@ -1,17 +1,21 @@
 #include "ChildFrame.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "AutoPlot.h"
 #include "ErrorText.h"
 #include "Errors.h"
+#include "FileFollow.h"
 #include "GraphPage.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
@@ -21,6 +25,16 @@
 #include "WorkspaceWriter.h"
 
 namespace vexaplot {
+namespace {
+
+CChildFrame::FollowWatcher& Watcher() {
+  static CChildFrame::FollowWatcher watcher;
+  return watcher;
+}
+
+}  // namespace
+
+void CChildFrame::SetFollowWatcher(FollowWatcher watcher) { Watcher() = std::move(watcher); }
 
 CChildFrame::CChildFrame(CMainFrame* mainFrame, QWidget* parent)
     : QWidget(parent), m_mainFrame(mainFrame), m_tabStrip(new CMyTabCtrl(this)) {
@@ -35,6 +49,7 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, QWidget* parent)
 
 CChildFrame::~CChildFrame() {
   // The loader calls this object's listener: it must end before any member goes.
+  m_follow.reset();
   StopLoad();
   SetLoadListener(nullptr);
   for (CGraphPage* page : m_pages) delete page;
@@ -92,7 +107,8 @@ void CChildFrame::UpdateFrameTitle() {
   QString title = QString::fromStdU16String(FileNamePart(File()));
   // A load cut short for memory says so wherever the document's title shows.
   if (LoadWasCut() && ColumnCount() > 0) {
-    title += tr(" (first %1 lines)").arg(QLocale().toString(static_cast<qulonglong>(Column(0).size())));
+    title +=
+        tr(" (first %1 lines)").arg(QLocale().toString(static_cast<qulonglong>(Column(0).size())));
   }
   setWindowTitle(title);
 }
@@ -101,13 +117,142 @@ void CChildFrame::ReapplyData() { ApplyData(false); }
 
 bool CChildFrame::LoadFile() {
   m_frontOnLoad = true;
+  if (m_follow) {
+    SetFollows(false);
+    SetFollows(true);
+    return true;
+  }
   return StartLoad();
+}
+
+void CChildFrame::SetFollows(bool on) {
+  CChildFrameData::SetFollows(on);
+  if (!on) {
+    m_follow.reset();
+    m_followNote.clear();
+    m_followPaused = false;
+    ShowFollowStatus();
+    return;
+  }
+  // At the next turn of the event loop, with the file and settings of that time: a workspace
+  // file may name the follow before them.
+  QTimer::singleShot(0, this, [this] { StartFollow(); });
+}
+
+void CChildFrame::StartFollow() {
+  if (!Follows() || m_follow) return;
+  LoadSettings settings;
+  settings.file = File();
+  settings.separator = Separator();
+  settings.dataTimeFormat = DataTimeFormat();
+  settings.datePattern = DatePattern();
+  settings.import = Import();
+  m_follow = std::make_unique<CFileFollow>(
+      std::move(settings),
+      [this](CCsvFollower::Update&& update) { OnFollowUpdate(std::move(update)); });
+}
+
+void CChildFrame::OnFollowUpdate(CCsvFollower::Update&& update) {
+  using Change = CCsvFollower::Change;
+  switch (update.change) {
+    case Change::kNone:
+      return;
+    case Change::kRows: {
+      const bool whole = update.rows.firstRow == 0;
+      if (!AppendRows(std::move(update.rows))) {
+        m_follow->Restart();  // a load in between: the follow reads the file again
+        return;
+      }
+      m_lastFollowUpdate = QDateTime::currentDateTime();
+      if (update.restarted) {
+        m_followNote = tr("read again whole at %1: it shrank or was replaced")
+                           .arg(m_lastFollowUpdate.toString(QStringLiteral("HH:mm:ss")));
+        m_followPaused = false;
+      } else if (m_followPaused) {
+        m_followNote.clear();
+        m_followPaused = false;
+      }
+      ScheduleFollowDraw(whole);
+      return;
+    }
+    case Change::kMissing:
+      m_followNote = tr("paused: the file is not there; the data stay");
+      m_followPaused = true;
+      ShowFollowStatus();
+      return;
+    case Change::kFailed:
+      m_followNote =
+          tr("paused: ERROR File %1%2")
+              .arg(QString::fromStdU16String(File()), QString::fromStdU16String(update.message));
+      m_followPaused = true;
+      ShowFollowStatus();
+      return;
+    case Change::kWhole:
+      StartLoad();
+      return;
+  }
+}
+
+void CChildFrame::ScheduleFollowDraw(bool whole) {
+  m_followWhole = m_followWhole || whole;
+  if (m_followDrawPending) return;
+  m_followDrawPending = true;
+  // One frame at 60 Hz: rows that come faster are drawn together. A draw that takes long (the
+  // plots are prepared again from all rows) waits four times as long before the next, so that
+  // drawing never takes more than a fifth of the time.
+  const auto wait = std::max<qint64>(16, 4 * m_followDrawMs);
+  QTimer::singleShot(static_cast<int>(std::min<qint64>(wait, 2000)), this,
+                     [this] { DrawFollowed(); });
+}
+
+void CChildFrame::DrawFollowed() {
+  m_followDrawPending = false;
+  QElapsedTimer timer;
+  timer.start();
+  if (std::exchange(m_followWhole, false)) {
+    ApplyData(true);
+  } else {
+    try {
+      for (CGraphPage* page : m_pages) page->ApplyColumns(SharedColumns());
+    } catch (const std::exception&) {
+      // A plot whose column is not there yet (a start row beyond the rows) waits for more rows.
+    }
+    UpdateFrameTitle();
+  }
+  for (CGraphPage* page : m_pages) {
+    try {
+      page->UpdateAllCursorReadouts();
+    } catch (const std::exception&) {
+      // A page without readouts to write keeps those it has.
+    }
+  }
+  ShowFollowStatus();
+  m_followDrawMs = timer.elapsed();
+  if (Watcher()) Watcher()(ColumnCount() == 0 ? 0 : Column(0).size());
+  emit RowsAppended();
+}
+
+void CChildFrame::ShowFollowStatus() {
+  if (!Follows()) {
+    m_followStatus.clear();
+    return;
+  }
+  const QString name = QString::fromStdU16String(FileNamePart(File()));
+  const std::size_t rows = ColumnCount() == 0 ? 0 : Column(0).size();
+  QString text =
+      tr("Following %1: %2 rows").arg(name, QLocale().toString(static_cast<qulonglong>(rows)));
+  if (m_lastFollowUpdate.isValid())
+    text += tr(", updated %1").arg(m_lastFollowUpdate.toString(QStringLiteral("HH:mm:ss")));
+  if (!m_followNote.isEmpty()) text += QStringLiteral("; ") + m_followNote;
+  m_followStatus = text;
+  if (m_mainFrame) m_mainFrame->ProgStatusBar()->SetMessageText(text);
 }
 
 CChildFrameData::MemoryChoice CChildFrame::ChooseForMemory(const LoadMemoryEstimate& estimate) {
   const QLocale locale;
   const auto size = [&locale](std::uint64_t bytes) {
-    return locale.formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
+    return locale.formattedDataSize(static_cast<qint64>(bytes), 1,
+                                    QLocale::DataSizeTraditionalFormat);
   };
   const QString name = QString::fromStdU16String(FileNamePart(File()));
   QMessageBox box(QMessageBox::Warning, QString::fromLatin1(res::kAppTitle),
@@ -125,7 +270,8 @@ CChildFrameData::MemoryChoice CChildFrame::ChooseForMemory(const LoadMemoryEstim
   box.exec();
   if (box.clickedButton() != part) {
     if (m_mainFrame)
-      m_mainFrame->ProgStatusBar()->SetMessageText(tr("%1 was not loaded: not enough memory").arg(name));
+      m_mainFrame->ProgStatusBar()->SetMessageText(
+          tr("%1 was not loaded: not enough memory").arg(name));
     return MemoryChoice::kCancel;
   }
   return MemoryChoice::kLoadPart;
@@ -190,6 +336,8 @@ void CChildFrame::OnDataLoaded(LoadResult&& result) {
       [this, shared] {
         AcceptLoad(std::move(*shared));
         OnCmdDataLoaded();
+        // The follow goes on from the file's start, so that its rows continue these.
+        if (m_follow) m_follow->Restart();
       },
       Qt::QueuedConnection);
 }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "AutoPlot.h"
 #include "ChildFrameData.h"
+#include "CsvFollower.h"
 #include "TreeDocument.h"
 
 namespace vexaplot {
 
+class CFileFollow;
 class CGraphPage;
 class CMainFrame;
 class CWorkspaceOutput;
@@ -55,7 +60,22 @@ class CChildFrame : public QWidget,
   void ActivatePage(const CGraphPage* page) override;
   void UpdateFrameTitle() override;
   void ReapplyData() override;
+  // Reads the file again with its settings; the graphs, axes and cursors stay. While the file
+  // is followed the follow starts again from the file's start.
   bool LoadFile() override;
+  // Follows the file as it grows (see CFileFollow): the complete lines appended are added to
+  // the columns, the pages are redrawn at most once per frame, automatic axes fit the data and
+  // the readouts follow. A file that shrinks or is replaced is read again whole; one that goes
+  // away pauses the follow, the data kept, until it is back. Never asks the user anything.
+  void SetFollows(bool on) override;
+  // Rows held and the time they last changed while following (invalid before any update).
+  const QDateTime& LastFollowUpdate() const { return m_lastFollowUpdate; }
+  // The line the status bar shows about the follow ("Following ...: 1,234 rows, updated ...").
+  const QString& FollowStatus() const { return m_followStatus; }
+  // Where every document tells the rows it holds each time it has drawn followed rows, for
+  // measurements of the running program; none while empty. Interface thread only.
+  using FollowWatcher = std::function<void(std::size_t rows)>;
+  static void SetFollowWatcher(FollowWatcher watcher);
   // Writes this document's element of a workspace file; returns 1.
   int WriteXml(CWorkspaceOutput& file);
   // The data-loaded command: hands the columns to every graph page and titles the window with
@@ -71,6 +91,8 @@ class CChildFrame : public QWidget,
  signals:
   // After the data-loaded command has been handled.
   void DataApplied();
+  // After rows appended to a followed file have been drawn.
+  void RowsAppended();
   // The file could not be read; the message has been shown to the user.
   void LoadFailed(const QString& message);
 
@@ -82,6 +104,12 @@ class CChildFrame : public QWidget,
  private:
   void BringToFront();
   void ApplyData(bool firstShow);
+  void StartFollow();
+  void OnFollowUpdate(CCsvFollower::Update&& update);
+  // Draws what the follow added, at most once per frame.
+  void ScheduleFollowDraw(bool whole);
+  void DrawFollowed();
+  void ShowFollowStatus();
 
   CMainFrame* m_mainFrame;
   CMyTabCtrl* m_tabStrip;
@@ -90,6 +118,14 @@ class CChildFrame : public QWidget,
   bool m_dataShown = false;
   std::optional<ChosenColumns> m_chosen;
   bool m_frontOnLoad = false;  // the running load was started by the user
+  std::unique_ptr<CFileFollow> m_follow;
+  bool m_followDrawPending = false;
+  qint64 m_followDrawMs = 0;   // how long the last draw of followed rows took
+  bool m_followWhole = false;  // the pending draw shows a table read again from its start
+  QDateTime m_lastFollowUpdate;
+  QString m_followStatus;
+  QString m_followNote;         // what the status says besides the rows: a reload, a pause
+  bool m_followPaused = false;  // the note tells of a pause, which rows that come end
 };
 
 }  // namespace vexaplot

@@ -112,9 +112,9 @@ QList<int> CommandsFromText(const QString& text) {
 }
 
 const QList<int> kStandardCommands = {
-    res::kIdFileNew,   res::kIdFileOpen,         res::kIdFileSave,  0,
-    res::kIdEditCut,   res::kIdEditCopy,         res::kIdEditPaste, 0,
-    res::kIdFilePrint, res::kIdViewMeasurements, res::kIdAppAbout};
+    res::kIdFileNew,   res::kIdFileOpen,   res::kIdFileSave,         0,
+    res::kIdEditCut,   res::kIdEditCopy,   res::kIdEditPaste,        0,
+    res::kIdFilePrint, res::kIdFileFollow, res::kIdViewMeasurements, res::kIdAppAbout};
 
 }  // namespace
 
@@ -153,6 +153,17 @@ CMainFrame::CMainFrame(QWidget* parent)
     if (QMdiSubWindow* window = m_mdiArea->currentSubWindow()) window->close();
   });
   SetCommandHandler(res::kIdAppExit, [this] { close(); });
+  SetCommandHandler(res::kIdFileReload, [this] {
+    if (CChildFrame* document = ActiveDocument()) document->LoadFile();
+  });
+  Action(res::kIdFileFollow)->setCheckable(true);
+  SetCommandHandler(res::kIdFileFollow, [this] {
+    if (CChildFrame* document = ActiveDocument()) {
+      document->SetFollows(Action(res::kIdFileFollow)->isChecked());
+      m_history->MarkChanged();
+    }
+    UpdateCommands();
+  });
   SetCommandHandler(res::kIdEditUndo, [this] { m_history->Stack().undo(); });
   SetCommandHandler(res::kIdEditRedo, [this] { m_history->Stack().redo(); });
   QUndoStack& stack = m_history->Stack();
@@ -246,6 +257,7 @@ CChildFrame* CMainFrame::NewDocumentFrame() {
   connect(document, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
   connect(document->TabStrip(), &QTabWidget::currentChanged, this, [this] { FollowActivePage(); });
   connect(document, &CChildFrame::DataApplied, this, [this] { m_measurementsWnd->Refresh(); });
+  connect(document, &CChildFrame::RowsAppended, this, [this] { m_measurementsWnd->Refresh(); });
   if (m_batch) {
     // Hidden and without updates, a page added to the window neither lays out the tab bar
     // nor walks the other pages, and no page draws until the window is shown.
@@ -497,12 +509,13 @@ void CMainFrame::UpdateCommands() {
     }
     if (command.id == res::kIdFilePrint || command.id == res::kIdFilePrintPreview ||
         command.id == res::kIdFileExport || command.id == res::kIdFileExportData ||
-        command.id == res::kIdEditCopy ||
-        command.id == res::kIdFileClose) {
+        command.id == res::kIdEditCopy || command.id == res::kIdFileClose ||
+        command.id == res::kIdFileReload || command.id == res::kIdFileFollow) {
       enabled = enabled && active;
     }
     Action(command.id)->setEnabled(enabled);
   }
+  Action(res::kIdFileFollow)->setChecked(active && ActiveDocument()->Follows());
   UpdateUndoCommands();
 }
 
@@ -622,10 +635,10 @@ void CMainFrame::CreateMenus() {
   m_menusNoDocument = {fileNoDocument, view, help};
 
   auto* file = new QMenu(tr("&File"), this);
-  add(file, {res::kIdFileNew, res::kIdFileOpen, res::kIdFileClose, res::kIdFileSave,
-             res::kIdFileSaveAs, res::kIdFileExport, res::kIdFileExportData, 0, res::kIdFilePrint,
-             res::kIdFilePrintPreview,
-             res::kIdFilePrintSetup, 0, res::kIdAppExit});
+  add(file,
+      {res::kIdFileNew, res::kIdFileOpen, res::kIdFileClose, res::kIdFileSave, res::kIdFileSaveAs,
+       res::kIdFileExport, res::kIdFileExportData, 0, res::kIdFileReload, res::kIdFileFollow, 0,
+       res::kIdFilePrint, res::kIdFilePrintPreview, res::kIdFilePrintSetup, 0, res::kIdAppExit});
   file->insertMenu(Action(res::kIdAppExit), m_recentFilesMenu);
   file->insertSeparator(Action(res::kIdAppExit));
   auto* edit = new QMenu(tr("&Edit"), this);

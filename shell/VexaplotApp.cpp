@@ -427,7 +427,7 @@ void CVexaplotApp::PrintDocuments(QPrinter& printer) {
   }
 }
 
-void CVexaplotApp::OpenFiles(const QStringList& files, bool askImport) {
+void CVexaplotApp::OpenFiles(const QStringList& files, bool askImport, bool follow) {
   // A workspace replaces the documents that are open: it opens first, and the data files given
   // with it, before or after, open beside it.
   for (const QString& file : files) {
@@ -438,6 +438,7 @@ void CVexaplotApp::OpenFiles(const QStringList& files, bool askImport) {
     if (IsWorkspaceFile(file)) continue;
     CChildFrame* document =
         askImport ? m_mainFrame->ImportDataFile(file) : m_mainFrame->OpenDataFile(file);
+    if (document && follow) document->SetFollows(true);
     if (!first) first = document;
   }
   if (!m_quitAfterDraw) return;

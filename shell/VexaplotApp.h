@@ -41,7 +41,8 @@ class CVexaplotApp : public QObject {
   // its own that loads at once, with the settings detected; with askImport the import dialog
   // asks for the settings of each data file first. Workspaces open before the data files,
   // which then stay open beside the workspace's documents.
-  void OpenFiles(const QStringList& files, bool askImport = false);
+  // With follow, each data file's document follows its file as it grows.
+  void OpenFiles(const QStringList& files, bool askImport = false, bool follow = false);
   // Replaces the open documents by those of a workspace file and starts their loads; tells the
   // user when the file could not be read, or only in part. A workspace with changes is offered
   // for saving first (MaybeSave); cancelling that opens nothing. A file that is no XML at all is

@@ -209,7 +209,7 @@ void ChangeImport(DocumentTarget& t, Apply apply) {
   t.data.SetImport(settings);
 }
 
-const std::array<AttributeAction<DocumentTarget>, 11> kDocumentAttributes{{
+const std::array<AttributeAction<DocumentTarget>, 12> kDocumentAttributes{{
     {"File",
      [](const CWorkspaceReader& r, DocumentTarget& t, const char* v) {
        t.data.SetFile(JoinWorkspacePath(t.folder, r.Decode(v)));
@@ -266,6 +266,11 @@ const std::array<AttributeAction<DocumentTarget>, 11> kDocumentAttributes{{
        ChangeImport(t, [&](ImportSettings& s) { s.unitRows = *ReadCount(v, kMaxUnitRows); });
      },
      &CheckUnitRows},
+    {"Follow",
+     [](const CWorkspaceReader&, DocumentTarget& t, const char* v) {
+       t.data.SetFollows(*ReadSwitch(v));
+     },
+     &CheckSwitch},
 }};
 
 const std::array<AttributeAction<CGraphPage>, 3> kGraphAttributes{{

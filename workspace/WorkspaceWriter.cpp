@@ -156,6 +156,7 @@ int WriteXml(CWorkspaceDocument& document, CWorkspaceOutput& file) {
                                     {u"Separator", SeparatorText(data.Separator())},
                                     {u"DataTimeFormat", data.DataTimeFormat()}};
   AddImportAttributes(data.Import(), attributes);
+  if (data.Follows()) attributes.push_back({u"Follow", Flag(true)});
   Element(file, 1, u"Document", attributes, u">\n");
   Line(file, 2, u"<Graphs>");
   for (int i = 0; i < document.GraphPageCount(); ++i) {

@@ -99,8 +99,8 @@ TEST_F(MainFrameTest, MenusFollowWhetherADocumentIsActive) {
   QApplication::processEvents();
   EXPECT_EQ(MenuTitles(Frame()), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
   EXPECT_EQ(MenuCommands(Frame(), "&File"),
-            (QList<int>{57600, 57601, 57602, 57603, 57604, 32800, 32801, 57607, 57609, 57606,
-                        57665}));
+            (QList<int>{57600, 57601, 57602, 57603, 57604, 32800, 32803, 32801, 32802, 57607, 57609,
+                        57606, 57665}));
   EXPECT_EQ(MenuCommands(Frame(), "&Edit"), (QList<int>{57643, 57644, 57635, 57634, 57637}));
 
   Frame()->MdiArea()->closeAllSubWindows();

@@ -34,7 +34,7 @@ TEST_F(ToolbarTest, StandardToolbarEndsWithTheCustomizeButton) {
   QToolBar* standard = Frame()->StandardToolbar();
   EXPECT_EQ(standard->windowTitle(), "Standard");
   EXPECT_EQ(ButtonIds(standard), (QList<int>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607,
-                                             151, 57664, 0, 126}));
+                                             32802, 151, 57664, 0, 126}));
   EXPECT_EQ(Frame()->Action(126)->text(), "&Customize...");
 }
 

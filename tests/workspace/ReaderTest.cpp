@@ -341,6 +341,46 @@ TEST_F(WorkspaceReader, FitYToVisibleIsWrittenOnlyWhenOff) {
   }
 }
 
+// A document that follows its file says Follow="1", written last; one that does not says
+// nothing, so that its element reads as before.
+TEST_F(WorkspaceReader, FollowIsWrittenOnlyWhenOn) {
+  CTestFrame source;
+  CChildFrameData& follows = source.AddDocument().DocumentData();
+  follows.SetFile(Folder() + u"/a.csv");
+  follows.SetFollows(true);
+  source.AddDocument().DocumentData().SetFile(Folder() + u"/b.csv");
+
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  EXPECT_NE(bytes.find("<Document File=\"./a.csv\" Separator=\",\" DataTimeFormat=\"%d/%m/%Y "
+                       "%H:%M:%S\" Follow=\"1\">\n"),
+            std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("<Document File=\"./b.csv\" Separator=\",\" DataTimeFormat=\"%d/%m/%Y "
+                       "%H:%M:%S\">\n"),
+            std::string::npos)
+      << bytes;
+  ASSERT_EQ(Load(bytes).error, 0);
+  ASSERT_EQ(frame.DocumentCount(), 2);
+  EXPECT_TRUE(frame.Doc(0).DocumentData().Follows());
+  EXPECT_FALSE(frame.Doc(1).DocumentData().Follows());
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+
+  const struct {
+    const char* attributes;
+    bool follows;
+  } rows[] = {{"File=\"a.csv\" Follow=\"0\"", false},
+              {"Follow=\"true\" File=\"a.csv\"", true},
+              {"File=\"a.csv\" follow=\"1\"", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.attributes);
+    CTestFrame local;
+    const WorkspaceLoad result = LoadWorkspace(
+        local, Put(kHead + std::string("<Documents>") + Doc("", row.attributes) + "</Documents>"));
+    ASSERT_EQ(result.error, 0);
+    EXPECT_EQ(local.Doc(0).DocumentData().Follows(), row.follows);
+  }
+}
+
 std::u16string Alone(const std::function<void(CWorkspaceOutput&)>& write) {
   CWorkspaceOutput out(u"");
   write(out);
