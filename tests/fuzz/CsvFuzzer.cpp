@@ -100,8 +100,7 @@ void CheckAgainstReference(std::string_view content, char separator) {
   for (std::size_t i = 0; i < ref.columns; ++i) {
     const auto& column = result.columns[i];
     for (std::size_t r = 0; r < ref.values.size(); ++r) {
-      if (!SameBits(column[r].x, static_cast<double>(r)) && !(column[r].x == 0.0)) std::abort();
-      if (!SameBits(column[r].y, ref.values[r][i])) std::abort();
+      if (!SameBits(column[r], ref.values[r][i])) std::abort();
     }
   }
 }
@@ -148,8 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   for (std::size_t i = 0; i < one.columns.size(); ++i) {
     for (std::size_t r = 0; r < one.columns[i].size(); ++r) {
-      if (!SameBits(one.columns[i][r].x, general.columns[i][r].x) ||
-          !SameBits(one.columns[i][r].y, general.columns[i][r].y))
+      if (!SameBits(one.columns[i][r], general.columns[i][r]))
         std::abort();
     }
   }
@@ -171,10 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& b = three.columns[i];
     if (a.size() != b.size() || a.size() != one.lineCount) std::abort();
     for (std::size_t r = 0; r < a.size(); ++r)
-      if (!SameBits(a[r].x, b[r].x) || !SameBits(a[r].y, b[r].y)) std::abort();
+      if (!SameBits(a[r], b[r])) std::abort();
     // the range found while loading is that of the stored data rows
     vexaplot::ColumnRange scan;
-    for (std::size_t r = one.hasHeader ? 1 : 0; r < a.size(); ++r) scan.Add(a[r].y);
+    for (std::size_t r = one.hasHeader ? 1 : 0; r < a.size(); ++r) scan.Add(a[r]);
     for (const vexaplot::ColumnRange& range : {one.ranges[i], three.ranges[i]}) {
       if (!SameBits(range.lo, scan.lo) || !SameBits(range.hi, scan.hi)) std::abort();
     }
