@@ -170,13 +170,14 @@ std::vector<ExportPage> PagesToExport(const CMainFrame& frame) {
   return pages;
 }
 
-QString ProposedExportFile(const QString& document, const QString& graph, const QString& folder) {
+QString ProposedExportFile(const QString& document, const QString& graph, const QString& folder,
+                           const QString& suffix) {
   const QFileInfo file(QDir(folder).filePath(document));
   QString name = file.completeBaseName() + QStringLiteral(" - ") + graph;
   static const QRegularExpression kUnfit(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
   name.replace(kUnfit, QStringLiteral("_"));
   constexpr qsizetype kMostNameBytes = 200;  // as for the files of every graph
-  return QDir(file.absolutePath()).filePath(name.left(kMostNameBytes) + QStringLiteral(".png"));
+  return QDir(file.absolutePath()).filePath(name.left(kMostNameBytes) + u'.' + suffix);
 }
 
 QImage PageImage(CGraphPage& page, const ExportOptions& options) {

@@ -48,11 +48,12 @@ struct ExportPage {
 // made safe for a file name and unique among them.
 std::vector<ExportPage> PagesToExport(const CMainFrame& frame);
 
-// The file File > Export proposes for a graph: "<document> - <graph>.png" in the document's
-// folder. document is the document's data file (a relative path is taken from folder, which is
-// also where a document without a file of its own goes); its name loses the extension. Characters
-// that no file name may carry become "_".
-QString ProposedExportFile(const QString& document, const QString& graph, const QString& folder);
+// The file File > Export (and, with suffix "csv", File > Export Data) proposes for a graph:
+// "<document> - <graph>.<suffix>" in the document's folder. document is the document's data
+// file (a relative path is taken from folder, which is also where a document without a file of
+// its own goes); its name loses the extension. Characters that no file name may carry become "_".
+QString ProposedExportFile(const QString& document, const QString& graph, const QString& folder,
+                           const QString& suffix = QStringLiteral("png"));
 
 // Writes pages to out: a path ending in ".pdf" (any case) gets one PDF with a page per graph;
 // any other path is a folder (made if missing) that gets "<name>.<png|svg|pdf>" per page. Each

@@ -1,6 +1,5 @@
 #include "ExportData.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -94,12 +93,6 @@ std::string VisibleDataCsv(CGraphPage& page, const CChildFrameData& document) {
     out += '\n';
   }
   return out;
-}
-
-QString ExportDataName(const CGraphPage& page, const CChildFrameData& document) {
-  const QString base = QFileInfo(QString::fromStdU16String(document.File())).completeBaseName();
-  return (base.isEmpty() ? QStringLiteral("data") : base) + QStringLiteral(" - ") + page.Name() +
-         QStringLiteral(".csv");
 }
 
 }  // namespace vexaplot

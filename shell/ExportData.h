@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <string>
 
 namespace vexaplot {
@@ -18,8 +17,5 @@ class CGraphPage;
 // is quoted. Text is UTF-8. Throws CInvalidArgument when the page is a histogram or has no fed
 // plot.
 std::string VisibleDataCsv(CGraphPage& page, const CChildFrameData& document);
-
-// The name Export Data proposes: "<document file's base name> - <graph name>.csv".
-QString ExportDataName(const CGraphPage& page, const CChildFrameData& document);
 
 }  // namespace vexaplot

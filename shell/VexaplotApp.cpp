@@ -377,15 +377,19 @@ void CVexaplotApp::OnFileExportData() {
   QString error;
   try {
     const std::string text = VisibleDataCsv(*page, *document);
-    const QString folder = QFileInfo(QString::fromStdU16String(document->File())).path();
+    const QString folder = m_workspacePath.empty()
+                               ? QDir::currentPath()
+                               : QFileInfo(QString::fromStdU16String(m_workspacePath)).path();
+    const QString proposed = ProposedExportFile(QString::fromStdU16String(document->File()),
+                                                page->Name(), folder, QStringLiteral("csv"));
     QFileDialog dialog(m_mainFrame.get(), QObject::tr("Export Data"));
     dialog.setObjectName(QStringLiteral("ExportDataDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QObject::tr("CSV files (*.csv)"), QObject::tr("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setDirectory(document->File().empty() ? QDir::currentPath() : folder);
-    dialog.selectFile(ExportDataName(*page, *document));
+    dialog.setDirectory(QFileInfo(proposed).path());
+    dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().front();
     CExportFile file(path);
