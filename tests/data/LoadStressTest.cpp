@@ -28,10 +28,17 @@ namespace fs = std::filesystem;
 // Counts a document's notices; any notice after the document has gone is a fault.
 class CCountingListener final : public CLoadListener {
  public:
+  // A load starts with its first notice other than 0 (later ones, 1% among them, are its
+  // progress) and ends with 0. The notices of one document arrive one after the other.
   void OnLoadProgress(int value) override {
     Check();
-    if (value == 0) ++m_ends;
-    if (value == 1) ++m_starts;
+    if (value == 0) {
+      ++m_ends;
+      m_running = false;
+    } else if (!m_running) {
+      ++m_starts;
+      m_running = true;
+    }
   }
   void OnLoadFailed(const std::u16string&) override { Check(); }
   void OnDataLoaded(LoadResult&& result) override {
@@ -50,6 +57,7 @@ class CCountingListener final : public CLoadListener {
     if (m_gone) ++m_late;
   }
   std::atomic<bool> m_gone{false};
+  std::atomic<bool> m_running{false};
 };
 
 TEST(LoadStress, OpeningAndClosingDocumentsWhileTheyLoad) {
