@@ -110,6 +110,7 @@ bool CChildFrameData::DetectSettings() {
   m_separator = detected.separator;
   SetImport(detected.import);
   m_textHint = detected.textColumns;
+  if (m_derived.empty() && !detected.derived.empty()) SetDerived(detected.derived);
   return true;
 }
 
@@ -211,6 +212,10 @@ void CChildFrameData::ComputeDerived(ColumnSet& columns, std::size_t from) {
   m_names.resize(std::min(m_names.size(), keep));
   m_dateColumns.resize(std::min(m_dateColumns.size(), keep));
   m_derivedShown = keep - fileColumns;
+  m_dateParts.assign(keep, false);
+  for (std::size_t d = 0; d < m_derivedShown; ++d) {
+    if (IsDateTimeExpression(m_derived[d].expression)) MarkDateParts(m_derived[d].expression);
+  }
   m_derivedFaults.resize(m_derivedShown);
   // Without a header every row is data; with one, row 0 is its row.
   const std::size_t firstRow = m_rangesFrom;
@@ -228,10 +233,23 @@ void CChildFrameData::ComputeDerived(ColumnSet& columns, std::size_t from) {
       if (firstRow > 0 && rows > 0) values[0] = 0.0;
     }
     columns.push_back(std::move(values));
+    const bool dateTime = fault.empty() && IsDateTimeExpression(m_derived[d].expression);
+    if (dateTime) MarkDateParts(m_derived[d].expression);
     m_names.push_back(m_derived[d].name);
-    m_dateColumns.push_back(false);
+    m_dateColumns.push_back(dateTime);
     m_derivedFaults.push_back(std::move(fault));
     ++m_derivedShown;
+  }
+}
+
+void CChildFrameData::MarkDateParts(const std::u16string& expression) {
+  try {
+    const CDerivedExpression parsed(expression, m_names, m_dateColumns);
+    for (const std::size_t c : parsed.UsedColumns()) {
+      if (c >= m_dateParts.size()) m_dateParts.resize(c + 1, false);
+      m_dateParts[c] = true;
+    }
+  } catch (const CExpressionError&) {
   }
 }
 
@@ -286,8 +304,8 @@ bool CChildFrameData::AppendRows(AppendedRows&& appended) {
   if (appended.firstRow != held || rows.columns.size() != files) return false;
   if (m_derivedShown > 0) {
     // Derived columns are computed again over every row, in a new set.
-    auto columns = std::make_shared<ColumnSet>(m_columns->begin(),
-                                               m_columns->begin() + std::ptrdiff_t(files));
+    auto columns =
+        std::make_shared<ColumnSet>(m_columns->begin(), m_columns->begin() + std::ptrdiff_t(files));
     for (std::size_t i = 0; i < files; ++i) {
       (*columns)[i].insert((*columns)[i].end(), rows.columns[i].begin(), rows.columns[i].end());
       if (i < m_ranges.size() && i < rows.ranges.size()) m_ranges[i].Add(rows.ranges[i]);

@@ -48,6 +48,9 @@ class CChildFrameData {
   const XyColumn& Column(std::size_t i) const;
   const std::u16string& ColumnName(std::size_t i) const;
   bool IsDateColumn(std::size_t i) const;
+  // Whether column i is a part of a date-time that a derived column makes of several columns
+  // (the date, the time of day, the year...): shown by that column, not plotted on its own.
+  bool IsDatePart(std::size_t i) const { return i < m_dateParts.size() && m_dateParts[i]; }
   // The unit of column i ("N", "degF"), empty when the file names none; and whether the column
   // holds text rather than numbers. Both are known only when SetColumnHints gave them.
   std::u16string ColumnUnit(std::size_t i) const;
@@ -164,12 +167,15 @@ class CChildFrameData {
   CLoadListener* m_listener = nullptr;
   std::shared_ptr<CLoadRelay> m_relay;  // of the load started last, until it is stopped
   std::vector<DerivedColumn> m_derived;
+  std::vector<bool> m_dateParts;             // per column: read by a derived date-time
   std::vector<std::string> m_derivedFaults;  // per derived column shown
   std::size_t m_derivedShown = 0;            // derived columns at the end of m_columns
 
   // Drops the derived columns shown from `from` on and computes them again from the set of
   // columns given, which nothing else holds yet.
   void ComputeDerived(ColumnSet& columns, std::size_t from);
+  // Marks the columns that a date-time expression reads as date parts.
+  void MarkDateParts(const std::u16string& expression);
 };
 
 }  // namespace vexaplot

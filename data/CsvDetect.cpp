@@ -376,7 +376,7 @@ struct Reading {
   std::size_t columns = 0;  // the field count of most data lines
   double share = 0;         // of the body lines that have it
   double typedPerLine = 0;
-  double clean = 0;   // the share of those lines' fields that are numbers or dates
+  double clean = 0;  // the share of those lines' fields that are numbers or dates
   // Numbers and dates in every line of the usual length, the first half of the head too: what
   // tells two readings apart whose body reads the same.
   std::size_t typedEverywhere = 0;
@@ -725,6 +725,32 @@ std::optional<std::u16string> InferFormat(const std::vector<std::string>& fields
   return std::nullopt;
 }
 
+// The format of a time of day without a date ("13:08", "13:08:35", "13:08:35.250", "1:08:35
+// PM"), or an empty text for a field that is not one.
+std::u16string TimeOfDayFormat(std::string_view field) {
+  const std::vector<Token> t = Tokenize(Trim(field));
+  const auto digits = [&](std::size_t i) { return i < t.size() && t[i].type == Token::kDigits; };
+  const auto mark = [&](std::size_t i, std::string_view m) {
+    return i < t.size() && t[i].text == m;
+  };
+  if (!digits(0) || !mark(1, ":") || !digits(2) || t[0].text.size() > 2 || t[2].text.size() != 2)
+    return {};
+  std::string format = "%H:%M";
+  std::size_t i = 3;
+  if (mark(i, ":") && digits(i + 1) && t[i + 1].text.size() == 2) {
+    format += ":%S";
+    i += 2;
+    if ((mark(i, ".") || mark(i, ",")) && digits(i + 1)) i += 2;  // read as the second's fraction
+  }
+  if (i < t.size() && t[i].type == Token::kSpace && i + 1 < t.size()) ++i;
+  if (i < t.size() && t[i].type == Token::kWord && IsMeridiem(t[i].text)) {
+    format[1] = 'I';
+    format += t[i - 1].type == Token::kSpace ? " %p" : "%p";
+    ++i;
+  }
+  return i == t.size() ? WidenBytes(format) : std::u16string();
+}
+
 // A number with two decimals, whatever the locale.
 std::string Hundredths(double value) {
   const auto hundredths = static_cast<long long>(value * 100 + 0.5);
@@ -920,6 +946,138 @@ std::optional<CsvSample> ReadCsvSample(const std::string& path) {
   return sample;
 }
 
+namespace {
+
+// How an expression names column c: [Name] when the header gives it a plain name of its own,
+// else cN.
+std::u16string ColumnRef(const std::vector<std::string>& names, bool unitRows, std::size_t c) {
+  const std::string& name = names[c];
+  const bool plain =
+      !unitRows && !name.empty() && Trim(name) == name &&
+      std::all_of(name.begin(), name.end(),
+                  [](char ch) { return ch >= ' ' && ch < 127 && ch != ']'; }) &&
+      std::count(names.begin(), names.end(), name) == 1 &&
+      !(name.size() > 1 && name[0] == 'c' && std::all_of(name.begin() + 1, name.end(), IsDigit));
+  return plain ? WidenBytes("[" + name + "]") : WidenBytes("c" + std::to_string(c));
+}
+
+// A name for a new column that no column has yet: first, else first with a number.
+std::u16string FreeName(const std::vector<std::string>& names, const std::string& first) {
+  std::string name = first;
+  for (int k = 2; std::find(names.begin(), names.end(), name) != names.end(); ++k)
+    name = first + " " + std::to_string(k);
+  return WidenBytes(name);
+}
+
+bool AllWithin(const std::vector<double>& values, double lo, double hi, bool whole) {
+  return !values.empty() && std::all_of(values.begin(), values.end(), [&](double v) {
+    return v >= lo && v <= hi && (!whole || v == std::floor(v));
+  });
+}
+
+// The column whose lower-case name (its unit in brackets left out) is one of words and whose
+// sampled values lie in [lo, hi], whole numbers when whole; nothing when none or several.
+std::optional<std::size_t> NamedColumn(const std::vector<std::string>& names,
+                                       const std::vector<std::vector<double>>& numbers,
+                                       std::initializer_list<std::string_view> words, double lo,
+                                       double hi, bool whole) {
+  std::optional<std::size_t> found;
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    std::string name = LowerText(Trim(names[c]));
+    if (const auto bracket = name.find_first_of("[("); bracket != std::string::npos)
+      name = std::string(Trim(name.substr(0, bracket)));
+    if (std::find(words.begin(), words.end(), name) == words.end()) continue;
+    if (!AllWithin(numbers[c], lo, hi, whole)) continue;
+    if (found) return std::nullopt;
+    found = c;
+  }
+  return found;
+}
+
+// A date-time written over several columns (a date and a time of day; year, month and day), or
+// as a count of seconds since 1970 in a column named like a time stamp: offered as a derived
+// column, which the first graph takes for X. Nothing when one column holds whole date-times.
+void ProposeDateTime(const std::vector<std::string>& names, bool unitRows,
+                     const std::vector<std::vector<double>>& numbers, DetectedSettings& result) {
+  auto& notes = result.notes;
+  const auto ref = [&](std::size_t c) { return ColumnRef(names, unitRows, c); };
+  const std::u16string& format = result.dataTimeFormat;
+  const bool formatHasTime =
+      format.find(u"%H") != std::u16string::npos || format.find(u"%I") != std::u16string::npos;
+  if (!result.dateColumns.empty() && formatHasTime) return;
+  if (!result.dateColumns.empty()) {
+    for (const ColumnFormat& own : result.import.columnFormats) {
+      if (own.format.find(u"%d") != std::u16string::npos ||
+          own.format.find(u"%Y") != std::u16string::npos ||
+          own.format.find(u"%y") != std::u16string::npos)
+        continue;
+      const std::size_t date = result.dateColumns.front();
+      const std::string& dateName = names[date];
+      const std::string& timeName = names[own.column];
+      const std::string name =
+          dateName.empty() || timeName.empty()
+              ? std::string("Date and time")
+              : std::string(Trim(dateName)) + " " + std::string(Trim(timeName));
+      result.derived.push_back(
+          {FreeName(names, name), u"datetime(" + ref(date) + u", " + ref(own.column) + u")"});
+      notes.push_back("columns " + std::to_string(date) + " and " + std::to_string(own.column) +
+                      ": a date and a time of day, combined into one date-time");
+      return;
+    }
+    return;
+  }
+  // Year, month and day (and hour, minute, second) in columns of their own.
+  const auto year = NamedColumn(names, numbers, {"year", "yr", "yyyy", "jahr"}, 1000, 9999, true);
+  const auto month =
+      NamedColumn(names, numbers, {"month", "mon", "mo", "mm", "monat"}, 1, 12, true);
+  const auto day = NamedColumn(names, numbers, {"day", "dd", "tag", "dom"}, 1, 31, true);
+  if (year && month && day) {
+    std::u16string expression = u"datetime(" + ref(*year) + u", " + ref(*month) + u", " + ref(*day);
+    std::string which =
+        std::to_string(*year) + ", " + std::to_string(*month) + ", " + std::to_string(*day);
+    const auto hour = NamedColumn(names, numbers, {"hour", "hr", "hh", "stunde"}, 0, 24, false);
+    if (hour) {
+      expression += u", " + ref(*hour);
+      which += ", " + std::to_string(*hour);
+      const auto minute = NamedColumn(names, numbers, {"minute", "min", "mi"}, 0, 59, false);
+      if (minute) {
+        expression += u", " + ref(*minute);
+        which += ", " + std::to_string(*minute);
+        const auto second = NamedColumn(names, numbers, {"second", "sec", "ss"}, 0, 60, false);
+        if (second) {
+          expression += u", " + ref(*second);
+          which += ", " + std::to_string(*second);
+        }
+      }
+    }
+    result.derived.push_back({FreeName(names, "Date"), expression + u")"});
+    notes.push_back("columns " + which + ": the parts of a date, combined into one date-time");
+    return;
+  }
+  // Seconds (or milli-, micro-, nanoseconds) since 1970 between 1973 and 2099, in a column
+  // named like a time stamp.
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    const std::string name = LowerText(names[c]);
+    const bool stamp = name.find("time") != std::string::npos ||
+                       name.find("epoch") != std::string::npos ||
+                       name.find("unix") != std::string::npos || Trim(name) == "ts";
+    if (!stamp) continue;
+    static constexpr std::pair<double, const char*> kScales[] = {
+        {1.0, ""}, {1e3, " / 1000"}, {1e6, " / 1000000"}, {1e9, " / 1000000000"}};
+    for (const auto& [scale, divide] : kScales) {
+      if (!AllWithin(numbers[c], 1e8 * scale, 4.1e9 * scale, false)) continue;
+      result.derived.push_back({FreeName(names, std::string(Trim(names[c])) + " (date-time)"),
+                                u"epoch(" + ref(c) + WidenBytes(divide) + u")"});
+      notes.push_back("column " + std::to_string(c) + ": a count since 1970 in " +
+                      (scale == 1.0 ? "seconds" : "1/" + std::string(divide + 3) + " seconds") +
+                      ", offered as a date-time");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   DetectedSettings result;
   auto& notes = result.notes;
@@ -999,8 +1157,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   // Decimal comma: only when commas were needed to read the numbers.
   if (best.decimalComma) {
     Reading withPoints = Read(lines, best.separator, anyQuote, false);
-    if (withPoints.score + 1e-9 < best.score ||
-        withPoints.typedEverywhere < best.typedEverywhere) {
+    if (withPoints.score + 1e-9 < best.score || withPoints.typedEverywhere < best.typedEverywhere) {
       result.import.decimalComma = true;
       notes.push_back("decimal comma: numbers such as 1,5 in the data");
     } else {
@@ -1164,11 +1321,37 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
       }
     } else if (ReadsColumn(*format, fields)) {
       result.dateColumns.push_back(c);
+    } else if (const auto own = InferFormat(fields, notes, result.doubt, c)) {
+      result.import.columnFormats.push_back({c, *own});
+      notes.push_back("column " + std::to_string(c) +
+                      " holds dates of another format: " + ToUtf8(*own));
     } else {
       notes.push_back("column " + std::to_string(c) +
-                      " holds dates of another format: read as numbers");
+                      " holds dates of another format, which no one format reads: read as "
+                      "numbers");
     }
   }
+  // Times of day without a date ("13:08:35" beside a date column) read by a format of their own.
+  for (std::size_t c = 0; c < kinds.size(); ++c) {
+    if (kinds[c] == Kind::kDate) continue;
+    std::vector<std::string> fields;
+    std::size_t others = 0;
+    for (const Fields* f : data) {
+      if (c >= f->size()) continue;
+      const Kind kind = Classify((*f)[c], best.Style());
+      if (kind == Kind::kEmpty || kind == Kind::kMissing) continue;
+      if (kind != Kind::kText) ++others;
+      fields.emplace_back(Trim((*f)[c]));
+    }
+    if (fields.empty() || others > 0) continue;
+    const std::u16string own = TimeOfDayFormat(fields.front());
+    if (own.empty() || !ReadsColumn(own, fields)) continue;
+    result.import.columnFormats.push_back({c, own});
+    result.textColumns[c] = false;
+    notes.push_back("column " + std::to_string(c) + " holds times of day: " + ToUtf8(own));
+  }
+  std::sort(result.import.columnFormats.begin(), result.import.columnFormats.end(),
+            [](const ColumnFormat& a, const ColumnFormat& b) { return a.column < b.column; });
   if (format) {
     // A date the format does not read is a gap, not a zero.
     std::vector<std::string> dates;
@@ -1210,6 +1393,23 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
   } else {
     notes.push_back("no date-time column");
   }
+  std::vector<std::string> names(kinds.size());
+  if (header) {
+    const Fields& line = best.head[tableStart];
+    for (std::size_t c = 0; c < names.size() && c < line.size(); ++c) names[c] = line[c];
+  }
+  std::vector<std::vector<double>> numbers(kinds.size());
+  for (const Fields* f : data) {
+    for (std::size_t c = 0; c < f->size() && c < kinds.size(); ++c) {
+      if (!IsNumeric(Classify((*f)[c], best.Style()))) continue;
+      std::string text(Trim((*f)[c]));
+      if (best.group != '\0')
+        text.erase(std::remove(text.begin(), text.end(), best.group), text.end());
+      if (best.decimalComma) std::replace(text.begin(), text.end(), ',', '.');
+      numbers[c].push_back(std::strtod(text.c_str(), nullptr));
+    }
+  }
+  ProposeDateTime(names, unitRows > 0, numbers, result);
   return result;
 }
 
@@ -1228,13 +1428,17 @@ std::string DetectedFlags(const DetectedSettings& settings) {
   if (s.thousands != defaults.thousands)
     add("--thousands " + std::string(ThousandsName(s.thousands)));
   if (s.unitRows != defaults.unitRows) add("--unit-rows " + std::to_string(s.unitRows));
-  if (!settings.dataTimeFormat.empty() && settings.dataTimeFormat != kDefaultDataTimeFormat) {
-    std::string quoted = "'";
-    for (const char c : ToUtf8(settings.dataTimeFormat)) {
-      quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    add("--date-format " + quoted + "'");
-  }
+  const auto quoted = [](const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  };
+  if (!settings.dataTimeFormat.empty() && settings.dataTimeFormat != kDefaultDataTimeFormat)
+    add("--date-format " + quoted(ToUtf8(settings.dataTimeFormat)));
+  for (const ColumnFormat& own : s.columnFormats)
+    add("--column-format " + quoted(std::to_string(own.column) + "=" + ToUtf8(own.format)));
+  for (const DerivedColumn& derived : settings.derived)
+    add("--derive " + quoted(ToUtf8(derived.name) + "=" + ToUtf8(derived.expression)));
   return flags;
 }
 

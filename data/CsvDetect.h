@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DerivedExpression.h"
 #include "ImportSettings.h"
 
 namespace vexaplot {
@@ -43,7 +44,10 @@ struct DetectedSettings {
   ImportSettings import;
   std::vector<std::size_t> dateColumns;  // columns read with dataTimeFormat
   std::vector<bool> textColumns;         // per column of the data lines: it holds words
-  std::vector<std::string> notes;        // one line per decision, for people
+  // A date-time the file writes over several columns (date and time of day; year, month,
+  // day) or as seconds since 1970: a derived column that the first graph takes for X.
+  std::vector<DerivedColumn> derived;
+  std::vector<std::string> notes;  // one line per decision, for people
   std::string undecided;  // why the settings are the defaults when detection could not decide
   std::string doubt;      // a choice the sample did not decide, made by a rule: the user checks
 };

@@ -165,7 +165,7 @@ class CGeneralParser {
         m_result(result),
         m_stop(stop),
         m_progress(progress),
-        m_dates(options.dataTimeFormat),
+        m_readers{CDateReader(options.dataTimeFormat)},
         m_failedDate(ToOleDate(std::nullopt, options.utcOffset)),
         m_gaps(options.import.missing == MissingMode::kGap) {
     m_result = LoadResult{};
@@ -249,6 +249,12 @@ class CGeneralParser {
     m_result.columns.resize(n);
     m_result.ranges.resize(n);
     m_isDate.assign(n, false);
+    m_readerOf.assign(n, 0);
+    for (const ColumnFormat& own : m_settings.columnFormats) {
+      if (own.column >= n || !DataTimeFormatFault(own.format).empty()) continue;
+      m_readerOf[own.column] = m_readers.size();
+      m_readers.emplace_back(own.format);
+    }
     m_number.reserve(64);
     if (m_result.hasHeader) {
       for (auto& column : m_result.columns) column.push_back(0.0);
@@ -301,13 +307,18 @@ class CGeneralParser {
     m_undecided.assign(m_isDate.size(), m_gaps);
     if (m_options.datePattern.empty() || !DataTimeFormatFault(m_options.dataTimeFormat).empty()) {
       m_undecided.assign(m_isDate.size(), false);
-      return;
+    } else {
+      m_matcher.emplace(NarrowLowBytes(m_options.datePattern));
+      for (std::size_t i = 0; i < m_isDate.size(); ++i) {
+        if (i < fields.size()) Decide(i, fields[i]);
+      }
+      if (!m_gaps) m_undecided.assign(m_isDate.size(), false);
     }
-    m_matcher.emplace(NarrowLowBytes(m_options.datePattern));
     for (std::size_t i = 0; i < m_isDate.size(); ++i) {
-      if (i < fields.size()) Decide(i, fields[i]);
+      if (m_readerOf[i] == 0) continue;
+      m_isDate[i] = true;
+      m_undecided[i] = false;
     }
-    if (!m_gaps) m_undecided.assign(m_isDate.size(), false);
   }
 
   bool MatchesDate(std::string_view field) {
@@ -318,8 +329,8 @@ class CGeneralParser {
   void Decide(std::size_t i, std::string_view field) {
     // A field the date pattern finds but the format cannot read, and which reads whole as a
     // number ("1.459,75" under "%d.%m.%Y"), is a number.
-    m_isDate[i] =
-        MatchesDate(field) && (m_dates.Read(field) || !IsWholeNumber(DecimalPoints(field)));
+    m_isDate[i] = MatchesDate(field) &&
+                  (m_readers.front().Read(field) || !IsWholeNumber(DecimalPoints(field)));
     if (m_isDate[i] || !m_gaps) {
       m_undecided[i] = false;
       return;
@@ -351,9 +362,9 @@ class CGeneralParser {
     return ParseNumber(first, last);
   }
 
-  double ReadDate(std::string_view field) const {
+  double ReadDate(std::string_view field, std::size_t column) const {
     double fraction = 0;
-    const auto instant = m_dates.Read(field, nullptr, fraction);
+    const auto instant = m_readers[m_readerOf[column]].Read(field, nullptr, fraction);
     if (instant) return ToOleDate(instant, 0) + fraction / 86400.0;
     return m_gaps ? kGap : m_failedDate;
   }
@@ -367,7 +378,7 @@ class CGeneralParser {
         if (m_undecided[i] && m_rows - m_firstDataRow < kRowsToDecide) {
           value = kGap;
         } else {
-          value = m_isDate[i] ? ReadDate(fields[i]) : ReadNumber(fields[i]);
+          value = m_isDate[i] ? ReadDate(fields[i], i) : ReadNumber(fields[i]);
         }
       } else if (m_gaps) {
         value = kGap;
@@ -386,7 +397,8 @@ class CGeneralParser {
   LoadResult& m_result;
   const std::atomic<bool>* m_stop;
   const std::function<void(std::uint64_t)>& m_progress;
-  CDateReader m_dates;
+  std::vector<CDateReader> m_readers;   // the document's format first, then the columns' own
+  std::vector<std::size_t> m_readerOf;  // per column: its reader
   double m_failedDate;
   bool m_gaps;
   bool m_tableFixed = false;

@@ -153,7 +153,8 @@ struct TableLayout {
   std::size_t columns = 0;
   std::vector<bool> isDate;
   char separator = ',';
-  std::u16string format;
+  std::vector<std::u16string> formats;  // the document's date-time format, then the columns' own
+  std::vector<std::size_t> formatOf;    // per column: its format
   double failedDate = 0.0;
 };
 
@@ -169,10 +170,11 @@ class CChunkParser {
       : m_layout(layout),
         m_end(end),
         m_base(base),
-        m_dates(layout.format),
         m_numbersEndInField(!CanBeInNumber(layout.separator)) {
     m_columns.reserve(columns.size());
     for (auto& c : columns) m_columns.push_back(c.data());
+    m_dates.reserve(layout.formats.size());
+    for (const auto& format : layout.formats) m_dates.emplace_back(format);
     m_ranges.resize(layout.columns);
     m_kinds.reserve(layout.columns);
     for (std::size_t i = 0; i < layout.columns; ++i)
@@ -195,7 +197,7 @@ class CChunkParser {
     while (i < n) {
       const char* fieldEnd = nullptr;
       const double y =
-          m_kinds[i] == FieldKind::kDate ? ReadDate(p, fieldEnd) : ReadNumber(p, fieldEnd);
+          m_kinds[i] == FieldKind::kDate ? ReadDate(p, fieldEnd, i) : ReadNumber(p, fieldEnd);
       m_columns[i][row - m_base] = y;
       m_ranges[i].Add(y);
       ++i;
@@ -242,18 +244,18 @@ class CChunkParser {
     return ParseNumber(p, fieldEnd);
   }
 
-  double ReadDate(const char* p, const char*& fieldEnd) const {
+  double ReadDate(const char* p, const char*& fieldEnd, std::size_t column) const {
     fieldEnd = FieldEnd(p, m_end, m_layout.separator);
     double fraction = 0;
-    const auto instant =
-        m_dates.Read(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_end, fraction);
+    const auto instant = m_dates[m_layout.formatOf[column]].Read(
+        std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), m_end, fraction);
     return instant ? ToOleDate(instant, 0) + fraction / 86400.0 : m_layout.failedDate;
   }
 
   const TableLayout& m_layout;
   const char* m_end;
   std::uint64_t m_base;
-  CDateReader m_dates;
+  std::vector<CDateReader> m_dates;  // per format of the layout
   bool m_numbersEndInField;
   std::vector<FieldKind> m_kinds;
   std::vector<double*> m_columns;
@@ -314,7 +316,7 @@ class CCsvParser {
       : m_options(options), m_result(result), m_stop(stop), m_progress(progress) {
     m_result = LoadResult{};
     m_layout.separator = options.separator;
-    m_layout.format = options.dataTimeFormat;
+    m_layout.formats.push_back(options.dataTimeFormat);
     m_layout.failedDate = ToOleDate(std::nullopt, options.utcOffset);
     m_lastReport = Clock::now();
   }
@@ -379,6 +381,12 @@ class CCsvParser {
     const auto fields = SplitLine(p, end, m_options.separator, kMaxColumns);
     m_layout.columns = fields.size();
     m_layout.isDate.assign(fields.size(), false);
+    m_layout.formatOf.assign(fields.size(), 0);
+    for (const ColumnFormat& own : m_options.import.columnFormats) {
+      if (own.column >= fields.size() || !DataTimeFormatFault(own.format).empty()) continue;
+      m_layout.formatOf[own.column] = m_layout.formats.size();
+      m_layout.formats.push_back(own.format);
+    }
     switch (m_options.import.header) {
       case HeaderMode::kAuto:
         m_result.hasHeader = IsAsciiLetter(*p);
@@ -409,6 +417,9 @@ class CCsvParser {
   // no date needs recognises nothing.
   void RecogniseDates(const char* p, const char* end) {
     m_datesRecognised = true;
+    for (std::size_t i = 0; i < m_layout.columns; ++i) {
+      if (m_layout.formatOf[i] != 0) m_layout.isDate[i] = true;
+    }
     if (m_options.datePattern.empty() || !DataTimeFormatFault(m_options.dataTimeFormat).empty())
       return;
     CRegex matcher(NarrowLowBytes(m_options.datePattern));
@@ -416,6 +427,7 @@ class CCsvParser {
     const auto fields = SplitLine(p, end, m_options.separator, m_layout.columns);
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (m_stop && m_stop->load(std::memory_order_relaxed)) return;
+      if (m_layout.formatOf[i] != 0) continue;
       const std::string_view field = fields[i];
       m_layout.isDate[i] = field.size() > kDateProbeBytes
                                ? matcher.MatchPrefix(field.substr(0, kDateProbeBytes))

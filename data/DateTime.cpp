@@ -40,6 +40,7 @@ struct Fields {
   std::int64_t minute = 0;
   std::int64_t second = 0;
   bool yearRead = false;
+  bool timeRead = false;  // an hour, minute or second was read
   bool invalid = false;
   char meridiem = 0;    // 'A' or 'P' when %p read AM or PM
   double fraction = 0;  // of the second, written right after it
@@ -90,6 +91,8 @@ void Store(const Conversion& conversion, std::int64_t value, std::size_t digits,
       value += 1900;
     }
     fields.yearRead = true;
+  } else {
+    fields.timeRead = true;
   }
   fields.*conversion.part = value;
 }
@@ -182,6 +185,25 @@ double ReadFraction(const Char*& p, const Char* end) {
   return fraction;
 }
 
+// Whether format writes a time of day only: no year, month, day or month name.
+bool IsTimeOfDayFormat(std::u16string_view format) {
+  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != u'%') continue;
+    const char16_t letter = format[++i];
+    if (letter == u'd' || letter == u'm' || letter == u'Y' || letter == u'y' || letter == u'b')
+      return false;
+  }
+  return true;
+}
+
+// A time of day read by a format without a date lies on 1970-01-01, so that its value is the
+// time since midnight; a field from which no part of the time was read stays no date.
+void DateTimeOfDay(Fields& fields) {
+  if (fields.yearRead || !fields.timeRead) return;
+  fields.year = 1970;
+  fields.yearRead = true;
+}
+
 // Applies format to the text from p to end. Stops where the text ends, at the first literal that
 // does not match (the field is then invalid) and at any conversion letter it does not know.
 template <typename Char>
@@ -219,6 +241,7 @@ Fields ReadFields(const Char* p, const Char* end, std::u16string_view format) {
     }
     ++p;
   }
+  if (IsTimeOfDayFormat(format)) DateTimeOfDay(fields);
   return fields;
 }
 
@@ -389,7 +412,8 @@ std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string
   return ToInstant(ReadFields(bytes.data(), bytes.data() + bytes.size(), format));
 }
 
-CDateReader::CDateReader(std::u16string_view format) : m_format(format) {
+CDateReader::CDateReader(std::u16string_view format)
+    : m_format(format), m_timeOfDay(IsTimeOfDayFormat(format)) {
   // Lays the format out at fixed places, or leaves m_length 0 where it cannot: two conversions
   // in a row or a digit after a conversion (the first number would take the digits of what
   // follows), two white-space characters in a row, more items or bytes than the layout holds.
@@ -524,6 +548,7 @@ bool CDateReader::ReadFixed(const char* p, const char* end, const char* readable
       value = value * 10 + (p[digits.offset + j] - '0');
     Store(kConversions[digits.conversion], value, digits.width, fields);
   }
+  if (m_timeOfDay) DateTimeOfDay(fields);
   instant = ToInstant(fields);
   if (fraction != nullptr && m_endsInSeconds) {
     const char* q = p + m_length;

@@ -24,7 +24,8 @@ namespace vexaplot {
 // A field that does not follow the format is no date: a conversion without digits or out of its
 // range, a literal that differs, an unknown name. A field that ends early is read as far as it
 // goes (a date without its time is midnight); a month or day not read is the first. Input left
-// after the format is ignored.
+// after the format is ignored. A format without a date (no %d, %m, %Y, %y or %b) reads a time
+// of day: it lies on 1970-01-01, so that its instant counts the seconds since midnight.
 //
 // An instant here is a count of seconds since 1970-01-01 00:00:00 of the wall-clock date and
 // time written in the field (no time zone enters the value), valid for years 100 to 9999.
@@ -58,9 +59,9 @@ std::int32_t LocalUtcOffset();
 
 // Parses a field into an instant. Returns nothing for a field that does not follow the format,
 // for a date the calendar does not have (the 31st of February, hour 13 PM), when the year was
-// never read and for a result outside years 100 to 9999. Second 60 is the next minute's first. The
-// 8-bit form reads the bytes as ISO 8859-1, exactly as the widened text would read. Neither form
-// allocates; the value does not depend on the time zone or the locale.
+// never read (by a format with a date) and for a result outside years 100 to 9999. Second 60 is the
+// next minute's first. The 8-bit form reads the bytes as ISO 8859-1, exactly as the widened text
+// would read. Neither form allocates; the value does not depend on the time zone or the locale.
 std::optional<std::int64_t> ParseDateTime(std::u16string_view text, std::u16string_view format);
 std::optional<std::int64_t> ParseDateTime(std::string_view bytes, std::u16string_view format);
 
@@ -101,6 +102,7 @@ class CDateReader {
   bool MatchesLayout(const char* p) const;
 
   std::u16string m_format;
+  bool m_timeOfDay = false;      // the format has no date: a time read lies on 1970-01-01
   std::size_t m_length = 0;      // bytes of the fixed layout; 0 when the format has none
   bool m_endsInDigits = false;   // a digit right after the layout would lengthen the last number
   bool m_endsInSeconds = false;  // the format ends with %S: a fraction may follow the layout

@@ -9,6 +9,8 @@
 #include <limits>
 #include <set>
 
+#include "Calendar.h"
+#include "DateTime.h"
 #include "TextConv.h"
 
 namespace vexaplot {
@@ -20,9 +22,9 @@ constexpr double kSecondsPerDay = 86400.0;
 // Rows handed to the expression library at a time (it counts them in an int).
 constexpr std::size_t kChunkRows = std::size_t{1} << 20;
 
-constexpr std::array<std::u16string_view, 17> kFunctions = {
-    u"abs",  u"sqrt", u"exp",   u"ln",  u"log10", u"sin",   u"cos",  u"tan",  u"asin",
-    u"acos", u"atan", u"atan2", u"min", u"max",   u"floor", u"ceil", u"round"};
+constexpr std::array<std::u16string_view, 19> kFunctions = {
+    u"abs",  u"sqrt",  u"exp", u"ln",  u"log10", u"sin",  u"cos",   u"tan",      u"asin", u"acos",
+    u"atan", u"atan2", u"min", u"max", u"floor", u"ceil", u"round", u"datetime", u"epoch"};
 
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -32,6 +34,32 @@ bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == 
 double Floor(double v) { return std::floor(v); }
 double Ceil(double v) { return std::ceil(v); }
 double Round(double v) { return std::round(v); }
+
+// Date-times are OLE day numbers (days since 1899-12-30, the time of day as fraction).
+//   datetime(date, time)           the day of date at the time of day of time (a column read
+//                                  as a time of day lies on 1970-01-01)
+//   datetime(y, m, d [, h [, mi [, s]]])   that instant; hour 24 is the next day's midnight
+// A gap, a month outside 1-12 or a day outside its month gives a gap.
+double DateTime(const double* a, int n) {
+  if (n == 2) return std::floor(a[0]) + (a[1] - std::floor(a[1]));
+  if (n < 3 || n > 6) return kGap;
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(a[i]) || std::abs(a[i]) > 1e7) return kGap;
+  }
+  const double year = std::floor(a[0]), month = std::floor(a[1]), day = std::floor(a[2]);
+  if (month < 1 || month > 12 || day < 1 ||
+      day > static_cast<double>(
+                DaysInMonth(static_cast<std::int64_t>(year), static_cast<std::int64_t>(month))))
+    return kGap;
+  const std::int64_t days =
+      DaysFromCivil(static_cast<std::int64_t>(year), static_cast<std::int64_t>(month),
+                    static_cast<std::int64_t>(day));
+  const double seconds = (n > 3 ? a[3] * 3600 : 0) + (n > 4 ? a[4] * 60 : 0) + (n > 5 ? a[5] : 0);
+  return static_cast<double>(days) + kOleUnixEpoch + seconds / kSecondsPerDay;
+}
+
+// epoch(s): the date-time of a count of seconds since 1970-01-01 00:00 UTC.
+double Epoch(double seconds) { return seconds / kSecondsPerDay + kOleUnixEpoch; }
 
 std::string At(std::size_t position) { return " at character " + std::to_string(position + 1); }
 
@@ -74,6 +102,8 @@ void SetUp(mu::Parser& parser, const Part& part, const std::vector<double*>& val
   parser.DefineFun("floor", Floor);
   parser.DefineFun("ceil", Ceil);
   parser.DefineFun("round", Round);
+  parser.DefineFun("datetime", DateTime);
+  parser.DefineFun("epoch", Epoch);
   for (std::size_t i = 0; i < part.vars.size(); ++i)
     parser.DefineVar(VarName(part.vars[i]), values[i]);
   parser.SetExpr(part.text);
@@ -458,6 +488,35 @@ XyColumn EvaluateDerived(std::u16string_view expression, const ColumnSet& column
     pointers.push_back(&column);
   }
   return parsed.Evaluate(pointers, rows, firstRow);
+}
+
+}  // namespace vexaplot
+
+namespace vexaplot {
+
+bool IsDateTimeExpression(std::u16string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  std::size_t i = 0;
+  for (const std::u16string_view name :
+       {std::u16string_view(u"datetime"), std::u16string_view(u"epoch")}) {
+    if (text.substr(0, name.size()) == name) i = name.size();
+  }
+  if (i == 0) return false;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  if (i == text.size() || text[i] != u'(') return false;
+  int depth = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] == u'[') {
+      i = text.find(u']', i);
+      if (i == std::u16string_view::npos) return false;
+    } else if (text[i] == u'(') {
+      ++depth;
+    } else if (text[i] == u')' && --depth == 0) {
+      return i + 1 == text.size();
+    }
+  }
+  return false;
 }
 
 }  // namespace vexaplot

@@ -30,7 +30,13 @@ class CExpressionError : public CInvalidArgument {
 // counted from 0 as the columns' own numbers and the names col0, col1 ... of a file without
 // header are; a column whose name is c3 wins). It takes numbers, + - * / ^, < <= > >= == !=,
 // and, or, cond ? a : b, the functions abs sqrt exp ln log10 sin cos tan asin acos atan atan2
-// min max floor ceil round, and three that work on whole columns before the rest:
+// min max floor ceil round, the date-time functions (date-times are OLE day numbers)
+//   datetime(date, time)                the day of a date column at the time of day of a time
+//                                       column (such as one read as a time of day)
+//   datetime(y, m, d [, h [, mi [, s]]])  the instant of numbers; hour 24 is the next midnight;
+//                                       a month or day out of range gives a gap
+//   epoch(s)                            the instant of seconds since 1970-01-01 00:00 UTC
+// and three that work on whole columns before the rest:
 //   avg(e, n)     the mean of e over the last n rows up to this one (fewer at the start), gaps
 //                 skipped; a gap when all are gaps. n is a constant whole number from 1.
 //   deriv(y, x)   dy/dx by central differences, one-sided at the first and the last row; a gap
@@ -73,6 +79,10 @@ class CDerivedExpression {
 XyColumn EvaluateDerived(std::u16string_view expression, const ColumnSet& columns,
                          const std::vector<std::u16string>& names, const std::vector<bool>& dates,
                          std::size_t firstRow);
+
+// Whether the value of expression is a date-time: the whole of it is one call of datetime or
+// epoch (see the functions above), so its column reads and draws as dates.
+bool IsDateTimeExpression(std::u16string_view expression);
 
 // A derived column of a document: its name and its formula.
 struct DerivedColumn {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexaplot {
 
@@ -38,6 +41,15 @@ enum class ThousandsMode : std::uint8_t {
   kPoint,  // 1.459,75: points group the digits (the decimal point is a comma)
 };
 
+// A column read by a date-time format of its own rather than the document's (a file with a date
+// column and a time column, or with dates written two ways). Such a column always reads as
+// date-time, whatever its first data line holds.
+struct ColumnFormat {
+  std::size_t column = 0;
+  std::u16string format;
+  bool operator==(const ColumnFormat&) const = default;
+};
+
 struct ImportSettings {
   std::int32_t skipLines = 0;  // lines before the header or the data; rows count after them
   HeaderMode header = HeaderMode::kAuto;
@@ -50,9 +62,18 @@ struct ImportSettings {
   // gives each column its unit (the name reads "Force [N]"), the others (processing codes such
   // as Smp or Avg) are passed over. Each reads as a row of gaps. Only with a header.
   std::int32_t unitRows = 0;
+  // Columns with a date-time format of their own, in column order, each column once.
+  std::vector<ColumnFormat> columnFormats;
 
   bool operator==(const ImportSettings&) const = default;
   bool IsDefault() const { return *this == ImportSettings{}; }
+  // The format of column i when it has its own, else nullptr.
+  const std::u16string* FormatOf(std::size_t column) const {
+    for (const ColumnFormat& c : columnFormats) {
+      if (c.column == column) return &c.format;
+    }
+    return nullptr;
+  }
   // Whether lines and fields need the general reader: quotes, decimal commas, gaps, CR line
   // ends, thousands marks or unit rows. Skipped lines and the header choice cost the plain
   // reader nothing.

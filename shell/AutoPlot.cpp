@@ -88,8 +88,9 @@ struct AxisPlan {
 int ChooseX(const CChildFrameData& doc, std::size_t start) {
   const std::size_t count = doc.ColumnCount();
   if (count < 2) return -1;
+  // A date or a time of day that a derived column combines into a date-time gives way to it.
   for (std::size_t i = 0; i < count; ++i) {
-    if (doc.IsDateColumn(i)) return static_cast<int>(i);
+    if (doc.IsDateColumn(i) && !doc.IsDatePart(i)) return static_cast<int>(i);
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (RisesThroughout(doc.Column(i), start)) return static_cast<int>(i);
@@ -263,7 +264,8 @@ FirstGraph ChooseFirstGraph(const CChildFrameData& doc, int start) {
   std::vector<int> withValues;     // every column with a value but X
   std::vector<int> withoutValues;  // columns of gaps only
   for (std::size_t i = 0; i < doc.ColumnCount(); ++i) {
-    if (static_cast<int>(i) == graph.xColumn || doc.IsDateColumn(i) || doc.IsTextColumn(i))
+    if (static_cast<int>(i) == graph.xColumn || doc.IsDateColumn(i) || doc.IsTextColumn(i) ||
+        doc.IsDatePart(i))
       continue;
     const ColumnScale scale = Scale(doc, i, from);
     if (scale.Empty()) {

@@ -26,17 +26,18 @@ inline constexpr double kSparseGapShare = 0.5;
 
 // The first graph of a file, decided from its columns.
 struct FirstGraph {
-  // X column: the first date-time column, else the first column that rises throughout (never
-  // falls and rises in at least a third of its steps), else -1 (the row number). A column is X
-  // only when another column is left to plot against it.
+  // X column: the first date-time column that is not a part of a derived date-time (a date and
+  // a time of day give way to their combination), else the first column that rises throughout
+  // (never falls and rises in at least a third of its steps), else -1 (the row number). A column is
+  // X only when another column is left to plot against it.
   int xColumn = -1;
   // The plotted columns in column order, at most kMaxAutoPlots. Never plotted: the X column
-  // and date-time columns, the X column's twin (values a linear function of X's on five or more
-  // sampled rows, such as day numbers of the same instants), constant columns, counters (whole
-  // values that rise by exactly one from row to row on five or more rows), text columns and
-  // columns without a value. When that leaves nothing, every column with values but X is
-  // plotted; without such a column X itself is plotted against the row number; without any value
-  // at all every column is.
+  // and date-time columns, the parts of a derived date-time (IsDatePart), the X column's twin
+  // (values a linear function of X's on five or more sampled rows, such as day numbers of the same
+  // instants), constant columns, counters (whole values that rise by exactly one from row to row on
+  // five or more rows), text columns and columns without a value. When that leaves nothing, every
+  // column with values but X is plotted; without such a column X itself is plotted against the row
+  // number; without any value at all every column is.
   std::vector<int> yColumns;
   // Per plotted column its Y axis: 0 the first (left) axis, n > 0 the n-th axis on the right.
   // The first column whose values vary makes the left axis; each later varying column joins

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "AutoPlot.h"
@@ -93,7 +94,8 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
       m_detectedDateColumns(detected.dateColumns),
       m_detectedText(detected.textColumns),
       m_detectedSeparator(detected.separator),
-      m_detectedImport(detected.import) {
+      m_detectedImport(detected.import),
+      m_detectedDerived(detected.derived) {
   setObjectName(QStringLiteral("ImportDialog"));
   setWindowTitle(tr("Import %1").arg(fileName));
   const ImportSettings& import = detected.import;
@@ -299,6 +301,9 @@ ImportSettings CImportDialog::Import() const {
   import.lineEnd = LineEndMode(m_lineEnd->currentData().toInt());
   import.thousands = ThousandsMode(m_thousands->currentData().toInt());
   import.unitRows = m_unitRows->value();
+  // Columns with date-time formats of their own keep them while the fields split as detected.
+  if (Separator() == m_detectedSeparator && import.skipLines == m_detectedImport.skipLines)
+    import.columnFormats = m_detectedImport.columnFormats;
   return import;
 }
 
@@ -324,6 +329,8 @@ void CImportDialog::ApplyTo(CChildFrameData& doc) const {
   // Detection's text columns hold while the file is read as detection read it.
   const bool asDetected = Separator() == m_detectedSeparator && Import() == m_detectedImport;
   doc.SetTextColumnHint(asDetected ? m_detectedText : std::vector<bool>());
+  if (doc.Derived().empty() && Separator() == m_detectedSeparator)
+    doc.SetDerived(m_detectedDerived);
 }
 
 void CImportDialog::UpdatePreview() {
@@ -411,6 +418,10 @@ void CImportDialog::ShowDateReading(const LoadResult& result, char separator,
   for (std::int32_t i = 0; i < import.skipLines && lines.HasLine(); ++i) lines.SkipLine();
   if (result.hasHeader && lines.HasLine()) lines.ReadLine();
   const CDateReader reader(format);
+  std::vector<std::optional<CDateReader>> own(result.columns.size());
+  for (const ColumnFormat& c : import.columnFormats) {
+    if (c.column < own.size()) own[c.column].emplace(c.format);
+  }
   std::size_t total = 0;
   std::size_t read = 0;
   while (lines.HasLine()) {
@@ -420,7 +431,9 @@ void CImportDialog::ShowDateReading(const LoadResult& result, char separator,
       const QString text = QString::fromLatin1(fields[c].data(), qsizetype(fields[c].size()));
       if (text.trimmed().isEmpty()) continue;
       ++total;
-      if (c < result.dateColumns.size() && result.dateColumns[c] && reader.Read(fields[c])) ++read;
+      const CDateReader& columnReader = c < own.size() && own[c] ? *own[c] : reader;
+      if (c < result.dateColumns.size() && result.dateColumns[c] && columnReader.Read(fields[c]))
+        ++read;
     }
   }
   if (total == 0) {
@@ -451,9 +464,12 @@ void CImportDialog::ShowDateReading(const LoadResult& result, char separator,
 }
 
 void CImportDialog::PresetColumns(const LoadResult& result) {
-  if (result.names == m_shownNames && m_yColumns->count() == int(result.names.size())) return;
+  if (result.names == m_shownNames && m_yColumns->count() >= int(result.names.size())) return;
   m_shownNames = result.names;
+  // The document as it will be, with the date-time that detection combines from several
+  // columns, which the first graph then takes for X.
   CChildFrameData doc;
+  if (Separator() == m_detectedSeparator) doc.SetDerived(m_detectedDerived);
   LoadResult copy = result;
   doc.AcceptLoad(std::move(copy));
   const int start = result.hasHeader && doc.ColumnCount() > 0 && doc.Column(0).size() > 1;
@@ -464,8 +480,8 @@ void CImportDialog::PresetColumns(const LoadResult& result) {
   m_xColumn->clear();
   m_xColumn->addItem(tr("Row number"), -1);
   m_yColumns->clear();
-  for (std::size_t c = 0; c < result.names.size(); ++c) {
-    const QString name = QString::fromStdU16String(result.names[c]);
+  for (std::size_t c = 0; c < doc.ColumnCount(); ++c) {
+    const QString name = QString::fromStdU16String(doc.ColumnName(c));
     m_xColumn->addItem(name, int(c));
     auto* item = new QListWidgetItem(name, m_yColumns);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -477,7 +493,7 @@ void CImportDialog::PresetColumns(const LoadResult& result) {
 
   QStringList leftOut;
   for (const int c : graph.leftOut)
-    leftOut << QString::fromStdU16String(result.names[std::size_t(c)]);
+    leftOut << QString::fromStdU16String(doc.ColumnName(std::size_t(c)));
   m_leftOut->setText(
       tr("The first graph shows at most %1 plots on %2 Y axes; not plotted: %3. Tick them above "
          "to plot them too, or later choose them as a plot's Data in the Properties.")

@@ -111,7 +111,8 @@ class CImportDialog : public QDialog {
   std::vector<bool> m_detectedText;
   std::int32_t m_detectedSeparator;
   ImportSettings m_detectedImport;
-  std::vector<std::u16string> m_shownNames;  // the columns the X and Y choices were made for
+  std::vector<DerivedColumn> m_detectedDerived;  // a date-time over several columns
+  std::vector<std::u16string> m_shownNames;      // the columns the X and Y choices were made for
 };
 
 }  // namespace vexaplot

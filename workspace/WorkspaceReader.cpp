@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "ChildFrameData.h"
+#include "CsvLoader.h"
 #include "DateTime.h"
 #include "Errors.h"
 #include "GraphPage.h"
@@ -520,7 +522,40 @@ struct ReaderHandlers {
     return r.Keep(Kind::Derived, nullptr);
   }
 
-  static constexpr std::array<Entry, 9> kElements{{
+  // A column of the document read by a date-time format of its own.
+  static Node* ColumnFormatOf(CWorkspaceReader& r, const Node& parent, const _XMLELEM& e) {
+    CChildFrameData& data = static_cast<CWorkspaceDocument*>(parent.object)->DocumentData();
+    std::optional<std::int32_t> column;
+    std::u16string format;
+    for (const _XMLARG& arg : e.args) {
+      if (SameName(arg.name, "Column")) {
+        column = ReadCount(arg.value, static_cast<std::int32_t>(kMaxColumns - 1));
+        if (!column) r.RefuseValue(e, "Column", u"is not a column index from 0");
+      }
+      if (SameName(arg.name, "Format")) format = r.Decode(arg.value);
+    }
+    if (column && format.empty()) r.RefuseValue(e, "Format", u"is missing or empty");
+    if (column && !format.empty()) {
+      if (const std::u16string fault = DataTimeFormatFault(format); !fault.empty()) {
+        r.RefuseValue(e, "Format", fault);
+      } else {
+        ImportSettings settings = data.Import();
+        auto& formats = settings.columnFormats;
+        const auto at = std::find_if(formats.begin(), formats.end(), [&](const ColumnFormat& c) {
+          return c.column >= static_cast<std::size_t>(*column);
+        });
+        const ColumnFormat own{static_cast<std::size_t>(*column), std::move(format)};
+        if (at != formats.end() && at->column == own.column)
+          *at = own;
+        else
+          formats.insert(at, own);
+        data.SetImport(settings);
+      }
+    }
+    return r.Keep(Kind::Derived, nullptr);
+  }
+
+  static constexpr std::array<Entry, 10> kElements{{
       {"Documents", Kind::None, &Documents},
       {"Document", Kind::DocumentList, &Document},
       {"Graphs", Kind::Document, &Graphs},
@@ -530,6 +565,7 @@ struct ReaderHandlers {
       {"Plots", Kind::Page, &Plots},
       {"Plot", Kind::PlotList, &Plot},
       {"Derived", Kind::Document, &Derived},
+      {"ColumnFormat", Kind::Document, &ColumnFormatOf},
   }};
 };
 

@@ -167,6 +167,11 @@ int WriteXml(CWorkspaceDocument& document, CWorkspaceOutput& file) {
     const Attribute derived[] = {{u"Name", column.name}, {u"Expr", column.expression}};
     Element(file, 2, u"Derived", derived, u"/>\n");
   }
+  for (const ColumnFormat& own : data.Import().columnFormats) {
+    const Attribute format[] = {{u"Column", Ascii(std::to_string(own.column))},
+                                {u"Format", own.format}};
+    Element(file, 2, u"ColumnFormat", format, u"/>\n");
+  }
   Line(file, 1, u"</Document>");
   return 1;
 }

@@ -52,6 +52,11 @@ constexpr char kHelp[] =
     "                        %d day, %m month, %Y year, %y two-digit year, %H hour, %M minute,\n"
     "                        %S second, %I hour 1-12, %p AM/PM, %b month name); an empty format\n"
     "                        reads every column as numbers\n"
+    "  --column-format N=FORMAT\n"
+    "                        column N (index from 0) reads date-times by a format of its own,\n"
+    "                        such as %H:%M:%S for a column of times beside a date column (a\n"
+    "                        format without a date reads times of day on 1970-01-01); again\n"
+    "                        for more columns\n"
     "  --derive NAME=EXPR    append a column computed from the others, after the file's (again\n"
     "                        for more; each may name those before it): columns as [Name],\n"
     "                        Name or c3 (index from 0), numbers, + - * / ^ < <= > >= == !=,\n"
@@ -79,7 +84,7 @@ struct Options {
   bool explain = false;
   bool autoSettings = false;
   std::vector<DerivedColumn> derived;  // in order
-  std::vector<std::string> given;  // flags set by hand
+  std::vector<std::string> given;      // flags set by hand
 };
 
 std::optional<std::int32_t> ParseSeparator(const std::string& text) {
@@ -147,6 +152,28 @@ bool ApplyValue(const std::string& flag, const std::string& value, Options& opti
     const auto mode = ThousandsFromName(value);
     if (!mode) return bad();
     options.import.thousands = *mode;
+  } else if (flag == "--column-format") {
+    const auto equals = value.find('=');
+    char* end = nullptr;
+    const std::string index = value.substr(0, equals);
+    const unsigned long column = std::strtoul(index.c_str(), &end, 10);
+    if (equals == std::string::npos || index.empty() || *end != '\0' || index[0] == '-' ||
+        column >= kMaxColumns) {
+      Wrong("--column-format takes N=FORMAT with a column index N, not " + value);
+      return false;
+    }
+    ColumnFormat own{column, FromUtf8(value.substr(equals + 1))};
+    if (const auto fault = DataTimeFormatFault(own.format); !fault.empty() || own.format.empty()) {
+      Wrong(fault.empty() ? "--column-format needs a format after " + index + "=" : ToUtf8(fault));
+      return false;
+    }
+    auto& formats = options.import.columnFormats;
+    const auto at = std::find_if(formats.begin(), formats.end(),
+                                 [&](const ColumnFormat& c) { return c.column >= column; });
+    if (at != formats.end() && at->column == column)
+      *at = std::move(own);
+    else
+      formats.insert(at, std::move(own));
   } else if (flag == "--unit-rows") {
     char* end = nullptr;
     const long rows = std::strtol(value.c_str(), &end, 10);
@@ -162,9 +189,9 @@ bool Given(const Options& options, const char* flag) {
 }
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
-  static const std::string kValued[] = {"--separator", "--date-format", "--skip-lines",
-                                        "--header",    "--quote",       "--missing",
-                                        "--line-end",  "--thousands",   "--unit-rows"};
+  static const std::string kValued[] = {
+      "--separator", "--date-format", "--skip-lines", "--header",    "--quote",
+      "--missing",   "--line-end",    "--thousands",  "--unit-rows", "--column-format"};
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -226,6 +253,9 @@ void TakeDetected(const DetectedSettings& detected, Options& options) {
   if (!Given(options, "--line-end")) s.lineEnd = d.lineEnd;
   if (!Given(options, "--thousands")) s.thousands = d.thousands;
   if (!Given(options, "--unit-rows")) s.unitRows = d.unitRows;
+  if (!Given(options, "--column-format")) s.columnFormats = d.columnFormats;
+  // A date-time that the file writes over several columns comes before the columns asked for.
+  options.derived.insert(options.derived.begin(), detected.derived.begin(), detected.derived.end());
 }
 
 // Keeps what the load sends; the tool runs the load on its own thread, so nothing is queued.
@@ -238,6 +268,8 @@ class CResultListener final : public CLoadListener {
   std::optional<std::u16string> m_error;
   std::optional<LoadResult> m_result;
 };
+
+const std::u16string kDefaultFormat = kDefaultDataTimeFormat;
 
 std::string FormatValue(double value, bool isDate, const std::u16string& format) {
   if (isDate) {
@@ -265,7 +297,7 @@ bool AppendDerived(LoadResult& result, const std::vector<DerivedColumn>& derived
       }
       result.columns.push_back(std::move(values));
       result.names.push_back(column.name);
-      result.dateColumns.push_back(false);
+      result.dateColumns.push_back(IsDateTimeExpression(column.expression));
       result.ranges.push_back(range);
       if (!result.units.empty()) result.units.emplace_back();
     } catch (const CExpressionError& e) {
@@ -290,7 +322,15 @@ void PrintSummary(const LoadResult& result, std::size_t fileColumns, const Optio
   for (std::size_t c = 0; c < result.columns.size(); ++c) {
     const auto& column = result.columns[c];
     const bool isDate = result.dateColumns[c];
-    auto text = [&](double v) { return FormatValue(v, isDate, options.format); };
+    // A column with a format of its own is written by it; a derived date-time by the
+    // document's format when that writes a time, else by the default one.
+    const std::u16string* own = options.import.FormatOf(c);
+    const bool formatHasTime = options.format.find(u"%H") != std::u16string::npos ||
+                               options.format.find(u"%I") != std::u16string::npos;
+    const std::u16string& format = own                                ? *own
+                                   : c < fileColumns || formatHasTime ? options.format
+                                                                      : kDefaultFormat;
+    auto text = [&](double v) { return FormatValue(v, isDate, format); };
     const bool any = column.size() > firstRow;
     const bool ranged = stats[c].lo <= stats[c].hi;  // not when every value is a gap
     std::printf("%4zu  %-20s %-9s %-20s %-20s %-20s %-20s\n", c, ToUtf8(result.names[c]).c_str(),

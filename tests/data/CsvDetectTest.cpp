@@ -275,7 +275,7 @@ struct RealFile {
 TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
   const RealFile files[] = {
       {"bom_solar_exposure.csv",
-       "--missing gap",
+       "--missing gap --derive 'Date=datetime([Year], [Month], [Day])'",
        {},
        [](const LoadResult& r) {
          ASSERT_EQ(r.names.size(), 6u);
@@ -309,13 +309,15 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          EXPECT_TRUE(std::isnan(r.columns[1].back()));
        }},
       {"rotronic_A18040256.csv",
-       "--skip-lines 20 --missing gap --date-format '%d/%m/%Y'",
+       "--skip-lines 20 --missing gap --date-format '%d/%m/%Y' --column-format '1=%H:%M:%S' "
+       "--derive 'Date Time=datetime([Date], [Time])'",
        {0},
        [](const LoadResult& r) {
          ASSERT_EQ(r.names.size(), 4u);
          EXPECT_EQ(r.names[3], u"Temperature");
          EXPECT_EQ(Gaps(r.columns[2], 1), 2u);  // ",,," and "[#D],,," before the data
          EXPECT_DOUBLE_EQ(r.columns[0][3], Ole("24/01/2020 00:00:00"));
+         EXPECT_DOUBLE_EQ(r.columns[1][3], Ole("01/01/1970 13:08:35"));  // a time of day
          EXPECT_EQ(r.columns[2][3], 41.8);
          EXPECT_DOUBLE_EQ(r.columns[0].back(), Ole("16/12/2020 00:00:00"));
        }},
@@ -362,7 +364,7 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          EXPECT_EQ(r.lineCount, 2059u);
          EXPECT_DOUBLE_EQ(r.columns[1][1], Ole("21/07/2020 11:00:00"));
          EXPECT_EQ(r.columns[2][1], 26.1);  // the unit after the number is left aside
-         EXPECT_LT(r.ranges[0].hi, 2100);     // no serial number among the values
+         EXPECT_LT(r.ranges[0].hi, 2100);   // no serial number among the values
        }},
       {"trend_bms_p0025.csv",
        "--date-format '%d-%b-%y %I:%M:%S %p'",
@@ -412,8 +414,84 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
     const LoadResult result = LoadWith(path, detected);
     std::vector<bool> dates(result.columns.size(), false);
     for (std::size_t c : f.dateColumns) dates.at(c) = true;
+    for (const ColumnFormat& own : detected.import.columnFormats) dates.at(own.column) = true;
     EXPECT_EQ(result.dateColumns, dates);
     f.check(result);
+  }
+}
+
+}  // namespace
+}  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+// A date-time written over several columns, or as seconds since 1970 in a column named like a
+// time stamp, is offered as one derived date-time column whose values are the instants written;
+// columns that only look alike are left alone.
+TEST(CsvDetect, DateTimesOverSeveralColumnsBecomeOneDerivedColumn) {
+  std::string twoFormats = "Start,End,Value\n";
+  for (int d = 10; d < 30; ++d)
+    twoFormats += std::to_string(d) + "/03/2021,2021-03-" + std::to_string(d) + " 08:00,1\n";
+  std::string yearDay = "Station,Year,Month,Day,Hour,Rain\n";
+  for (int d = 1; d <= 20; ++d)
+    yearDay += "86074,2021,2," + std::to_string(d) + ",6," + std::to_string(d % 3) + ".5\n";
+  std::string epoch = "timestamp;load\n";
+  std::string millis = "Time (ms),load\n";
+  std::string elapsed = "time,load\n";
+  for (int i = 0; i < 20; ++i) {
+    epoch += std::to_string(1600000000 + 60 * i) + ";" + std::to_string(i) + "\n";
+    millis += std::to_string(1600000000000LL + 500 * i) + "," + std::to_string(i) + "\n";
+    elapsed += std::to_string(i * 10) + "," + std::to_string(i) + "\n";
+  }
+  const struct {
+    const char* name;
+    std::string content;
+    std::string flags;    // of detection
+    std::size_t column;   // a column to check, in the load with the derived columns
+    std::size_t row;      // of that column
+    const char* instant;  // its value, or nullptr when detection offers no date-time
+  } rows[] = {
+      {"a date and a time of day", "Date,Time,T\n12/12/2020,13:08:35,1\n13/12/2020,01:08:35,2\n",
+       "--date-format '%d/%m/%Y' --column-format '1=%H:%M:%S' "
+       "--derive 'Date Time=datetime([Date], [Time])'",
+       3, 2, "13/12/2020 01:08:35"},
+      {"a time with AM/PM", "day;clock;v\n01/02/2021;1:08:35 PM;1\n01/02/2021;11:59:59 PM;2\n",
+       "--separator 59 --date-format '%d/%m/%Y' --column-format '1=%I:%M:%S %p' "
+       "--derive 'day clock=datetime([day], [clock])'",
+       3, 1, "01/02/2021 13:08:35"},
+      {"dates of two formats", twoFormats,
+       "--date-format '%d/%m/%Y' --column-format '1=%Y-%m-%d %H:%M'", 1, 1, "10/03/2021 08:00:00"},
+      {"year, month, day and hour", yearDay,
+       "--derive 'Date=datetime([Year], [Month], [Day], [Hour])'", 6, 3, "03/02/2021 06:00:00"},
+      {"Unix seconds", epoch, "--separator 59 --derive 'timestamp (date-time)=epoch([timestamp])'",
+       2, 2, "13/09/2020 12:27:40"},
+      {"Unix milliseconds", millis, "--derive 'Time (ms) (date-time)=epoch([Time (ms)] / 1000)'", 2,
+       1, "13/09/2020 12:26:40"},
+      {"elapsed seconds", elapsed, "", 0, 0, nullptr},
+      {"a day without year and month", "day,v\n1,2\n2,3\n3,4\n", "", 0, 0, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const DetectedSettings detected = DetectCsvSettings(SampleOf(row.content));
+    EXPECT_EQ(DetectedFlags(detected), row.flags);
+    if (!row.instant) {
+      EXPECT_TRUE(detected.derived.empty());
+      continue;
+    }
+    const auto path = TempFile("parts.csv", row.content);
+    LoadResult result = LoadWith(path, detected);
+    std::filesystem::remove(path);
+    for (const DerivedColumn& derived : detected.derived) {
+      EXPECT_TRUE(IsDateTimeExpression(derived.expression));
+      result.columns.push_back(
+          EvaluateDerived(derived.expression, result.columns, result.names, result.dateColumns, 1));
+      result.names.push_back(derived.name);
+      result.dateColumns.push_back(true);
+    }
+    ASSERT_LT(row.column, result.columns.size());
+    ASSERT_LT(row.row, result.columns[row.column].size());
+    EXPECT_NEAR(result.columns[row.column][row.row], Ole(row.instant), 1e-3 / 86400);
   }
 }
 

@@ -240,6 +240,9 @@ TEST(DateTime, ColumnReaderReadsAsTheFormatDoes) {
       {u"%d%m%Y", false},
       {u"%Y0%m", false},
       {u"%d/%m/%Y  %H:%M", false},
+      {u"%H:%M:%S", true},  // times of day
+      {u"%H:%M", true},
+      {u"%I:%M:%S %p", false},
       {u"%d\u0141%m\u0141%Y", true},  // stops at the first U+0141: no byte equals it
       {u"", false},
   };
@@ -559,6 +562,41 @@ TEST(DatePattern, RecognisesFieldsAnywhereInTheText) {
     ASSERT_TRUE(matcher.IsCompiled());
     EXPECT_EQ(matcher.Match(row.field), row.recognised);
   }
+}
+
+}  // namespace
+}  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+// A format without a date reads times of day on 1970-01-01: the instant counts the seconds since
+// midnight; a field that reads no part of the time is no date, as is one out of range.
+TEST(DateTime, FormatsWithoutADateReadTimesOfDay) {
+  const struct {
+    std::u16string_view format;
+    const char* field;
+    std::optional<std::int64_t> instant;
+  } rows[] = {
+      {u"%H:%M:%S", "13:08:35", 13 * 3600 + 8 * 60 + 35},
+      {u"%H:%M:%S", " 00:00:15", 15},
+      {u"%H:%M", "23:59", 23 * 3600 + 59 * 60},
+      {u"%H:%M:%S", "13:08", 13 * 3600 + 8 * 60},  // ends early: read as far as it goes
+      {u"%I:%M:%S %p", "1:08:35 PM", 13 * 3600 + 8 * 60 + 35},
+      {u"%H:%M:%S", "", std::nullopt},
+      {u"%H:%M:%S", "24:00:00", std::nullopt},
+      {u"%H:%M:%S", "ab", std::nullopt},
+      {u"%d/%m/%Y", "13:08:35", std::nullopt},  // a format with a date still needs its year
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.format) + " | " + row.field);
+    EXPECT_EQ(ParseDateTime(std::string_view(row.field), row.format), row.instant);
+    EXPECT_EQ(CDateReader(row.format).Read(row.field), row.instant);
+  }
+  double fraction = 0;
+  const std::string field = "13:08:35.250";
+  EXPECT_EQ(CDateReader(u"%H:%M:%S").Read(field, nullptr, fraction), 13 * 3600 + 8 * 60 + 35);
+  EXPECT_DOUBLE_EQ(fraction, 0.25);
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ TEST_F(FirstGraphTest, ChoosesXAndTheYAxesFromTheColumns) {
        "x=0 | 1@L 2@L", true},
       {"date column after the values",
        "a,when,b\n1,15/03/2024 10:00:00,5\n3,15/03/2024 10:01:00,4\n", "x=1 | 0@L 2@L", true},
+      {"a date and a time of day are combined into X",
+       "Date,Time,T,H\n12/12/2020,13:08:35,20.5,40\n13/12/2020,01:08:35,21,41\n"
+       "13/12/2020,13:08:35,20.8,42\n",
+       "x=4 | 2@L 3@R1", true},
+      {"year, month and day are combined into X, and not plotted",
+       "Year,Month,Day,v\n2021,2,1,5\n2021,2,2,3\n2021,2,3,4\n", "x=4 | 3@L", true},
       {"a date column wins over a rising one",
        "n,time,v\n1,15/03/2024 10:00:00,5\n2,15/03/2024 10:01:00,4\n", "x=1 | 0@L 2@L", true},
       {"rising column not first", "v,t,w\n5,0.5,3\n2,1,4\n7,2.5,1\n", "x=1 | 0@L 2@L", false},

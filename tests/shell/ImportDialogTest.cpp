@@ -203,6 +203,26 @@ TEST_F(ImportDialogTest, ColumnChoicesStartFromTheFirstGraphRule) {
   EXPECT_EQ(dialog->XColumnBox()->itemText(0), "Row number");
 }
 
+// A date and a time of day in two columns: the dialog offers their combination, a derived
+// column, as X, and the document opened with it draws against it.
+TEST_F(ImportDialogTest, DateAndTimeColumnsAreOfferedCombinedAsX) {
+  const QString csv =
+      WriteFile("split.csv", "Date,Time,T\n12/12/2020,13:08:35,20.5\n13/12/2020,01:08:35,21\n");
+  AnswerImportDialog([](CImportDialog& dialog) {
+    EXPECT_EQ(dialog.XColumn(), 3);
+    EXPECT_EQ(dialog.XColumnBox()->currentText(), "Date Time");
+    EXPECT_EQ(dialog.YColumns(), std::vector<int>({2}));
+    ClickImportButton(dialog, true);
+  });
+  CChildFrame* document = Frame()->ImportDataFile(csv);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(WaitLoaded(document));
+  ASSERT_EQ(document->ColumnCount(), 4u);
+  EXPECT_TRUE(document->IsDateColumn(3));
+  EXPECT_DOUBLE_EQ(document->Column(3)[2], 44178.0 + (1 * 3600 + 8 * 60 + 35) / 86400.0);
+  EXPECT_EQ(document->GraphPage(0)->Plot(0).XData, 3);
+}
+
 TEST_F(ImportDialogTest, OkOpensTheFileWithTheChosenColumns) {
   const QString csv = WriteFile("chosen.csv", "a;b;c;d\n1;5,5;9;3\n2;6,5;8;4\n3;7,5;7;5\n");
   AnswerImportDialog([](CImportDialog& dialog) {

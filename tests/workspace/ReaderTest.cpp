@@ -253,6 +253,44 @@ TEST_F(WorkspaceReader, DerivedColumnsRoundTrip) {
             (std::vector<DerivedColumn>{{u"A", u"1"}, {u"B", u"A+1"}}));
 }
 
+// Columns with date-time formats of their own are written as elements of their document only
+// when it has some, and read back in column order; a bad index or format is refused alone.
+TEST_F(WorkspaceReader, ColumnFormatsRoundTrip) {
+  CTestFrame source;
+  CChildFrameData& with = source.AddDocument().DocumentData();
+  with.SetFile(Folder() + u"/a.csv");
+  ImportSettings import;
+  import.columnFormats = {{1, u"%H:%M:%S"}, { 3, u"%Y-%m-%d \"%H\"" }};
+  with.SetImport(import);
+  source.AddDocument().DocumentData().SetFile(Folder() + u"/b.csv");
+
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  EXPECT_NE(bytes.find("\t\t</Graphs>\n"
+                       "\t\t<ColumnFormat Column=\"1\" Format=\"%H:%M:%S\"/>\n"
+                       "\t\t<ColumnFormat Column=\"3\" Format=\"%Y-%m-%d &quot;%H&quot;\"/>\n"
+                       "\t</Document>\n\t<Document File=\"./b.csv\""),
+            std::string::npos)
+      << bytes;
+  ASSERT_EQ(Load(bytes).error, 0);
+  ASSERT_EQ(frame.DocumentCount(), 2);
+  EXPECT_EQ(frame.Doc(0).DocumentData().Import(), import);
+  EXPECT_TRUE(frame.Doc(1).DocumentData().Import().IsDefault());
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+
+  CTestFrame bad;
+  const WorkspaceLoad load = LoadWorkspace(
+      bad, Put(std::string(kHead) +
+               "<Documents><Document File=\"a.csv\"><ColumnFormat Column=\"2\" Format=\"%H\"/>"
+               "<ColumnFormat Column=\"-1\" Format=\"%H\"/><ColumnFormat Column=\"4\" "
+               "Format=\"(%d)+\"/><columnformat column=\"0\" format=\"%M\"/>"
+               "</Document></Documents>"));
+  EXPECT_NE(load.errorText.find(u"Column is not a column index from 0"), std::u16string::npos)
+      << ToUtf8(load.errorText);
+  ASSERT_EQ(bad.DocumentCount(), 1);
+  EXPECT_EQ(bad.Doc(0).DocumentData().Import().columnFormats,
+            (std::vector<ColumnFormat>{{0, u"%M"}, {2, u"%H"}}));
+}
+
 // An axis title and a plot that connects its points across gaps are written, after the other
 // attributes, only when set, and read back; axes and plots without them are written as always.
 TEST_F(WorkspaceReader, AxisTitleAndConnectGapsRoundTrip) {
