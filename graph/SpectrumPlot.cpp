@@ -77,7 +77,8 @@ QString ScaleText(SpectrumScale scale, const QString& unit) {
     case SpectrumScale::kAmplitudeDensity:
       return QStringLiteral("amplitude density in %1/\u221AHz").arg(unit);
     case SpectrumScale::kPowerDensity:
-      return QStringLiteral("PSD in %1\u00B2/Hz").arg(unit);
+      // Appended, not put in by arg(): arg() would take the square for a digit of its marker.
+      return QStringLiteral("PSD in ") + unit + QStringLiteral("\u00B2/Hz");
   }
   return {};
 }

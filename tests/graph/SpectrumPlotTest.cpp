@@ -100,6 +100,28 @@ TEST_F(SpectrumPlot, SampleRateFromTheXColumn) {
   }
 }
 
+// The note names what the values measure in the unit of the column.
+TEST_F(SpectrumPlot, NoteTellsTheScaleInTheColumnsUnit) {
+  const struct {
+    SpectrumScale scale;
+    const char* text;
+  } cases[] = {
+      {SpectrumScale::kAmplitude, "Plot-1: amplitude in N at 100 Hz"},
+      {SpectrumScale::kAmplitudeDensity, "Plot-1: amplitude density in N/\u221AHz at 100 Hz"},
+      {SpectrumScale::kPowerDensity, "Plot-1: PSD in N\u00B2/Hz at 100 Hz"},
+  };
+  SineDocument sine(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SpectrumSettings settings = page.Spectrum();
+    settings.scale = c.scale;
+    page.SetSpectrum(settings);
+    Feed(sine.document, 0);
+    const QString note = SpectrumNote(page);
+    EXPECT_TRUE(note.startsWith(QString::fromUtf8(c.text))) << note.toStdString();
+  }
+}
+
 // What the spectrum passes over is said on the page, not hidden.
 TEST_F(SpectrumPlot, UnevenSamplingGapsAndAnXThatDoesNotIncreaseAreSaid) {
   SineDocument sine(false);
