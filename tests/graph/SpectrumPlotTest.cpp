@@ -7,6 +7,7 @@
 #include "ChildFrameData.h"
 #include "Errors.h"
 #include "GraphPage.h"
+#include "control/WAxis.h"
 
 namespace vexaplot {
 namespace {
@@ -153,6 +154,27 @@ TEST_F(SpectrumPlot, UnevenSamplingGapsAndAnXThatDoesNotIncreaseAreSaid) {
   page.SetType(CGraphPage::kXyPlot);
   page.ApplyColumns(sine.document.SharedColumns());
   EXPECT_TRUE(SpectrumNote(page).isEmpty());
+}
+
+// A spectrum's X is in hertz: a date format and the X axis's title give way while the page is
+// a spectrum and come back after, unless they were changed meanwhile.
+TEST_F(SpectrumPlot, XAxisShowsHertzWhileThePageIsASpectrum) {
+  CWAxis& x = page.Graph()->Axes().Item(1);
+  x.SetFormat(QStringLiteral("dd/mm/yy hh:nn:ss"));
+  x.SetTitle(QStringLiteral("time"));
+  page.SetType(CGraphPage::kSpectrum);
+  EXPECT_EQ(x.Format(), QString());
+  EXPECT_EQ(x.Title(), QStringLiteral("Frequency (Hz)"));
+  page.SetType(CGraphPage::kXyPlot);
+  EXPECT_EQ(x.Format(), QStringLiteral("dd/mm/yy hh:nn:ss"));
+  EXPECT_EQ(x.Title(), QStringLiteral("time"));
+
+  x.SetFormat(QStringLiteral(".00"));  // a number format stays
+  page.SetType(CGraphPage::kSpectrum);
+  EXPECT_EQ(x.Format(), QStringLiteral(".00"));
+  x.SetTitle(QStringLiteral("f"));  // set by the user on the spectrum: kept
+  page.SetType(CGraphPage::kHistogram);
+  EXPECT_EQ(x.Title(), QStringLiteral("f"));
 }
 
 TEST_F(SpectrumPlot, SegmentLengthsThatAreNoPowerOfTwoAreRefused) {
