@@ -144,8 +144,7 @@ void CGraphPage::ApplySpectrum(_PlotData& p, const ColumnSet& columns) {
   if (std::any_of(values.begin(), values.end(), [](double v) { return !std::isfinite(v); })) {
     filled.assign(values.begin(), values.end());
     s.gapsFilled = FillGaps(filled);
-    if (s.gapsFilled == filled.size() ||
-        std::none_of(filled.begin(), filled.end(), [](double v) { return std::isfinite(v); })) {
+    if (s.gapsFilled == 0) {  // not one value to fill from
       s.fault = QStringLiteral("it has no values");
       return;
     }

@@ -825,11 +825,17 @@ void CPropertiesWnd::ChangeGraph(int id) {
     case 3004: {
       page.SetType(ReadInt(id));
       // The spectrum's settings come and go with the type; later, so that the set is not
-      // rebuilt under the change being applied.
+      // rebuilt under the change being applied. The type stays the current item.
       QMetaObject::invokeMethod(
           this,
           [this, shown = &page] {
-            if (m_shownKind == kShowGraph && m_shownObject == shown) ShowGraph(*shown);
+            if (m_shownKind != kShowGraph || m_shownObject != shown) return;
+            const bool hasSpectrum = m_grid->FindItemByData(3049) != nullptr;
+            if (hasSpectrum == (shown->Type() == CGraphPage::kSpectrum)) return;
+            ShowGraph(*shown);
+            if (CMFCPropertyGridProperty* type = m_grid->FindItemByData(3004)) {
+              m_grid->SetCurSel(type);
+            }
           },
           Qt::QueuedConnection);
       Reapply(page.Plot(0));

@@ -150,6 +150,14 @@ TEST_F(SpectrumPlot, UnevenSamplingGapsAndAnXThatDoesNotIncreaseAreSaid) {
       << note.toStdString();
   EXPECT_EQ(page.Plot(0).plot->PointCount(), 0);
 
+  page.Plot(0).XData = 0;
+  page.Plot(0).Start = 10;  // only the two gaps
+  page.Plot(0).End = 12;
+  page.ApplyColumns(sine.document.SharedColumns());
+  note = SpectrumNote(page);
+  EXPECT_TRUE(note.contains(QStringLiteral("Plot-1: no spectrum, it has no values")))
+      << note.toStdString();
+
   // Back on an XY page the note goes.
   page.SetType(CGraphPage::kXyPlot);
   page.ApplyColumns(sine.document.SharedColumns());
