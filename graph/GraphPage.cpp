@@ -16,6 +16,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "AxisFormat.h"
 #include "ErrorText.h"
 #include "Errors.h"
 #include "PrintGeometry.h"
@@ -104,10 +105,34 @@ _PlotData& CGraphPage::Plot(int index) {
 }
 
 void CGraphPage::SetType(int type) {
-  if (type != kXyPlot && type != kHistogram) {
+  if (type != kXyPlot && type != kHistogram && type != kSpectrum) {
     throw CInvalidArgument("graph type " + std::to_string(type) + " does not exist");
   }
+  if (type != m_type && m_graph->Axes().Count() != 0) {
+    // A spectrum's X is in hertz: a date format would show frequencies as dates. What the X
+    // axis showed before is given back when the page stops being a spectrum.
+    CWAxis& x = m_graph->Axes().Item(1);
+    if (type == kSpectrum) {
+      m_xAxisBeforeSpectrum = {x.Format(), x.Title()};
+      if (IsDateTimeFormat(x.Format())) x.SetFormat(QString());
+      x.SetTitle(QString::fromLatin1(kFrequencyTitle));
+    } else if (m_type == kSpectrum && m_xAxisBeforeSpectrum) {
+      if (x.Format().isEmpty()) x.SetFormat(m_xAxisBeforeSpectrum->format);
+      if (x.Title() == QLatin1String(kFrequencyTitle)) x.SetTitle(m_xAxisBeforeSpectrum->title);
+      m_xAxisBeforeSpectrum.reset();
+    }
+  }
   m_type = type;
+}
+
+void CGraphPage::SetSpectrum(const SpectrumSettings& settings) {
+  if (!IsSpectrumSegmentLength(settings.segmentLength)) {
+    throw CInvalidArgument("a segment length must be a power of two from " +
+                           std::to_string(kMinSpectrumSegment) + " to " +
+                           std::to_string(kMaxSpectrumSegment) + ", not " +
+                           std::to_string(settings.segmentLength));
+  }
+  m_spectrum = settings;
 }
 
 void CGraphPage::SetTabTitle(const QString& text) {

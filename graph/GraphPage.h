@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "Spectrum.h"
 #include "XyElem.h"
 #include "control/WGraph.h"
 
@@ -39,6 +40,15 @@ struct _PlotHistogram {
   double chosenOffset = 0;
 };
 
+// How the spectrum of a plot was taken at its last data apply, for the page to tell.
+struct _PlotSpectrum {
+  SampleSpacing spacing;
+  std::size_t gapsFilled = 0;     // values that were not numbers, interpolated
+  std::size_t segmentLength = 0;  // 0: no spectrum
+  std::size_t segments = 0;
+  QString fault;  // why there is no spectrum, empty when there is one
+};
+
 // The bins of a new plot.
 inline constexpr double kDefaultBinWidth = 0.01;
 inline constexpr int kDefaultBinCount = 2048;
@@ -63,6 +73,7 @@ struct _PlotData {
   // workspace file sets this false, so that stored bins stay as stored.
   bool binsFromData = true;
   _PlotHistogram histogram;
+  _PlotSpectrum spectrum;
   int Point = 0;  // marker style shown when the points are far enough apart
   int Start = 0;  // first row plotted
   int End = -1;   // row after the last one plotted; -1: to the end of the column
@@ -77,8 +88,13 @@ class CGraphPage : public QWidget {
  public:
   static constexpr int kXyPlot = 0;
   static constexpr int kHistogram = 1;
+  static constexpr int kSpectrum = 2;
   // Name of the label that tells the values a histogram leaves outside its bins.
   static constexpr char kOutsideNote[] = "Outside";
+  // Name of the label that tells how the spectra of a spectrum page were taken.
+  static constexpr char kSpectrumNote[] = "Spectrum";
+  // The title a spectrum page gives its X axis.
+  static constexpr char kFrequencyTitle[] = "Frequency (Hz)";
   enum class LabelKind { Legend, Cursor, XDifference, YDifference };
 
   // Menu commands of the graph's context menu.
@@ -100,6 +116,8 @@ class CGraphPage : public QWidget {
   CWGraph* Graph() const { return m_graph; }
   const QString& Name() const { return m_name; }
   int Type() const { return m_type; }
+  // How a spectrum page takes the spectra of its plots.
+  const SpectrumSettings& Spectrum() const { return m_spectrum; }
   int PlotCount() const { return static_cast<int>(m_plots.size()); }
   // Record index 0 .. PlotCount-1; throws CInvalidArgument outside.
   _PlotData& Plot(int index);
@@ -119,9 +137,14 @@ class CGraphPage : public QWidget {
   unsigned DataGeneration() const { return m_dataGeneration; }
 
   void SetName(const QString& name) { m_name = name; }
-  // 0 XY plot, 1 histogram; takes effect at the next ApplyColumns. Throws CInvalidArgument
-  // for other values.
+  // 0 XY plot, 1 histogram, 2 spectrum; takes effect at the next ApplyColumns. A page that
+  // becomes a spectrum titles its X axis kFrequencyTitle and drops a date-time format from it;
+  // one that stops being a spectrum gives the axis its former title and format back where they
+  // were not changed meanwhile. Throws CInvalidArgument for other values.
   void SetType(int type);
+  // Takes effect at the next ApplyColumns. Throws CInvalidArgument, keeping the settings it
+  // had, for a segment length that is not a power of two from 4 to 2^24.
+  void SetSpectrum(const SpectrumSettings& settings);
   void SetTabStrip(CTabStrip* strip) { m_tabStrip = strip; }
   // Relabels this page's tab in its tab strip (nothing without one); the name stays as it is.
   void SetTabTitle(const QString& text);
@@ -156,7 +179,9 @@ class CGraphPage : public QWidget {
   // Data coordinates of a point on the screen, or nothing when it is outside the plot area.
   std::optional<QPointF> PointToData(const QPoint& globalPoint);
 
-  // Hands every fed plot its points: XY rows, or histogram counts on a histogram page; then
+  // Hands every fed plot its points: XY rows, histogram counts on a histogram page, or on a
+  // spectrum page the spectrum of its rows (gaps interpolated, the sample rate from its X
+  // column, a date-time X in seconds, the row number at 1 Hz; see Spectrum.h); then
   // decides the point markers. Rewrites the x of each fed column (row number or the XData
   // column's values). Throws CInvalidArgument for a column or start row that does not exist;
   // plots before the failing one keep their new points. An XY plot whose X ascends draws
@@ -255,6 +280,14 @@ class CGraphPage : public QWidget {
   static void PrepareXy(std::vector<XyFeed>& feeds);
   static void PrepareXyFeed(XyFeed& feed, unsigned threads);
   void ApplyHistogram(_PlotData& p, const ColumnSet& columns);
+  void ApplySpectra(const ColumnSet& columns);
+  void ApplySpectrum(_PlotData& p, const ColumnSet& columns);
+  // Says on the page, at the top right, how each plot's spectrum was taken (scale and unit,
+  // sample rate, segments, window) and what it had to pass over: uneven sampling, gaps filled,
+  // an X that does not increase. Hidden on other pages.
+  void UpdateSpectrumNote();
+  // Shows text in the label name at the top right, or hides it when text is empty.
+  void ShowCornerNote(const char* name, const QString& text, std::uint32_t color);
   // True when histograms are counted only once the page is shown: it is a hidden tab.
   bool HistogramsWait() const;
   // Checks the plots and chooses their bins without counting (see ApplyColumns).
@@ -297,6 +330,12 @@ class CGraphPage : public QWidget {
   CTabStrip* m_tabStrip = nullptr;
   std::vector<std::unique_ptr<_PlotData>> m_plots;
   int m_type = kXyPlot;
+  SpectrumSettings m_spectrum;
+  struct AxisLook {
+    QString format;
+    QString title;
+  };
+  std::optional<AxisLook> m_xAxisBeforeSpectrum;
   QString m_name = QStringLiteral("Graph-1");
   unsigned m_dataGeneration = 0;
   // The columns of the last histogram apply, counted when the page is shown or drawn; the plot

@@ -81,6 +81,10 @@ void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
     }
     return;
   }
+  if (m_type == kSpectrum) {
+    ApplySpectra(*columns);
+    return;
+  }
   ReleaseHistograms();
   UpdateOutsideNote();
   // Every plot up to a failing one is fed; their copies are made side by side on every core,
@@ -267,6 +271,7 @@ void CGraphPage::ApplyHistogram(_PlotData& p, const ColumnSet& columns) {
 }
 
 void CGraphPage::UpdateOutsideNote() {
+  UpdateSpectrumNote();
   QStringList parts;
   if (m_type == kHistogram) {
     for (const auto& p : m_plots) {
@@ -278,21 +283,25 @@ void CGraphPage::UpdateOutsideNote() {
                    .arg(h.above);
     }
   }
+  ShowCornerNote(kOutsideNote, parts.join(QStringLiteral("; ")), 0x0000C0);  // dark red
+}
+
+void CGraphPage::ShowCornerNote(const char* name, const QString& text, std::uint32_t color) {
   CWCollection<CWLabel>& labels = m_graph->Labels();
-  const int number = labels.IndexOf(QString::fromLatin1(kOutsideNote));
-  if (parts.isEmpty()) {
+  const int number = labels.IndexOf(QString::fromLatin1(name));
+  if (text.isEmpty()) {
     if (number != 0) labels.Item(number).SetVisible(false);
     return;
   }
   CWLabel& note = number != 0 ? labels.Item(number) : labels.Add();
   if (number == 0) {
-    note.SetName(QString::fromLatin1(kOutsideNote));
+    note.SetName(QString::fromLatin1(name));
     note.Frame().SetFrameStyle(0);
     note.SetAnchor(0);
     note.SetPlacement(2);
-    note.Text().SetColor(0x0000C0);  // dark red
   }
-  note.Text().SetValue(parts.join(QStringLiteral("; ")));
+  note.Text().SetColor(color);
+  note.Text().SetValue(text);
   note.SetEnabled(true);
   note.SetVisible(true);
   PlaceOutsideNote();
@@ -300,13 +309,20 @@ void CGraphPage::UpdateOutsideNote() {
 
 void CGraphPage::PlaceOutsideNote() {
   CWCollection<CWLabel>& labels = m_graph->Labels();
-  const int number = labels.IndexOf(QString::fromLatin1(kOutsideNote));
-  if (number == 0) return;
-  CWLabelText& text = labels.Item(number).Text();
-  FitGraph();
-  const int advance = QFontMetrics(text.Font().ToQFont()).horizontalAdvance(text.Value());
-  text.SetLeft(std::max(0, m_graph->width() - advance - 10));
-  text.SetTop(0);
+  for (const char* name : {kOutsideNote, kSpectrumNote}) {
+    const int number = labels.IndexOf(QString::fromLatin1(name));
+    if (number == 0) continue;
+    CWLabelText& text = labels.Item(number).Text();
+    FitGraph();
+    // A note of several lines is as wide as its longest.
+    int advance = 0;
+    const QFontMetrics metrics(text.Font().ToQFont());
+    for (const QString& line : text.Value().split(u'\n')) {
+      advance = std::max(advance, metrics.horizontalAdvance(line));
+    }
+    text.SetLeft(std::max(0, m_graph->width() - advance - 10));
+    text.SetTop(0);
+  }
 }
 
 }  // namespace vexaplot

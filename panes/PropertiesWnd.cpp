@@ -72,7 +72,17 @@ struct Choice {
 };
 
 constexpr std::array<Choice, 4> kSeparators{{{"space", 32}, {"tab", 9}, {",", 44}, {";", 59}}};
-constexpr std::array<Choice, 2> kGraphTypes{{{"XY Plot", 0}, {"Histogram", 1}}};
+constexpr std::array<Choice, 3> kGraphTypes{{{"XY Plot", 0}, {"Histogram", 1}, {"Spectrum", 2}}};
+constexpr std::array<Choice, 5> kSpectrumWindows{
+    {{"rectangular", static_cast<int>(SpectrumWindow::kRectangular)},
+     {"Hann", static_cast<int>(SpectrumWindow::kHann)},
+     {"Hamming", static_cast<int>(SpectrumWindow::kHamming)},
+     {"Blackman-Harris", static_cast<int>(SpectrumWindow::kBlackmanHarris)},
+     {"flat top", static_cast<int>(SpectrumWindow::kFlatTop)}}};
+constexpr std::array<Choice, 3> kSpectrumScales{
+    {{"Amplitude", static_cast<int>(SpectrumScale::kAmplitude)},
+     {"Amplitude Density", static_cast<int>(SpectrumScale::kAmplitudeDensity)},
+     {"PSD", static_cast<int>(SpectrumScale::kPowerDensity)}}};
 // The import settings by the names workspaces and the command line give them.
 constexpr std::array<Choice, 3> kHeaderModes{{{"auto", static_cast<int>(HeaderMode::kAuto)},
                                               {"yes", static_cast<int>(HeaderMode::kYes)},
@@ -204,6 +214,23 @@ const std::array<ItemRow<CGraphPage>, 3> kGraphRows{{
        return item;
      }},
     {3044, [](int id, CGraphPage& page) { return MakeValue(id, page.Graph()->FitYToVisible()); }},
+}};
+
+// Only on a spectrum page.
+const std::array<ItemRow<CGraphPage>, 4> kSpectrumRows{{
+    {3049,
+     [](int id, CGraphPage& page) -> CMFCPropertyGridProperty* {
+       return MakeChoice(id, kSpectrumWindows, static_cast<int>(page.Spectrum().window));
+     }},
+    {3050,
+     [](int id, CGraphPage& page) {
+       return MakeValue(id, static_cast<uint>(page.Spectrum().segmentLength));
+     }},
+    {3051, [](int id, CGraphPage& page) { return MakeValue(id, page.Spectrum().removeMean); }},
+    {3052,
+     [](int id, CGraphPage& page) -> CMFCPropertyGridProperty* {
+       return MakeChoice(id, kSpectrumScales, static_cast<int>(page.Spectrum().scale));
+     }},
 }};
 
 // One choice per axis but the first: its name, and its position in the axes from 0.
@@ -510,6 +537,7 @@ void CPropertiesWnd::ShowGraph(CGraphPage& page) {
   CMFCPropertyGridProperty* type = m_grid->FindItemByData(3004);
   type->SetValue(page.Type());
   type->SetOriginalValue(page.Type());
+  if (page.Type() == CGraphPage::kSpectrum) AddGroup(MakeSet(3048, kSpectrumRows, page));
 }
 
 void CPropertiesWnd::ShowPlots(CWCollection<CWPlot>& plots) {
@@ -794,10 +822,48 @@ void CPropertiesWnd::ChangeGraph(int id) {
       page.SetTabTitle(name);
       break;
     }
-    case 3004:
+    case 3004: {
       page.SetType(ReadInt(id));
+      // The spectrum's settings come and go with the type; later, so that the set is not
+      // rebuilt under the change being applied. The type stays the current item.
+      QMetaObject::invokeMethod(
+          this,
+          [this, shown = &page] {
+            if (m_shownKind != kShowGraph || m_shownObject != shown) return;
+            const bool hasSpectrum = m_grid->FindItemByData(3049) != nullptr;
+            if (hasSpectrum == (shown->Type() == CGraphPage::kSpectrum)) return;
+            ShowGraph(*shown);
+            if (CMFCPropertyGridProperty* type = m_grid->FindItemByData(3004)) {
+              m_grid->SetCurSel(type);
+            }
+          },
+          Qt::QueuedConnection);
       Reapply(page.Plot(0));
       break;
+    }
+    case 3049:
+    case 3050:
+    case 3051:
+    case 3052: {
+      SpectrumSettings settings = page.Spectrum();
+      switch (id) {
+        case 3049:
+          settings.window = static_cast<SpectrumWindow>(ReadChoice(id));
+          break;
+        case 3050:
+          settings.segmentLength = static_cast<std::size_t>(ReadInt(id));
+          break;
+        case 3051:
+          settings.removeMean = ReadBool(id);
+          break;
+        default:
+          settings.scale = static_cast<SpectrumScale>(ReadChoice(id));
+          break;
+      }
+      page.SetSpectrum(settings);
+      Reapply(page.Plot(0));
+      break;
+    }
     case 3044:
       page.Graph()->SetFitYToVisible(ReadBool(id));
       break;

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 
-// The texts of the properties pane: ids 3000 to 3047, each "label" or "label\ndescription".
+// The texts of the properties pane: ids 3000 to 3052, each "label" or "label\ndescription".
 
 namespace vexaplot::res {
 
 inline constexpr int kFirstPropertyString = 3000;
-inline constexpr std::array<const char*, 48> kPropertyStrings{{
+inline constexpr std::array<const char*, 53> kPropertyStrings{{
     "Document",  // 3000
     // 3001: the label shown is "File"
     "CVS FILE\nThe CSV file the document reads: the ... button chooses another, Reload reads it "
@@ -16,7 +16,8 @@ inline constexpr std::array<const char*, 48> kPropertyStrings{{
     "Graph",  // 3002
     "Name\nThe graph's name on its tab and in the tree; exported files are named after it",
     "Type\nXY Plot: each plot draws its Data column against X Data\nHistogram: each plot counts "
-    "its Data values in bins",
+    "its Data values in bins\nSpectrum: each plot shows the frequencies in its Data column, "
+    "sampled at the steps of X Data",
     "Plots",                                                                                 // 3005
     "Num\nHow many plots the graph has: Add Plot and Delete Item above the tree change it",  // 3006
     "Plot",                                                                                  // 3007
@@ -80,6 +81,16 @@ inline constexpr std::array<const char*, 48> kPropertyStrings{{
     "Expression\nHow each row is computed from the other columns: [Name], Name or c3 (index "
     "from 0), + - * / ^, comparisons, and, or, c ? a : b, functions, avg(e, n), deriv(y, x), "
     "integ(y, x)",                                                                        // 3047
+    "Spectrum",                                                                           // 3048
+    "Window\nHow each segment is weighted before its transform:\nflat top: exact amplitudes\n"
+    "Hann: the usual choice\nBlackman-Harris: weak lines beside strong ones\nrectangular: no "
+    "weighting",  // 3049
+    "Segment\nValues per transform, a power of two, e.g. 4096; longer segments resolve finer "
+    "frequencies, shorter ones average more of them (half overlapping)",  // 3050
+    "Remove Mean\nTrue: each segment's mean is taken off, so that the offset of the values "
+    "does not show at 0 Hz",  // 3051
+    "Scale\nWhat the values show:\nAmplitude: a sine of amplitude A peaks at A\nAmplitude "
+    "Density: per root hertz, for noise\nPSD: power per hertz, the square of the density",  // 3052
 }};
 
 // The text of string id (3000 to 3047); an empty text for other ids.

@@ -42,6 +42,8 @@ std::string Number(double value, bool decimalComma) {
 std::string VisibleDataCsv(CGraphPage& page, const CChildFrameData& document) {
   if (page.Type() == CGraphPage::kHistogram)
     throw CInvalidArgument("Export Data writes the rows of XY plots; this graph is a histogram");
+  if (page.Type() == CGraphPage::kSpectrum)
+    throw CInvalidArgument("Export Data writes the rows of XY plots; this graph is a spectrum");
   int xData = -2;  // not chosen yet
   std::vector<int> columns;
   std::size_t first = SIZE_MAX, end = 0;

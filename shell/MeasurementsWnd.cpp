@@ -66,6 +66,8 @@ void CMeasurementsWnd::Refresh() {
   }
   if (m_page->Type() == CGraphPage::kHistogram) {
     Show(tr("Measurements are taken on XY plots; this graph is a histogram."));
+  } else if (m_page->Type() == CGraphPage::kSpectrum) {
+    Show(tr("Measurements are taken on XY plots; this graph is a spectrum."));
   } else if (m_table.header.isEmpty()) {
     Show(tr("Add an X cursor to the graph to measure its plots."));
   } else {

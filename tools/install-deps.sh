@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqcustomplot-dev
-  libtinyxml-dev libmuparser-dev libfast-float-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
+  libtinyxml-dev libmuparser-dev libfftw3-dev libfast-float-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
   x11-utils imagemagick poppler-utils locales python3
   librsvg2-bin desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl groff-base
   dpkg-dev lintian "$@")

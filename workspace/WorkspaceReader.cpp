@@ -93,8 +93,11 @@ std::u16string CheckLength(const CWorkspaceReader& reader, const char* value) {
 
 std::u16string CheckType(const CWorkspaceReader&, const char* value) {
   const std::int32_t type = ReadLong(value);
-  if (type == CGraphPage::kXyPlot || type == CGraphPage::kHistogram) return {};
-  return Number(type) + u" is neither 0 (XY plot) nor 1 (histogram)";
+  if (type == CGraphPage::kXyPlot || type == CGraphPage::kHistogram ||
+      type == CGraphPage::kSpectrum) {
+    return {};
+  }
+  return Number(type) + u" is not a graph type: 0 (XY plot), 1 (histogram) or 2 (spectrum)";
 }
 
 std::u16string CheckSeparator(const CWorkspaceReader& reader, const char* value) {
@@ -203,6 +206,34 @@ std::u16string CheckSwitch(const CWorkspaceReader& reader, const char* value) {
   return Shown(reader.Decode(value)) + u" is neither 1 (true) nor 0 (false)";
 }
 
+// The spectrum settings of a graph, by number.
+std::u16string CheckSpectrumWindow(const CWorkspaceReader& reader, const char* value) {
+  if (ReadCount(value, static_cast<std::int32_t>(SpectrumWindow::kFlatTop))) return {};
+  return Shown(reader.Decode(value)) + u" is not a window from 0 to 4";
+}
+
+std::u16string CheckSpectrumScale(const CWorkspaceReader& reader, const char* value) {
+  if (ReadCount(value, static_cast<std::int32_t>(SpectrumScale::kPowerDensity))) return {};
+  return Shown(reader.Decode(value)) + u" is not a scale from 0 to 2";
+}
+
+std::u16string CheckSegment(const CWorkspaceReader& reader, const char* value) {
+  const std::optional<std::int32_t> length =
+      ReadCount(value, static_cast<std::int32_t>(kMaxSpectrumSegment));
+  if (length && IsSpectrumSegmentLength(static_cast<std::size_t>(*length))) return {};
+  return Shown(reader.Decode(value)) + u" is not a power of two from " +
+         Number(static_cast<long long>(kMinSpectrumSegment)) + u" to " +
+         Number(static_cast<long long>(kMaxSpectrumSegment));
+}
+
+// Sets one spectrum setting of the page, the others kept.
+template <class Apply>
+void ChangeSpectrum(CGraphPage& page, Apply apply) {
+  SpectrumSettings settings = page.Spectrum();
+  apply(settings);
+  page.SetSpectrum(settings);
+}
+
 // Sets one import setting of the document, the others kept.
 template <class Apply>
 void ChangeImport(DocumentTarget& t, Apply apply) {
@@ -275,7 +306,7 @@ const std::array<AttributeAction<DocumentTarget>, 12> kDocumentAttributes{{
      &CheckSwitch},
 }};
 
-const std::array<AttributeAction<CGraphPage>, 3> kGraphAttributes{{
+const std::array<AttributeAction<CGraphPage>, 7> kGraphAttributes{{
     {"Name",
      [](const CWorkspaceReader& r, CGraphPage& page, const char* v) {
        const QString name = ToQString(r.Decode(v));
@@ -291,6 +322,33 @@ const std::array<AttributeAction<CGraphPage>, 3> kGraphAttributes{{
        page.Graph()->SetFitYToVisible(*ReadSwitch(v));
      },
      &CheckSwitch},
+    {"Window",
+     [](const CWorkspaceReader&, CGraphPage& page, const char* v) {
+       ChangeSpectrum(page, [&](SpectrumSettings& s) {
+         s.window = static_cast<SpectrumWindow>(*ReadCount(v, 4));
+       });
+     },
+     &CheckSpectrumWindow},
+    {"Segment",
+     [](const CWorkspaceReader&, CGraphPage& page, const char* v) {
+       ChangeSpectrum(page, [&](SpectrumSettings& s) {
+         s.segmentLength = static_cast<std::size_t>(
+             *ReadCount(v, static_cast<std::int32_t>(kMaxSpectrumSegment)));
+       });
+     },
+     &CheckSegment},
+    {"RemoveMean",
+     [](const CWorkspaceReader&, CGraphPage& page, const char* v) {
+       ChangeSpectrum(page, [&](SpectrumSettings& s) { s.removeMean = *ReadSwitch(v); });
+     },
+     &CheckSwitch},
+    {"Scale",
+     [](const CWorkspaceReader&, CGraphPage& page, const char* v) {
+       ChangeSpectrum(page, [&](SpectrumSettings& s) {
+         s.scale = static_cast<SpectrumScale>(*ReadCount(v, 2));
+       });
+     },
+     &CheckSpectrumScale},
 }};
 
 void SetRight(CWAxis& axis, bool right) {

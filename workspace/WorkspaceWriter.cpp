@@ -180,6 +180,13 @@ int WriteXml(CGraphPage& page, CWorkspaceOutput& file) {
   CWGraph& graph = *page.Graph();
   std::vector<Attribute> attributes{{u"Name", Text(page.Name())}, {u"Type", Decimal(page.Type())}};
   if (!graph.FitYToVisible()) attributes.push_back({u"FitYToVisible", Flag(false)});
+  if (page.Type() == CGraphPage::kSpectrum) {
+    const SpectrumSettings& spectrum = page.Spectrum();
+    attributes.push_back({u"Window", Decimal(static_cast<int>(spectrum.window))});
+    attributes.push_back({u"Segment", Decimal(static_cast<long long>(spectrum.segmentLength))});
+    attributes.push_back({u"RemoveMean", Flag(spectrum.removeMean)});
+    attributes.push_back({u"Scale", Decimal(static_cast<int>(spectrum.scale))});
+  }
   Element(file, 3, u"Graph", attributes, u">\n");
   Line(file, 4, u"<Axes>");
   for (int i = 1; i <= graph.Axes().Count(); ++i) WriteAxis(graph.Axes().Item(i), file);

@@ -213,11 +213,13 @@ TEST_F(PageTest, TabTitleGoesToTheTabStrip) {
   EXPECT_EQ(page.Name(), QStringLiteral("Graph-1")) << "the caller stores the name";
 }
 
-TEST_F(PageTest, SetTypeTakesXyOrHistogram) {
+TEST_F(PageTest, SetTypeTakesXyHistogramOrSpectrum) {
   page.SetType(CGraphPage::kHistogram);
   EXPECT_EQ(page.Type(), 1);
-  EXPECT_THROW(page.SetType(2), CInvalidArgument);
-  EXPECT_EQ(page.Type(), 1);
+  page.SetType(CGraphPage::kSpectrum);
+  EXPECT_EQ(page.Type(), 2);
+  EXPECT_THROW(page.SetType(3), CInvalidArgument);
+  EXPECT_EQ(page.Type(), 2);
 }
 
 TEST_F(PageTest, PointToDataAtThePlotAreaEdges) {

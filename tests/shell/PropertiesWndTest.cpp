@@ -219,7 +219,7 @@ TEST_F(PropertiesWndTest, EachNodeShowsItsSetWithLabelsValuesAndChoices) {
         "  Decimal Comma = False", "  Missing = zero [zero|gap]", "  Line End = LF [LF|CR or LF]"}},
       {{"Graph-1"},
        CPropertiesWnd::kShowGraph,
-       {"Graph", "  Name = Graph-1", "  Type = XY Plot [XY Plot|Histogram]",
+       {"Graph", "  Name = Graph-1", "  Type = XY Plot [XY Plot|Histogram|Spectrum]",
         "  Fit Y to Visible = True"}},
       {{"Graph-1", "Plots"}, CPropertiesWnd::kShowPlots, {"Plots", "  Num = 1 (read-only)"}},
       {{"Graph-1", "Axes"}, CPropertiesWnd::kShowAxes, {"Axes", "  Num = 3 (read-only)"}},
@@ -258,6 +258,84 @@ TEST_F(PropertiesWndTest, HistogramPlotShowsTheHistogramGroupWithoutXData) {
                          "  Line Base Color = 0000ff", "  Start = 0", "  End = -1"})
                 .join('\n')
                 .toStdString());
+}
+
+// The graph's type chosen as Spectrum in the grid: the spectrum's settings appear below it and
+// the plot shows the spectrum of its column at the rate of its X; a window chosen redraws it;
+// a segment that is no power of two is refused; each change is undone by its own step.
+TEST_F(PropertiesWndTest, GraphSwitchedToSpectrumShowsItsSettingsAndIsUndone) {
+  QByteArray csv = "t,v\n";
+  for (int i = 0; i < 1024; ++i) {
+    const double t = i * 0.01;  // 100 Hz
+    csv += QByteArray::number(t, 'f', 2) + "," +
+           QByteArray::number(2.0 * std::sin(2 * M_PI * 12.5 * t), 'f', 9) + "\n";
+  }
+  CChildFrame* document = LoadedDocument(csv);
+  CGraphPage* page = document->GraphPage(0);
+  const CWPlot& plot = *page->Plot(0).plot;
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Edit(3012, "v");
+  Edit(3035, "t");
+  const auto peak = [&plot] {
+    XYELMEM best{0, -1};
+    for (const XYELMEM& p : plot.GetPoints()) {
+      if (p.y > best.y) best = p;
+    }
+    return best;
+  };
+
+  Select(0, {"Graph-1"});
+  Edit(3004, "Spectrum");
+  Settle();
+  ASSERT_EQ(page->Type(), CGraphPage::kSpectrum);
+  const QStringList lines = Describe();
+  EXPECT_EQ(lines.mid(lines.indexOf("Spectrum")).join('\n').toStdString(),
+            (QStringList{"Spectrum",
+                         "  Window = Hann [rectangular|Hann|Hamming|Blackman-Harris|flat top]",
+                         "  Segment = 4096", "  Remove Mean = True",
+                         "  Scale = Amplitude [Amplitude|Amplitude Density|PSD]"})
+                .join('\n')
+                .toStdString());
+  EXPECT_EQ(plot.PointCount(), 512);  // the 1024 rows in one segment, 0 Hz left out
+  EXPECT_NEAR(peak().x, 12.5, 100.0 / 1024);
+  EXPECT_NEAR(plot.GetPoints().back().x, 50.0, 1e-9);
+
+  Edit(3049, "flat top");
+  EXPECT_EQ(page->Spectrum().window, SpectrumWindow::kFlatTop);
+  EXPECT_NEAR(peak().y, 2.0, 0.02);
+
+  Edit(3050, "1000");
+  const QStringList boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains("power of two")) << boxes[0].toStdString();
+  EXPECT_EQ(page->Spectrum().segmentLength, 4096u);
+  EXPECT_TRUE(Bold(3050));
+  Frame()->activateWindow();  // back from the message
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  Edit(3050, "256");
+  EXPECT_EQ(page->Spectrum().segmentLength, 256u);
+  EXPECT_EQ(plot.PointCount(), 128);
+
+  QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(page->Spectrum().segmentLength, 4096u);
+  EXPECT_EQ(plot.PointCount(), 512);
+  QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(page->Spectrum().window, SpectrumWindow::kHann);
+  QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(page->Type(), CGraphPage::kXyPlot);
+  EXPECT_EQ(plot.PointCount(), 1025);  // the rows again, the header's included
+  EXPECT_EQ(Describe().indexOf("Spectrum"), -1);
+  QTest::keyClick(Frame(), Qt::Key_Y, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(page->Type(), CGraphPage::kSpectrum);
+  EXPECT_EQ(Shown(3049), "Hann");
+  EXPECT_EQ(plot.PointCount(), 512);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 TEST_F(PropertiesWndTest, DescriptionAreaShowsTheItemsTextAlsoOverSeveralLines) {

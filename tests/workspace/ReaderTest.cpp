@@ -379,6 +379,39 @@ TEST_F(WorkspaceReader, FitYToVisibleIsWrittenOnlyWhenOff) {
   }
 }
 
+// A spectrum graph writes its settings after its type, and reads them back; graphs of the other
+// types write none of them, so that their elements read as before.
+TEST_F(WorkspaceReader, SpectrumSettingsRoundTripOnSpectrumGraphsOnly) {
+  CTestFrame source;
+  CChildFrameData& data = source.AddDocument().DocumentData();
+  data.SetFile(Folder() + u"/a.csv");
+  source.Doc(0).AddGraphPage();
+  source.Doc(0).AddGraphPage();
+  SpectrumSettings settings;
+  settings.window = SpectrumWindow::kBlackmanHarris;
+  settings.segmentLength = 1024;
+  settings.removeMean = false;
+  settings.scale = SpectrumScale::kPowerDensity;
+  source.Page(0, 1).SetType(CGraphPage::kSpectrum);
+  source.Page(0, 1).SetSpectrum(settings);
+  source.Page(0, 2).SetType(CGraphPage::kHistogram);
+  source.Page(0, 2).SetSpectrum(settings);  // not a spectrum: not written
+
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  EXPECT_NE(bytes.find("<Graph Name=\"Graph-1\" Type=\"0\">\n"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("<Graph Name=\"Graph-2\" Type=\"2\" Window=\"3\" Segment=\"1024\" "
+                       "RemoveMean=\"0\" Scale=\"2\">\n"),
+            std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("<Graph Name=\"Graph-3\" Type=\"1\">\n"), std::string::npos) << bytes;
+  ASSERT_EQ(Load(bytes).error, 0);
+  EXPECT_EQ(frame.Page(0, 0).Type(), CGraphPage::kXyPlot);
+  EXPECT_EQ(frame.Page(0, 1).Type(), CGraphPage::kSpectrum);
+  EXPECT_EQ(frame.Page(0, 1).Spectrum(), settings);
+  EXPECT_EQ(frame.Page(0, 2).Spectrum(), SpectrumSettings());
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+}
+
 // A document that follows its file says Follow="1", written last; one that does not says
 // nothing, so that its element reads as before.
 TEST_F(WorkspaceReader, FollowIsWrittenOnlyWhenOn) {
@@ -752,11 +785,11 @@ TEST_F(WorkspaceReader, ValuesBeyondWhatAWorkspaceMayAskFor) {
   };
   const Row rows[] = {
       {"graph type", kHead, Doc(Graph("", "", "Name=\"G\" Type=\"7\"")),
-       "Graph on line 3: Type 7 is neither 0 (XY plot) nor 1 (histogram)",
+       "Graph on line 3: Type 7 is not a graph type: 0 (XY plot), 1 (histogram) or 2 (spectrum)",
        [](CTestFrame& f) {
          return f.Page(0, 0).Type() == CGraphPage::kXyPlot && f.Page(0, 0).Name() == "G";
        }},
-      {"graph type -1", kHead, Doc(Graph("", "", "Type=\"-1\"")), "Type -1 is neither",
+      {"graph type -1", kHead, Doc(Graph("", "", "Type=\"-1\"")), "Type -1 is not a graph type",
        [](CTestFrame& f) { return f.Page(0, 0).Type() == CGraphPage::kXyPlot; }},
       {"line width beyond 16 bits", kHead, Doc(Graph("", "<Plot Width=\"100000\" Name=\"p\"/>")),
        "Plot on line 3: Width 100000 is not a line width from 0 to 1000",
@@ -817,6 +850,16 @@ TEST_F(WorkspaceReader, ValuesBeyondWhatAWorkspaceMayAskFor) {
       {"long axis title", kHead, Doc(Graph("<Axis Title=\"" + longName + "\"/>", "")),
        "Axis on line 3: Title has 1001 characters",
        [](CTestFrame& f) { return f.Page(0, 0).Graph()->Axes().Item(1).Title().isEmpty(); }},
+      {"spectrum segment that is no power of two", kHead,
+       Doc(Graph("", "", "Name=\"G\" Type=\"2\" Segment=\"1000\"")),
+       "Graph on line 3: Segment \"1000\" is not a power of two from 4 to 16777216",
+       [](CTestFrame& f) {
+         return f.Page(0, 0).Type() == CGraphPage::kSpectrum &&
+                f.Page(0, 0).Spectrum() == SpectrumSettings();
+       }},
+      {"spectrum window beyond the windows", kHead, Doc(Graph("", "", "Type=\"2\" Window=\"5\"")),
+       "Window \"5\" is not a window from 0 to 4",
+       [](CTestFrame& f) { return f.Page(0, 0).Spectrum() == SpectrumSettings(); }},
       {"unknown header setting", kHead, Doc("", "File=\"a.csv\" Header=\"maybe\""),
        "Document on line 3: Header \"maybe\" is not a setting of its kind",
        [](CTestFrame& f) { return f.Doc(0).DocumentData().Import().IsDefault(); }},
