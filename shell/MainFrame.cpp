@@ -325,6 +325,37 @@ QString NothingToPlot(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+// The import dialog on the settings a document's file is read with now, for reading it again
+// (its graphs stay, so no first graph is asked for). Nothing when the user cancels or the file
+// cannot be read (the user is told).
+std::optional<ReadSettings> AskReadSettings(CChildFrameData& data, CMainFrame& frame) {
+  const QString path = QString::fromStdU16String(data.File());
+  std::optional<CsvSample> sample;
+  if (QFileInfo(path).isFile()) sample = ReadCsvSample(path.toUtf8().toStdString());
+  if (!sample) {
+    frame.ReportError(QObject::tr("The file %1 cannot be read.").arg(path));
+    return std::nullopt;
+  }
+  DetectedSettings current;
+  current.separator = data.Separator();
+  current.import = data.Import();
+  current.dataTimeFormat = data.DataTimeFormat();
+  for (std::size_t c = 0; c < data.FileColumnCount(); ++c) {
+    if (data.IsDateColumn(c)) current.dateColumns.push_back(c);
+  }
+  CImportDialog dialog(QFileInfo(path).fileName(), std::move(*sample), current, &frame);
+  dialog.SetFirstGraphShown(false);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  ReadSettings chosen{dialog.Separator(), dialog.Import(), dialog.DataTimeFormat()};
+  // An empty format in the dialog reads no dates; the document's format stays for its dates.
+  if (chosen.dataTimeFormat.empty()) chosen.dataTimeFormat = data.DataTimeFormat();
+  return chosen;
+}
+
+}  // namespace
+
 CChildFrame* CMainFrame::OpenDataFile(const QString& path) { return OpenDataFile(path, nullptr); }
 
 CChildFrame* CMainFrame::ImportDataFile(const QString& path) {
@@ -745,6 +776,8 @@ void CMainFrame::CreatePanes() {
   m_classView = new CClassView(this);
   m_classView->SetElementReader(ReadWorkspaceElement);
   m_classView->SetErrorReporter([this](const QString& text) { ReportError(text); });
+  m_classView->SetImportSettingsAsker(
+      [this](CTreeDocument& document) { return AskReadSettings(document.DocumentData(), *this); });
   m_propertiesWnd = new CPropertiesWnd(this);
   m_propertiesWnd->SetErrorReporter([this](const QString& text) { ReportError(text); });
   connect(m_classView, &CClassView::TreeSelection, m_propertiesWnd,
