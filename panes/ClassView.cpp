@@ -18,6 +18,7 @@
 #include "Errors.h"
 #include "GraphPage.h"
 #include "PaneContent.h"
+#include "PlotSources.h"
 #include "Resource.h"
 #include "TreeDocument.h"
 #include "WorkspaceHistory.h"
@@ -923,6 +924,11 @@ void CClassView::RestoreNode(const NodePath& path, const NodeDescription& descri
     }
   }
   SyncDocumentNode(*document);
+  // A plot that drew another open document's columns draws them again.
+  std::vector<CWorkspaceDocument*> documents;
+  for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+    documents.push_back(Ref<CWorkspaceDocument>(m_tree->topLevelItem(i)));
+  BindPlotSources(documents);
   if (description.kind != kNodeAxis) document->ReapplyData();
   if (QTreeWidgetItem* node = m_tree->NodeAt(path)) m_tree->setCurrentItem(node);
   UpdateCommands();

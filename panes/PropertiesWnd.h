@@ -155,6 +155,10 @@ class CPropertiesWnd : public QDockWidget {
   // its legend, its tree node and the name item.
   void FollowColumnName(_PlotData& record, int before);
   void Reapply(_PlotData& record);
+  // Takes the plot's columns from another open document (see MakeSourceChoice).
+  void SetSource(_PlotData& record, int at);
+  // Shows the plot's set again once the change being applied is done.
+  void ShowPlotLater(_PlotData* record);
   // Writes the cursor readouts of the selected node's graph again (they read its axes).
   void RefreshReadouts();
   void RenameSelectedNode(const QString& text);

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 
-// The texts of the properties pane: ids 3000 to 3047, each "label" or "label\ndescription".
+// The texts of the properties pane: ids 3000 to 3050, each "label" or "label\ndescription".
 
 namespace vexaplot::res {
 
 inline constexpr int kFirstPropertyString = 3000;
-inline constexpr std::array<const char*, 48> kPropertyStrings{{
+inline constexpr std::array<const char*, 51> kPropertyStrings{{
     "Document",  // 3000
     // 3001: the label shown is "File"
     "CVS FILE\nThe CSV file the document reads: the ... button chooses another, Reload reads it "
@@ -79,10 +79,15 @@ inline constexpr std::array<const char*, 48> kPropertyStrings{{
     "Name\nThe name plots and expressions know the column by",                            // 3046
     "Expression\nHow each row is computed from the other columns: [Name], Name or c3 (index "
     "from 0), + - * / ^, comparisons, and, or, c ? a : b, functions, avg(e, n), deriv(y, x), "
-    "integ(y, x)",                                                                        // 3047
+    "integ(y, x)",  // 3047
+    "Source\nThe open document whose columns the plot draws, to compare runs on one graph: "
+    "Data and X Data are then its columns",  // 3048
+    "Align at Start\nThe X of each point counted from the X of the first row the plot shows, "
+    "so that runs recorded at different times line up by elapsed time",    // 3049
+    "X Offset\nA number added to every X value (days for a date-time X)",  // 3050
 }};
 
-// The text of string id (3000 to 3047); an empty text for other ids.
+// The text of string id (3000 to 3050); an empty text for other ids.
 constexpr const char* PropertyString(int id) {
   const int at = id - kFirstPropertyString;
   return at >= 0 && at < static_cast<int>(kPropertyStrings.size())

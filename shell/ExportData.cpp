@@ -22,6 +22,7 @@ std::string VisibleDataCsv(CGraphPage& page, const CChildFrameData& document) {
   for (int i = 0; i < page.PlotCount(); ++i) {
     const _PlotData& p = page.Plot(i);
     if (p.Data < 0 || static_cast<std::size_t>(p.Data) >= count) continue;
+    if (!p.sourceFile.empty()) continue;  // another document's rows
     if (p.XData >= 0 && static_cast<std::size_t>(p.XData) >= count) continue;
     if (xData == -2) xData = p.XData;
     if (p.XData != xData) continue;

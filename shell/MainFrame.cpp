@@ -33,10 +33,12 @@
 #include "CommandTable.h"
 #include "CustomizeDialog.h"
 #include "DocumentTabs.h"
+#include "ErrorText.h"
 #include "GraphPage.h"
 #include "ImportDialog.h"
 #include "MeasurementsWnd.h"
 #include "MyTabCtrl.h"
+#include "PlotSources.h"
 #include "ProgStatusBar.h"
 #include "PropertiesWnd.h"
 #include "Resource.h"
@@ -294,7 +296,10 @@ void CMainFrame::AddDocument(CChildFrame* document) {
   connect(document, &CChildFrame::DataApplied, m_classView, [this, document] {
     m_classView->SyncDocumentNode(*document);
     m_propertiesWnd->OnDocumentLoaded(document);
+    FeedComparedPlots(document, true);
   });
+  connect(document, &CChildFrame::RowsAppended, this,
+          [this, document] { FeedComparedPlots(document, false); });
   UpdateCommands();
   m_history->MarkChanged();
   emit DocumentsChanged();
@@ -399,6 +404,29 @@ CChildFrame* CMainFrame::OpenDataFile(const QString& path, const CImportDialog* 
   return document;
 }
 
+std::vector<CWorkspaceDocument*> CMainFrame::WorkspaceDocuments() const {
+  return std::vector<CWorkspaceDocument*>(m_documents.begin(), m_documents.end());
+}
+
+void CMainFrame::FeedComparedPlots(CChildFrame* source, bool report) {
+  // A file opened again feeds the plots that lost it when it closed.
+  const std::vector<CWorkspaceDocument*> documents = WorkspaceDocuments();
+  BindPlotSources(documents);
+  RefeedPages(PagesFedBy(documents, source), report);
+}
+
+void CMainFrame::RefeedPages(const std::vector<FedPage>& pages, bool report) {
+  for (const FedPage& fed : pages) {
+    try {
+      fed.page->ApplyColumns(fed.document->SharedColumns());
+      fed.page->UpdateAllCursorReadouts();
+    } catch (const std::exception& error) {
+      // Rows that come while a file is followed are drawn again with the next ones.
+      if (report) ReportError(ErrorText(error, QStringLiteral("show the compared data")));
+    }
+  }
+}
+
 void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
   if (m_destroying) return;
   auto it = std::find_if(m_documents.begin(), m_documents.end(), [document](CChildFrame* entry) {
@@ -407,6 +435,8 @@ void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
   if (it == m_documents.end()) return;
   m_classView->RemoveDocumentNode(*it);
   m_documents.erase(it);
+  // Plots of other documents that drew this one's columns are left empty.
+  RefeedPages(ReleasePlotSource(WorkspaceDocuments(), document), true);
   // What was done in the document cannot be undone without it, nor what came after.
   m_history->Forget();
   UpdateCommands();
