@@ -28,6 +28,8 @@
 
 #include "ChildFrame.h"
 #include "ClassView.h"
+#include "Errors.h"
+#include "ExportData.h"
 #include "GraphPage.h"
 #include "MFCPropertyGridCtrl.h"
 #include "MFCPropertyGridEnum.h"
@@ -1231,6 +1233,8 @@ TEST_F(PropertiesWndTest, APlotDrawsTheColumnsOfAnotherOpenDocument) {
   Edit(3048, "run2.csv (2)");
   EXPECT_EQ(record.source, static_cast<CChildFrameData*>(second));
   EXPECT_EQ(PointsOf(record), (Points{{20, 5}, {21, 6}, {22, 8}}));
+  // Export Data writes the rows of the graph's own document only.
+  EXPECT_THROW(VisibleDataCsv(page, *first), CInvalidArgument);
   Edit(3049, "True");
   EXPECT_EQ(PointsOf(record), (Points{{0, 5}, {1, 6}, {2, 8}}));
   Edit(3050, "0.5");
