@@ -1019,6 +1019,12 @@ void CPropertiesWnd::OnDocumentLoaded(const CChildFrameData* document) {
   ShowPlotLater(record);
 }
 
+void CPropertiesWnd::OnDocumentClosed() {
+  if (m_shownKind != kShowPlot) return;
+  auto* record = static_cast<_PlotData*>(m_shownObject);
+  if (!record->sourceFile.empty() && record->source == nullptr) ShowPlotLater(record);
+}
+
 void CPropertiesWnd::ShowPlotLater(_PlotData* record) {
   // Later, so that a set is never rebuilt under a change that is being applied.
   QMetaObject::invokeMethod(

@@ -86,6 +86,8 @@ class CPropertiesWnd : public QDockWidget {
   // them): brings the node's document window and graph tab to the front and shows the node's
   // settings. Failures are reported; the grid then holds the groups completed before.
   void OnTreeSelection(int kind, void* reference, QTreeWidgetItem* node);
+  // A document has closed: a shown plot that drew its columns shows its source as not open.
+  void OnDocumentClosed();
   // Empties the grid and forgets the shown object and the selected node.
   void ClearProperties();
   // Build the property sets; each clears the grid first. Throw what the control throws.

@@ -437,6 +437,7 @@ void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
   m_documents.erase(it);
   // Plots of other documents that drew this one's columns are left empty.
   RefeedPages(ReleasePlotSource(WorkspaceDocuments(), document), true);
+  m_propertiesWnd->OnDocumentClosed();
   // What was done in the document cannot be undone without it, nor what came after.
   m_history->Forget();
   UpdateCommands();

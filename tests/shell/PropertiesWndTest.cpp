@@ -1259,8 +1259,7 @@ TEST_F(PropertiesWndTest, APlotDrawsTheColumnsOfAnotherOpenDocument) {
   EXPECT_EQ(record.source, nullptr);
   EXPECT_TRUE(PointsOf(record).empty());
   EXPECT_FALSE(measurements.Measure(page).notes.isEmpty());
-  Select(0, {"Graph-1"});
-  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Settle();  // the plot's set is shown again
   EXPECT_EQ(Describe().filter("Source").value(0),
             "  Source = run2.csv (not open) [run1.csv (1)|run2.csv (not open)]");
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
