@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Spectrum.h"
@@ -77,7 +78,23 @@ struct _PlotData {
   int Point = 0;  // marker style shown when the points are far enough apart
   int Start = 0;  // first row plotted
   int End = -1;   // row after the last one plotted; -1: to the end of the column
+  // Runs compared on one graph: the full path of another document's file whose columns feed
+  // the plot (Data and XData are then its columns); empty: the page's own document. source is
+  // that document while it is open and bound, nullptr otherwise: the plot then draws nothing.
+  std::u16string sourceFile;
+  CChildFrameData* source = nullptr;
+  // The X of each point counted from the X of the first row the plot shows (two runs line up
+  // by elapsed time), then xOffset added; in the X column's unit (days for date-time X).
+  bool alignAtStart = false;
+  double xOffset = 0;
+
+  // The document whose columns the plot draws; nullptr while its source is not open.
+  CChildFrameData* ColumnsDocument() const { return sourceFile.empty() ? document : source; }
 };
+
+// What a plot adds to the X of its rows (see alignAtStart and xOffset), for columns the plot's
+// ColumnsDocument holds: 0 for a plot that shifts nothing or whose rows hold no X value.
+double XShiftOf(const _PlotData& p, const ColumnSet& columns);
 
 // A graph page: one tab of a document window, holding the graph control and filling it with
 // the document's columns. After construction the page is ready: the control has its first
@@ -275,6 +292,7 @@ class CGraphPage : public QWidget {
     std::size_t first = 0;
     std::size_t end = 0;
     std::shared_ptr<CWPlot::PreparedPoints> prepared;
+    double xShift = 0;  // added to every X (XShiftOf)
   };
   XyFeed PlanXy(_PlotData& p, const std::shared_ptr<ColumnSet>& columns);
   static void PrepareXy(std::vector<XyFeed>& feeds);

@@ -54,8 +54,9 @@ const CSampleIndex& CMeasurements::IndexOf(CGraphPage& page, int plot) {
   }
   const _PlotData& p = page.Plot(plot);
   Entry& e = m_entries[static_cast<std::size_t>(plot)];
-  CChildFrameData& document = *p.document;
-  const bool same = e.index && e.document == p.document && e.columns == document.Columns().data() &&
+  if (!p.ColumnsDocument()) throw CInvalidArgument("the plot's source document is not open");
+  CChildFrameData& document = *p.ColumnsDocument();
+  const bool same = e.index && e.document == &document && e.columns == document.Columns().data() &&
                     e.data == p.Data && e.xData == p.XData && e.start == p.Start &&
                     e.end == p.End && e.generation == page.DataGeneration();
   if (same) return *e.index;
@@ -69,7 +70,7 @@ const CSampleIndex& CMeasurements::IndexOf(CGraphPage& page, int plot) {
   const std::size_t first = std::min(static_cast<std::size_t>(std::max(p.Start, 0)), rows);
   const std::size_t end =
       p.End < 0 || static_cast<std::size_t>(p.End) > rows ? rows : static_cast<std::size_t>(p.End);
-  e = Entry{p.document,
+  e = Entry{&document,
             document.Columns().data(),
             p.Data,
             p.XData,
@@ -114,9 +115,11 @@ MeasurementTable CMeasurements::Measure(CGraphPage& page) {
     try {
       const CSampleIndex& index = IndexOf(page, i);
       const CSampleIndex::Axes axes{xAxis.Log(), p.plot->YAxis().Log()};
-      for (const double x : xs) row << Cell(index.ValueAt(x, axes));
+      // The index holds the rows' own X; the plot draws them shifted.
+      const double shift = XShiftOf(p, p.ColumnsDocument()->Columns());
+      for (const double x : xs) row << Cell(index.ValueAt(x - shift, axes));
       if (two) {
-        const CSampleIndex::Stats s = index.Between(xs[0], xs[1]);
+        const CSampleIndex::Stats s = index.Between(xs[0] - shift, xs[1] - shift);
         row << Cell(dx) << Cell(1.0 / dx) << Cell(s.min) << Cell(s.max) << Cell(s.mean)
             << Cell(s.rms) << Cell(s.peakToPeak) << QString::number(s.count);
       }

@@ -1,6 +1,7 @@
 // Feeding the plots of a graph page from the document's columns.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+#include "ChildFrameData.h"
 #include "Errors.h"
 #include "GraphPage.h"
 #include "Histogram.h"
@@ -64,7 +66,34 @@ void ChooseBinsOf(_PlotData& p, std::span<const double> counted) {
   }
 }
 
+// The columns that feed a plot: the page's (given), or its source document's; nullptr while
+// its source is not open.
+std::shared_ptr<ColumnSet> ColumnsFor(const _PlotData& p, const std::shared_ptr<ColumnSet>& own) {
+  if (p.sourceFile.empty()) return own;
+  // A source whose first load has not ended yet feeds the plot when its data arrive.
+  return p.source && p.source->ColumnCount() != 0 ? p.source->SharedColumns() : nullptr;
+}
+
+// A drawing copy of X values shifted, kept with the columns it was made from.
+struct ShiftedXs {
+  std::shared_ptr<ColumnSet> columns;
+  std::vector<double> xs;
+};
+
 }  // namespace
+
+double XShiftOf(const _PlotData& p, const ColumnSet& columns) {
+  double shift = p.xOffset;
+  if (!p.alignAtStart) return shift;
+  const std::size_t first = static_cast<std::size_t>(std::max(p.Start, 0));
+  if (p.XData < 0) return shift - static_cast<double>(first);
+  if (static_cast<std::size_t>(p.XData) >= columns.size()) return shift;
+  const XyColumn& xs = columns[static_cast<std::size_t>(p.XData)];
+  for (std::size_t r = first; r < xs.size(); ++r) {
+    if (!std::isnan(xs[r])) return shift - xs[r];
+  }
+  return shift;
+}
 
 void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
   if (!columns) throw CInvalidArgument("no columns to show");
@@ -90,16 +119,22 @@ void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
   // Every plot up to a failing one is fed; their copies are made side by side on every core,
   // the slow part of showing columns of millions of rows.
   std::vector<XyFeed> feeds;
+  std::vector<CWPlot*> fed;
   std::exception_ptr failure;
   try {
     for (const auto& p : m_plots) {
-      if (p->Data >= 0) feeds.push_back(PlanXy(*p, columns));
+      if (p->Data < 0) continue;
+      if (const auto set = ColumnsFor(*p, columns)) {
+        feeds.push_back(PlanXy(*p, set));
+      } else if (p->plot->PointCount() != 0) {
+        p->plot->ClearPoints();  // its source is not open
+        fed.push_back(p->plot);
+      }
     }
   } catch (const CInvalidArgument&) {
     failure = std::current_exception();
   }
   PrepareXy(feeds);
-  std::vector<CWPlot*> fed;
   for (XyFeed& feed : feeds) {
     CWPlot& plot = *feed.record->plot;
     plot.SetDrawStyle(CWPlot::kLine);
@@ -130,8 +165,13 @@ void CGraphPage::HoldHistograms(const ColumnSet& columns) {
   // choose are chosen now too, so that the settings read the same whether the page was shown.
   for (const auto& p : m_plots) {
     if (p->Data < 0) continue;
+    const ColumnSet* set = &columns;
+    if (!p->sourceFile.empty()) {
+      if (p->source == nullptr || p->source->ColumnCount() == 0) continue;
+      set = &p->source->Columns();
+    }
     try {
-      const XyColumn& column = ColumnAt(columns, p->Data, "data");
+      const XyColumn& column = ColumnAt(*set, p->Data, "data");
       CheckBins(*p);
       ChooseBinsOf(*p, CountedRows(*p, column));
     } catch (const CInvalidArgument&) {
@@ -155,7 +195,16 @@ void CGraphPage::BuildHistograms() {
   for (const auto& p : m_plots) {
     if (p.get() == m_histogramStop) break;
     if (p->Data < 0) continue;
-    ApplyHistogram(*p, columns);
+    if (!p->sourceFile.empty()) {
+      if (p->source == nullptr || p->source->ColumnCount() == 0) {
+        p->plot->ClearPoints();  // its source is not open
+        fed.push_back(p->plot);
+        continue;
+      }
+      ApplyHistogram(*p, p->source->Columns());
+    } else {
+      ApplyHistogram(*p, columns);
+    }
     fed.push_back(p->plot);
   }
   UpdateOutsideNote();
@@ -195,6 +244,7 @@ CGraphPage::XyFeed CGraphPage::PlanXy(_PlotData& p, const std::shared_ptr<Column
   feed.end =
       p.End < 0 || static_cast<std::size_t>(p.End) > rows ? rows : static_cast<std::size_t>(p.End);
   if (feed.end < feed.first) feed.end = feed.first;  // an end before the start plots nothing
+  feed.xShift = XShiftOf(p, *columns);
   return feed;
 }
 
@@ -203,8 +253,8 @@ void CGraphPage::PrepareXy(std::vector<XyFeed>& feeds) {
   // Plots that show the same rows of the same column against the same X draw the same points:
   // those are prepared once and share the drawing copies. The columns are only read, so the
   // plots are prepared side by side.
-  using Key = std::tuple<const XyColumn*, const XyColumn*, std::size_t, std::size_t>;
-  const auto keyOf = [](const XyFeed& f) { return Key{f.column, f.xs, f.first, f.end}; };
+  using Key = std::tuple<const XyColumn*, const XyColumn*, std::size_t, std::size_t, double>;
+  const auto keyOf = [](const XyFeed& f) { return Key{f.column, f.xs, f.first, f.end, f.xShift}; };
   std::map<Key, std::size_t> last;
   for (std::size_t i = 0; i < feeds.size(); ++i) last[keyOf(feeds[i])] = i;
   std::vector<XyFeed*> prepared;
@@ -245,7 +295,17 @@ void CGraphPage::PrepareXyFeed(XyFeed& feed, unsigned threads) {
   points.owner = feed.owner;
   points.ys = std::span<const double>(column.data() + first, feed.end - first);
   points.xs = feed.xs ? feed.xs->data() + first : nullptr;
-  points.firstX = static_cast<double>(first);
+  points.firstX = static_cast<double>(first) + feed.xShift;
+  if (feed.xs && feed.xShift != 0) {
+    // Shifted X values are the one copy such a plot owns.
+    auto shifted = std::make_shared<ShiftedXs>();
+    shifted->columns = feed.owner;
+    shifted->xs.resize(feed.end - first);
+    for (std::size_t i = 0; i < shifted->xs.size(); ++i)
+      shifted->xs[i] = points.xs[i] + feed.xShift;
+    points.xs = shifted->xs.data();
+    points.owner = std::move(shifted);
+  }
   feed.prepared = CWPlot::PrepareColumnPoints(points, threads);
 }
 

@@ -54,8 +54,9 @@ void CGraphPage::UpdatePointMarkers() {
   int left = 0, top = 0, width = 0, height = 0;
   m_graph->GetPlotArea(left, top, width, height);
   for (const auto& p : m_plots) {
-    if (!p->document || p->document->ColumnCount() == 0 || p->Data < 0) continue;
-    if (static_cast<std::size_t>(p->Data) >= p->document->ColumnCount()) {
+    const CChildFrameData* document = p->ColumnsDocument();
+    if (!document || document->ColumnCount() == 0 || p->Data < 0) continue;
+    if (static_cast<std::size_t>(p->Data) >= document->ColumnCount()) {
       throw CInvalidArgument("data column " + std::to_string(p->Data) +
                              " is not in the plot's document");
     }

@@ -18,6 +18,7 @@
 #include "Errors.h"
 #include "GraphPage.h"
 #include "PaneContent.h"
+#include "PlotSources.h"
 #include "Resource.h"
 #include "TreeDocument.h"
 #include "WorkspaceHistory.h"
@@ -152,6 +153,67 @@ class CDerivedCommand : public QUndoCommand {
   CTreeDocument& m_document;
   std::vector<DerivedColumn> m_before;
   std::vector<DerivedColumn> m_after;
+  bool m_first = true;
+};
+
+// The settings a document's file is read with.
+ReadSettings SettingsOf(CChildFrameData& data) {
+  return {data.Separator(), data.Import(), data.DataTimeFormat()};
+}
+
+// Gives a document other read settings and reads its file again, its graphs kept. Throws
+// CInvalidArgument for a setting the document refuses, before anything is changed.
+void ReadWith(CTreeDocument& document, const ReadSettings& settings) {
+  CChildFrameData& data = document.DocumentData();
+  const ReadSettings before = SettingsOf(data);
+  data.SetDataTimeFormat(settings.dataTimeFormat);
+  try {
+    data.SetImport(settings.import);
+  } catch (...) {
+    data.SetDataTimeFormat(before.dataTimeFormat);
+    throw;
+  }
+  data.SetSeparator(settings.separator);
+  // The text columns detection found hold only for the file read as it read it.
+  if (settings.separator != before.separator || settings.import != before.import)
+    data.SetTextColumnHint({});
+  document.LoadFile();
+}
+
+// A change of the settings a document's file is read with; each way reads the file again.
+class CReadSettingsCommand : public QUndoCommand {
+ public:
+  CReadSettingsCommand(CClassView& view, CTreeDocument& document, ReadSettings before,
+                       ReadSettings after)
+      : QUndoCommand(QObject::tr("Import Settings")),
+        m_view(view),
+        m_document(document),
+        m_before(std::move(before)),
+        m_after(std::move(after)) {}
+  void undo() override { Set(m_before); }
+  // The change has been made when the command is pushed: the first redo does nothing.
+  void redo() override {
+    if (m_first) {
+      m_first = false;
+      return;
+    }
+    Set(m_after);
+  }
+
+ private:
+  void Set(const ReadSettings& settings) {
+    try {
+      ReadWith(m_document, settings);
+    } catch (const std::exception& error) {
+      m_view.ReportFailure(QString::fromUtf8(error.what()));
+    }
+    m_view.ShowSettingsOf(m_document);
+  }
+
+  CClassView& m_view;
+  CTreeDocument& m_document;
+  ReadSettings m_before;
+  ReadSettings m_after;
   bool m_first = true;
 };
 
@@ -401,6 +463,37 @@ void CClassView::OpenDerivedDialog(QTreeWidgetItem* node, bool adding) {
   auto* dialog = new CDerivedColumnDialog(text, start, apply, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
+}
+
+void CClassView::EditImportSettings(QTreeWidgetItem* node) {
+  QTreeWidgetItem* documentNode = FindSelfOrAncestor(kNodeDocument, node);
+  auto* document =
+      documentNode ? dynamic_cast<CTreeDocument*>(Ref<CWorkspaceDocument>(documentNode)) : nullptr;
+  if (document == nullptr || !m_askImportSettings) return;
+  const auto* reference = Ref<const CWorkspaceDocument>(documentNode);
+  const std::optional<ReadSettings> chosen = m_askImportSettings(*document);
+  // The document may have closed while the dialog was open.
+  if (!chosen || DocumentNode(reference) == nullptr) return;
+  const ReadSettings before = SettingsOf(document->DocumentData());
+  try {
+    ReadWith(*document, *chosen);
+  } catch (const std::exception& error) {
+    ReportFailure(QString::fromUtf8(error.what()));
+    return;
+  }
+  ShowSettingsOf(*document);
+  if (*chosen == before) return;  // read again as it was: nothing to undo
+  if (m_history == nullptr) {
+    emit WorkspaceChanged();
+    return;
+  }
+  m_history->Push(new CReadSettingsCommand(*this, *document, before, *chosen));
+}
+
+void CClassView::ShowSettingsOf(CTreeDocument& document) {
+  QTreeWidgetItem* node = DocumentNode(&document);
+  if (node != nullptr && m_tree->currentItem() == node)
+    emit TreeSelection(kNodeDocument, CViewTree::Reference(node), node);
 }
 
 bool CClassView::DeleteDerivedColumn(QTreeWidgetItem* node) {
@@ -831,6 +924,11 @@ void CClassView::RestoreNode(const NodePath& path, const NodeDescription& descri
     }
   }
   SyncDocumentNode(*document);
+  // A plot that drew another open document's columns draws them again.
+  std::vector<CWorkspaceDocument*> documents;
+  for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+    documents.push_back(Ref<CWorkspaceDocument>(m_tree->topLevelItem(i)));
+  BindPlotSources(documents);
   if (description.kind != kNodeAxis) document->ReapplyData();
   if (QTreeWidgetItem* node = m_tree->NodeAt(path)) m_tree->setCurrentItem(node);
   UpdateCommands();
@@ -878,12 +976,19 @@ QMenu* CClassView::CreateContextMenu(QTreeWidgetItem* node) {
         return DocumentNode(static_cast<const CWorkspaceDocument*>(reference)) != nullptr ? document
                                                                                           : nullptr;
       };
+      const bool readable =
+          document != nullptr &&
+          QFileInfo(QString::fromStdU16String(document->DocumentData().File())).isFile();
+      if (m_askImportSettings) {
+        QAction* settings = menu->addAction(tr("Import Settings..."), this, [this, path] {
+          if (QTreeWidgetItem* at = m_tree->NodeAt(path)) EditImportSettings(at);
+        });
+        settings->setEnabled(readable);
+      }
       QAction* reload = menu->addAction(tr("Reload"), this, [open] {
         if (CTreeDocument* d = open()) d->LoadFile();
       });
-      reload->setEnabled(
-          document != nullptr &&
-          QFileInfo(QString::fromStdU16String(document->DocumentData().File())).isFile());
+      reload->setEnabled(readable);
       menu->addSeparator();
       menu->addAction(tr("Close"), this, [open] {
         if (CTreeDocument* d = open()) d->CloseFrame();

@@ -3,9 +3,11 @@
 #include <QDockWidget>
 #include <QToolBar>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ImportSettings.h"
 #include "ViewTree.h"
 #include "WorkspaceHost.h"
 
@@ -27,6 +29,14 @@ struct NodeDescription {
   std::vector<int> plotsOnAxis;  // an axis: the plots (record indices) drawn against it
   int yAxis = 0;                 // a plot: the number of its Y axis among the axes
   bool binsFromData = false;     // a plot: its bins still follow its values
+};
+
+// How a document's file is read: the settings the import dialog asks for.
+struct ReadSettings {
+  std::int32_t separator = 44;
+  ImportSettings import;
+  std::u16string dataTimeFormat;
+  bool operator==(const ReadSettings&) const = default;
 };
 
 // The toolbar of the "Class View" pane: Add New Graph, Add New Plot, Add New Axis and Delete
@@ -73,6 +83,11 @@ class CClassView : public QDockWidget, public CDocumentTree {
   using ElementReader =
       std::function<bool(CWorkspaceDocument&, CGraphPage*, const std::u16string&)>;
   void SetElementReader(ElementReader reader) { m_readElement = std::move(reader); }
+  // What asks the user how a document's file is to be read, starting from the document's
+  // current settings (the import dialog); nothing when the user cancels. Without one, Import
+  // Settings is not offered.
+  using ImportSettingsAsker = std::function<std::optional<ReadSettings>(CTreeDocument&)>;
+  void SetImportSettingsAsker(ImportSettingsAsker ask) { m_askImportSettings = std::move(ask); }
   // Tells the user of a failure, as SetErrorReporter says.
   void ReportFailure(const QString& text);
 
@@ -93,9 +108,17 @@ class CClassView : public QDockWidget, public CDocumentTree {
   // Why command 500 to 503 cannot act on node (nullptr: no selection); empty when it can.
   QString RefusalReason(int id, QTreeWidgetItem* node) const;
   // The menu of what can be done with node: adding, deleting, renaming and the properties of
-  // a graph, axis or plot; adding a graph to, reloading and closing a document. The caller
+  // a graph, axis or plot; adding a graph to, reading with other settings, reloading and
+  // closing a document. The caller
   // owns it.
   QMenu* CreateContextMenu(QTreeWidgetItem* node);
+
+  // Import Settings of the document of node: asks (see SetImportSettingsAsker) and, when the
+  // user gives other settings, reads the file again with them, graphs kept, as Reload does; a
+  // step of undo. A setting the document refuses is told and changes nothing.
+  void EditImportSettings(QTreeWidgetItem* node);
+  // Shows the document's settings again in the properties pane when its node is selected.
+  void ShowSettingsOf(CTreeDocument& document);
 
   // Derived columns of the document of node: Add Derived Column and Edit open a dialog for the
   // name and the expression, which stays open, changing nothing, while they fail; Delete takes
@@ -170,6 +193,7 @@ class CClassView : public QDockWidget, public CDocumentTree {
   CViewTree* m_tree;
   std::function<void(const QString&)> m_reportError;
   ElementReader m_readElement;
+  ImportSettingsAsker m_askImportSettings;
   CWorkspaceHistory* m_history = nullptr;
 };
 

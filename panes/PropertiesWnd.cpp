@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QTreeWidget>
@@ -259,12 +260,12 @@ const std::array<ItemRow<_PlotData>, 8> kPlotRows{{
     {3030, [](int id, _PlotData& r) { return MakeColor(id, r.plot->PointColor()); }},
     {3012,
      [](int id, _PlotData& r) -> CMFCPropertyGridProperty* {
-       return MakeColumnChoice(id, r.document, r.Data);
+       return MakeColumnChoice(id, r.ColumnsDocument(), r.Data);
      }},
     // Only on an XY page.
     {3035,
      [](int id, _PlotData& r) -> CMFCPropertyGridProperty* {
-       return MakeColumnChoice(id, r.document, r.XData);
+       return MakeColumnChoice(id, r.ColumnsDocument(), r.XData);
      }},
 }};
 
@@ -281,10 +282,12 @@ const std::array<ItemRow<_PlotData>, 7> kHistogramRows{{
     {3032, MakeEnd},
 }};
 
-const std::array<ItemRow<_PlotData>, 3> kPlotXyRows{{
+const std::array<ItemRow<_PlotData>, 5> kPlotXyRows{{
     {3031, MakeStart},
     {3032, MakeEnd},
     {3043, [](int id, _PlotData& r) { return MakeValue(id, r.plot->ConnectGaps()); }},
+    {3054, [](int id, _PlotData& r) { return MakeValue(id, r.alignAtStart); }},
+    {3055, [](int id, _PlotData& r) { return MakeValue(id, r.xOffset); }},
 }};
 
 // A bound of an axis: a date on a date-time axis, else a number.
@@ -556,12 +559,56 @@ void CPropertiesWnd::ShowAxes(CWCollection<CWAxis>& axes) {
   m_grid->FindItemByData(3014)->Enable(false);
 }
 
+// The open documents as the tree lists them, in its order.
+std::vector<CWorkspaceDocument*> OpenDocuments(const QTreeWidget* tree) {
+  std::vector<CWorkspaceDocument*> documents;
+  for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* node = tree->topLevelItem(i);
+    if (CViewTree::Kind(node) == kNodeDocument)
+      documents.push_back(static_cast<CWorkspaceDocument*>(CViewTree::Reference(node)));
+  }
+  return documents;
+}
+
+// The documents a plot can take its columns from: its own (-1) and every other open one that
+// has a file (its position in the tree), by file name; a source that is not open shows its
+// file's name alone.
+CMFCPropertyGridEnum* MakeSourceChoice(const _PlotData& r, const QTreeWidget* tree) {
+  CMFCPropertyGridEnum* item = MakeChoice(3053);
+  const std::vector<CWorkspaceDocument*> documents = OpenDocuments(tree);
+  int value = -1;
+  QString missing;
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    CChildFrameData& data = documents[i]->DocumentData();
+    const bool own = &data == r.document;
+    const QString file = QString::fromStdU16String(data.File());
+    // A document of no file (a new one) has nothing to offer.
+    if (!own && data.ColumnCount() == 0 && !QFileInfo(file).isFile()) continue;
+    const QString name = QString::fromStdU16String(FileNamePart(data.File()));
+    item->AddChoice(QStringLiteral("%1 (%2)").arg(name).arg(i + 1), own ? -1 : int(i));
+    if (!own && &data == r.source) value = int(i);
+  }
+  if (!r.sourceFile.empty() && r.source == nullptr)
+    missing =
+        QObject::tr("%1 (not open)").arg(QString::fromStdU16String(FileNamePart(r.sourceFile)));
+  item->SetNoMatchValue(-2);
+  if (!missing.isEmpty()) {
+    item->AddChoice(missing, -2);
+    value = -2;
+  }
+  item->SetValue(value);
+  item->SetOriginalValue(value);
+  return item;
+}
+
 void CPropertiesWnd::ShowPlot(_PlotData& record) {
   BeginSet(kShowPlot, &record);
-  m_shownColumns = record.document != nullptr ? record.document->ColumnNames()
-                                              : std::vector<std::u16string>();
+  const CChildFrameData* columns = record.ColumnsDocument();
+  m_shownColumns = columns != nullptr ? columns->ColumnNames() : std::vector<std::u16string>();
   const bool histogram = record.page != nullptr && record.page->Type() == CGraphPage::kHistogram;
-  AddGroup(MakeSet(3007, kPlotRows, record, histogram ? 3035 : 0));
+  CMFCPropertyGridProperty* plotGroup = MakeSet(3007, kPlotRows, record, histogram ? 3035 : 0);
+  plotGroup->AddSubItem(MakeSourceChoice(record, m_tree));
+  AddGroup(plotGroup);
   AddGroup(histogram ? MakeSet(3023, kHistogramRows, record) : MakeSet(3034, kPlotXyRows, record));
 }
 
@@ -945,6 +992,17 @@ void CPropertiesWnd::ChangePlot(int id) {
     case 3043:
       plot.SetConnectGaps(ReadBool(id));
       break;
+    case 3053:
+      SetSource(record, ReadInt(id));
+      break;
+    case 3054:
+      record.alignAtStart = ReadBool(id);
+      Reapply(record);
+      break;
+    case 3055:
+      record.xOffset = ReadDouble(id);
+      Reapply(record);
+      break;
     default:
       break;
   }
@@ -1000,10 +1058,40 @@ void CPropertiesWnd::StopAutoScale(CWAxis& axis) {
   }
 }
 
+// at: the position of an open document in the tree, or -1 for the plot's own document. The
+// column choices are then the new source's.
+void CPropertiesWnd::SetSource(_PlotData& record, int at) {
+  const std::vector<CWorkspaceDocument*> documents = OpenDocuments(m_tree);
+  if (at == -2) return;  // a source that is not open stays as it is
+  if (at >= static_cast<int>(documents.size()) || at < -1)
+    throw CInvalidArgument("no open document " + std::to_string(at + 1));
+  CChildFrameData* chosen = at >= 0 ? &documents[std::size_t(at)]->DocumentData() : nullptr;
+  if (chosen == nullptr || chosen == record.document) {
+    record.sourceFile.clear();
+    record.source = nullptr;
+  } else {
+    if (chosen->File().empty()) throw CInvalidArgument("a document without a file feeds no plot");
+    record.sourceFile = chosen->File();
+    record.source = chosen;
+  }
+  Reapply(record);
+  ShowPlotLater(&record);
+}
+
 void CPropertiesWnd::OnDocumentLoaded(const CChildFrameData* document) {
   if (m_shownKind != kShowPlot) return;
   auto* record = static_cast<_PlotData*>(m_shownObject);
-  if (record->document != document || document->ColumnNames() == m_shownColumns) return;
+  if (record->ColumnsDocument() != document || document->ColumnNames() == m_shownColumns) return;
+  ShowPlotLater(record);
+}
+
+void CPropertiesWnd::OnDocumentClosed() {
+  if (m_shownKind != kShowPlot) return;
+  auto* record = static_cast<_PlotData*>(m_shownObject);
+  if (!record->sourceFile.empty() && record->source == nullptr) ShowPlotLater(record);
+}
+
+void CPropertiesWnd::ShowPlotLater(_PlotData* record) {
   // Later, so that a set is never rebuilt under a change that is being applied.
   QMetaObject::invokeMethod(
       this,
@@ -1019,7 +1107,7 @@ void CPropertiesWnd::OnDocumentLoaded(const CChildFrameData* document) {
 }
 
 void CPropertiesWnd::FollowColumnName(_PlotData& record, int before) {
-  const CChildFrameData* document = record.document;
+  const CChildFrameData* document = record.ColumnsDocument();
   if (!document || before == record.Data) return;
   const auto columnName = [document](int column) {
     if (column < 0 || static_cast<std::size_t>(column) >= document->ColumnNames().size()) {

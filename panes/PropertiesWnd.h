@@ -86,6 +86,8 @@ class CPropertiesWnd : public QDockWidget {
   // them): brings the node's document window and graph tab to the front and shows the node's
   // settings. Failures are reported; the grid then holds the groups completed before.
   void OnTreeSelection(int kind, void* reference, QTreeWidgetItem* node);
+  // A document has closed: a shown plot that drew its columns shows its source as not open.
+  void OnDocumentClosed();
   // Empties the grid and forgets the shown object and the selected node.
   void ClearProperties();
   // Build the property sets; each clears the grid first. Throw what the control throws.
@@ -155,6 +157,10 @@ class CPropertiesWnd : public QDockWidget {
   // its legend, its tree node and the name item.
   void FollowColumnName(_PlotData& record, int before);
   void Reapply(_PlotData& record);
+  // Takes the plot's columns from another open document (see MakeSourceChoice).
+  void SetSource(_PlotData& record, int at);
+  // Shows the plot's set again once the change being applied is done.
+  void ShowPlotLater(_PlotData* record);
   // Writes the cursor readouts of the selected node's graph again (they read its axes).
   void RefreshReadouts();
   void RenameSelectedNode(const QString& text);

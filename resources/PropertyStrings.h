@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 
-// The texts of the properties pane: ids 3000 to 3052, each "label" or "label\ndescription".
+// The texts of the properties pane: ids 3000 to 3055, each "label" or "label\ndescription".
 
 namespace vexaplot::res {
 
 inline constexpr int kFirstPropertyString = 3000;
-inline constexpr std::array<const char*, 53> kPropertyStrings{{
+inline constexpr std::array<const char*, 56> kPropertyStrings{{
     "Document",  // 3000
     // 3001: the label shown is "File"
     "CVS FILE\nThe CSV file the document reads: the ... button chooses another, Reload reads it "
@@ -91,9 +91,14 @@ inline constexpr std::array<const char*, 53> kPropertyStrings{{
     "does not show at 0 Hz",  // 3051
     "Scale\nWhat the values show:\nAmplitude: a sine of amplitude A peaks at A\nAmplitude "
     "Density: per root hertz, for noise\nPSD: power per hertz, the square of the density",  // 3052
+    "Source\nThe open document whose columns the plot draws, to compare runs on one graph: "
+    "Data and X Data are then its columns",  // 3053
+    "Align at Start\nThe X of each point counted from the X of the first row the plot shows, "
+    "so that runs recorded at different times line up by elapsed time",    // 3054
+    "X Offset\nA number added to every X value (days for a date-time X)",  // 3055
 }};
 
-// The text of string id (3000 to 3047); an empty text for other ids.
+// The text of string id (3000 to 3055); an empty text for other ids.
 constexpr const char* PropertyString(int id) {
   const int at = id - kFirstPropertyString;
   return at >= 0 && at < static_cast<int>(kPropertyStrings.size())

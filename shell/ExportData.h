@@ -9,7 +9,8 @@ class CGraphPage;
 
 // The rows of a document that an XY graph page shows, as CSV text: the X column of the page's
 // first fed plot (or "Row", the row number, for a plot against the row number), then the Data
-// column of every fed plot that shares that X, each once, in plot order. A row is written when
+// column of every fed plot that shares that X, each once, in plot order (plots that draw another
+// document's columns are left out). A row is written when
 // its X lies inside the X axis's range and it is inside the rows some such plot shows (Start to
 // End). The header names the columns as the document does. Fields are written as the document
 // reads them: its separator, its date-time format for date-time columns, a decimal comma where

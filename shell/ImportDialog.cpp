@@ -192,6 +192,8 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   m_yColumns = new QListWidget(this);
   m_yColumns->setObjectName(QStringLiteral("ImportYColumns"));
   auto* graph = new QGroupBox(tr("First graph"), this);
+  graph->setObjectName(QStringLiteral("ImportFirstGraph"));
+  m_firstGraph = graph;
   auto* graphForm = new QFormLayout(graph);
   graphForm->addRow(tr("&X:"), m_xColumn);
   graphForm->addRow(tr("&Y:"), m_yColumns);
@@ -320,6 +322,8 @@ std::vector<int> CImportDialog::YColumns() const {
   }
   return columns;
 }
+
+void CImportDialog::SetFirstGraphShown(bool shown) { m_firstGraph->setVisible(shown); }
 
 void CImportDialog::ApplyTo(CChildFrameData& doc) const {
   const std::u16string format = DataTimeFormat();

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -48,6 +49,9 @@ class CImportDialog : public QDialog {
   // The chosen X column (-1: the row number) and the checked Y columns, in column order.
   int XColumn() const;
   std::vector<int> YColumns() const;
+  // Shows or hides the X and Y choices of the first graph (shown by default): a document that
+  // is read again keeps its graphs.
+  void SetFirstGraphShown(bool shown);
   // Gives doc the settings shown. Throws CInvalidArgument for a date-time format no date takes.
   void ApplyTo(CChildFrameData& doc) const;
 
@@ -104,6 +108,7 @@ class CImportDialog : public QDialog {
   QTabWidget* m_previewTabs;
   QPlainTextEdit* m_rawText;
   QLabel* m_leftOut;
+  QGroupBox* m_firstGraph;
   QComboBox* m_xColumn;
   QListWidget* m_yColumns;
   QDialogButtonBox* m_buttons;

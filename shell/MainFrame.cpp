@@ -33,10 +33,12 @@
 #include "CommandTable.h"
 #include "CustomizeDialog.h"
 #include "DocumentTabs.h"
+#include "ErrorText.h"
 #include "GraphPage.h"
 #include "ImportDialog.h"
 #include "MeasurementsWnd.h"
 #include "MyTabCtrl.h"
+#include "PlotSources.h"
 #include "ProgStatusBar.h"
 #include "PropertiesWnd.h"
 #include "Resource.h"
@@ -294,7 +296,10 @@ void CMainFrame::AddDocument(CChildFrame* document) {
   connect(document, &CChildFrame::DataApplied, m_classView, [this, document] {
     m_classView->SyncDocumentNode(*document);
     m_propertiesWnd->OnDocumentLoaded(document);
+    FeedComparedPlots(document, true);
   });
+  connect(document, &CChildFrame::RowsAppended, this,
+          [this, document] { FeedComparedPlots(document, false); });
   UpdateCommands();
   m_history->MarkChanged();
   emit DocumentsChanged();
@@ -321,6 +326,37 @@ QString NothingToPlot(const QString& path) {
              "The file %1 is not a text file (it holds binary data): there is nothing "
              "to plot.")
       .arg(name);
+}
+
+}  // namespace
+
+namespace {
+
+// The import dialog on the settings a document's file is read with now, for reading it again
+// (its graphs stay, so no first graph is asked for). Nothing when the user cancels or the file
+// cannot be read (the user is told).
+std::optional<ReadSettings> AskReadSettings(CChildFrameData& data, CMainFrame& frame) {
+  const QString path = QString::fromStdU16String(data.File());
+  std::optional<CsvSample> sample;
+  if (QFileInfo(path).isFile()) sample = ReadCsvSample(path.toUtf8().toStdString());
+  if (!sample) {
+    frame.ReportError(QObject::tr("The file %1 cannot be read.").arg(path));
+    return std::nullopt;
+  }
+  DetectedSettings current;
+  current.separator = data.Separator();
+  current.import = data.Import();
+  current.dataTimeFormat = data.DataTimeFormat();
+  for (std::size_t c = 0; c < data.FileColumnCount(); ++c) {
+    if (data.IsDateColumn(c)) current.dateColumns.push_back(c);
+  }
+  CImportDialog dialog(QFileInfo(path).fileName(), std::move(*sample), current, &frame);
+  dialog.SetFirstGraphShown(false);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  ReadSettings chosen{dialog.Separator(), dialog.Import(), dialog.DataTimeFormat()};
+  // An empty format in the dialog reads no dates; the document's format stays for its dates.
+  if (chosen.dataTimeFormat.empty()) chosen.dataTimeFormat = data.DataTimeFormat();
+  return chosen;
 }
 
 }  // namespace
@@ -368,6 +404,29 @@ CChildFrame* CMainFrame::OpenDataFile(const QString& path, const CImportDialog* 
   return document;
 }
 
+std::vector<CWorkspaceDocument*> CMainFrame::WorkspaceDocuments() const {
+  return std::vector<CWorkspaceDocument*>(m_documents.begin(), m_documents.end());
+}
+
+void CMainFrame::FeedComparedPlots(CChildFrame* source, bool report) {
+  // A file opened again feeds the plots that lost it when it closed.
+  const std::vector<CWorkspaceDocument*> documents = WorkspaceDocuments();
+  BindPlotSources(documents);
+  RefeedPages(PagesFedBy(documents, source), report);
+}
+
+void CMainFrame::RefeedPages(const std::vector<FedPage>& pages, bool report) {
+  for (const FedPage& fed : pages) {
+    try {
+      fed.page->ApplyColumns(fed.document->SharedColumns());
+      fed.page->UpdateAllCursorReadouts();
+    } catch (const std::exception& error) {
+      // Rows that come while a file is followed are drawn again with the next ones.
+      if (report) ReportError(ErrorText(error, QStringLiteral("show the compared data")));
+    }
+  }
+}
+
 void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
   if (m_destroying) return;
   auto it = std::find_if(m_documents.begin(), m_documents.end(), [document](CChildFrame* entry) {
@@ -376,6 +435,9 @@ void CMainFrame::OnDocumentClosed(const CChildFrameData* document) {
   if (it == m_documents.end()) return;
   m_classView->RemoveDocumentNode(*it);
   m_documents.erase(it);
+  // Plots of other documents that drew this one's columns are left empty.
+  RefeedPages(ReleasePlotSource(WorkspaceDocuments(), document), true);
+  m_propertiesWnd->OnDocumentClosed();
   // What was done in the document cannot be undone without it, nor what came after.
   m_history->Forget();
   UpdateCommands();
@@ -745,6 +807,8 @@ void CMainFrame::CreatePanes() {
   m_classView = new CClassView(this);
   m_classView->SetElementReader(ReadWorkspaceElement);
   m_classView->SetErrorReporter([this](const QString& text) { ReportError(text); });
+  m_classView->SetImportSettingsAsker(
+      [this](CTreeDocument& document) { return AskReadSettings(document.DocumentData(), *this); });
   m_propertiesWnd = new CPropertiesWnd(this);
   m_propertiesWnd->SetErrorReporter([this](const QString& text) { ReportError(text); });
   connect(m_classView, &CClassView::TreeSelection, m_propertiesWnd,

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "PlotSources.h"
 #include "WorkspaceHost.h"
 
 class QAction;
@@ -144,6 +145,12 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The open documents as the workspace sees them, in their order.
+  std::vector<CWorkspaceDocument*> WorkspaceDocuments() const;
+  // Feeds again the pages of other documents with plots that draw source's columns (runs
+  // compared on one graph); report: tell the user of a page that cannot take them.
+  void FeedComparedPlots(CChildFrame* source, bool report);
+  void RefeedPages(const std::vector<FedPage>& pages, bool report);
   // OpenDataFile with the settings and columns of an answered import dialog (nullptr: detected).
   CChildFrame* OpenDataFile(const QString& path, const CImportDialog* answer);
   void CreateActions();

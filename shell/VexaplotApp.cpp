@@ -223,6 +223,14 @@ void CVexaplotApp::OpenWorkspace(const QString& path, bool askImport) {
   try {
     const WorkspaceLoad load = LoadWorkspace(m_mainFrame->WorkspaceFrame(), m_workspacePath);
     if (!load.complete) failure = QString::fromStdU16String(load.errorText);
+    if (!load.unboundSources.empty()) {
+      QStringList plots;
+      for (const auto& line : load.unboundSources) plots << QString::fromStdU16String(line);
+      m_mainFrame->ReportError(
+          QObject::tr("These plots draw the data of a file that the workspace does not open; "
+                      "they stay empty until it is opened:\n%1")
+              .arg(plots.join(QLatin1Char('\n'))));
+    }
   } catch (const std::exception& error) {
     failure = ErrorText(error, QStringLiteral("open the workspace"));
   }

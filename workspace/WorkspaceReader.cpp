@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "GraphPage.h"
 #include "NumberParse.h"
 #include "ParseInteger.h"
+#include "PlotSources.h"
 #include "TextConv.h"
 #include "WorkspaceHost.h"
 #include "WorkspacePath.h"
@@ -234,6 +236,11 @@ void ChangeSpectrum(CGraphPage& page, Apply apply) {
   page.SetSpectrum(settings);
 }
 
+std::u16string CheckFinite(const CWorkspaceReader& reader, const char* value) {
+  if (std::isfinite(ReadDouble(value))) return {};
+  return Shown(reader.Decode(value)) + u" is not a finite number";
+}
+
 // Sets one import setting of the document, the others kept.
 template <class Apply>
 void ChangeImport(DocumentTarget& t, Apply apply) {
@@ -385,6 +392,7 @@ struct PlotTarget {
   CWPlot& plot;
   _PlotData& record;
   CWCollection<CWAxis>* axes;  // the axes of the graph's Axes element
+  const std::u16string& folder;  // the workspace's, for the Source file
 
   CWLabel& Legend() const {
     CWLabel* legend = page.LegendLabel(record);
@@ -408,7 +416,7 @@ std::uint32_t ReadColor(const CWorkspaceReader& r, const char* v) {
 
 constexpr std::uint32_t kNoLabelColor = 0xFFFFFFFF;
 
-const std::array<AttributeAction<PlotTarget>, 16> kPlotAttributes{{
+const std::array<AttributeAction<PlotTarget>, 19> kPlotAttributes{{
     {"Name",
      [](const CWorkspaceReader& r, PlotTarget& t, const char* v) {
        t.page.SetPlotName(t.record, ToQString(r.Decode(v)));
@@ -458,6 +466,23 @@ const std::array<AttributeAction<PlotTarget>, 16> kPlotAttributes{{
        t.plot.SetConnectGaps(*ReadSwitch(v));
      },
      &CheckSwitch},
+    // Bound to the open document of that file once every document is read.
+    {"Source",
+     [](const CWorkspaceReader& r, PlotTarget& t, const char* v) {
+       const std::u16string stored = r.Decode(v);
+       t.record.sourceFile = stored.empty() ? stored : JoinWorkspacePath(t.folder, stored);
+       t.record.source = nullptr;
+     }},
+    {"AlignStart",
+     [](const CWorkspaceReader&, PlotTarget& t, const char* v) {
+       t.record.alignAtStart = *ReadSwitch(v);
+     },
+     &CheckSwitch},
+    {"XOffset",
+     [](const CWorkspaceReader&, PlotTarget& t, const char* v) {
+       t.record.xOffset = ReadDouble(v);
+     },
+     &CheckFinite},
 }};
 
 }  // namespace
@@ -551,7 +576,7 @@ struct ReaderHandlers {
     record.document = &r.m_document->DocumentData();
     record.binsFromData = false;  // the bins stay as the file has them
     CWPlot& plot = plots.Item(index + 1);
-    PlotTarget target{*r.m_page, plot, record, r.m_axes};
+    PlotTarget target{*r.m_page, plot, record, r.m_axes, r.m_folder};
     ApplyAttributes<PlotTarget>(r, target, e, kPlotAttributes);
     return r.Keep(Kind::Plot, &plot);
   }
@@ -745,8 +770,8 @@ WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& worksp
     reader.SetUtf8(parser.IsUtf8());
     parser.Parse(nullptr, parser.Document().FirstChild());
   }
-  WorkspaceLoad load{parser.Error(), parser.ErrorText(),
-                     parser.Complete() && reader.RefusedCount() == 0};
+  WorkspaceLoad load{
+      parser.Error(), parser.ErrorText(), parser.Complete() && reader.RefusedCount() == 0, {}};
   if (reader.RefusedCount() > 0) {
     if (load.error == 0) {
       load.error = CXmlParser::kHandlerRefused;
@@ -754,6 +779,9 @@ WorkspaceLoad LoadWorkspace(CWorkspaceFrame& frame, const std::u16string& worksp
     }
     load.errorText += reader.RefusalText();
   }
+  std::vector<CWorkspaceDocument*> documents;
+  for (int i = 0; i < frame.DocumentCount(); ++i) documents.push_back(&frame.DocumentAt(i));
+  load.unboundSources = BindPlotSources(documents);
   for (int i = 0; i < frame.DocumentCount(); ++i) {
     CWorkspaceDocument& document = frame.DocumentAt(i);
     frame.DocumentTree().AddDocumentNode(document);

@@ -23,6 +23,9 @@ struct WorkspaceLoad {
   int error = 0;
   std::u16string errorText;
   bool complete = false;
+  // The plots that draw another document's file that the workspace does not open: they stay
+  // empty. One line each (see BindPlotSources).
+  std::vector<std::u16string> unboundSources;
 };
 
 // How much a workspace may build. Every graph page is a tab of its document's window and every

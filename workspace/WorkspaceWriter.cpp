@@ -29,6 +29,13 @@ std::u16string Flag(bool on) { return on ? u"1" : u"0"; }
 
 std::u16string Text(const QString& text) { return text.toStdU16String(); }
 
+// The shortest text that reads back as the same double.
+std::u16string Shortest(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return Ascii(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+}
+
 void Line(CWorkspaceOutput& file, int tabs, std::u16string_view text) {
   file.Write(std::u16string(static_cast<std::size_t>(tabs), u'\t'));
   file.Write(text);
@@ -112,6 +119,10 @@ void WritePlot(const CWPlot& plot, const _PlotData& record, CWorkspaceOutput& fi
                                     {u"End", Decimal(record.End)},
                                     {u"LineBaseColor", FormatColor(plot.LineBaseColor())}};
   if (plot.ConnectGaps()) attributes.push_back({u"ConnectGaps", Flag(true)});
+  if (!record.sourceFile.empty())
+    attributes.push_back({u"Source", RelativeFilePath(file.Folder(), record.sourceFile)});
+  if (record.alignAtStart) attributes.push_back({u"AlignStart", Flag(true)});
+  if (record.xOffset != 0) attributes.push_back({u"XOffset", Shortest(record.xOffset)});
   Element(file, 5, u"Plot", attributes, u"/>\n");
 }
 

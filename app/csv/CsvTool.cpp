@@ -1,5 +1,6 @@
 // vexaplot-csv: shows how Vexaplot reads a CSV file, for users and scripts.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "CsvLoader.h"
 #include "DateTime.h"
 #include "DerivedExpression.h"
+#include "ExportRows.h"
+#include "Regex.h"
 #include "TextConv.h"
 #include "WorkerThread.h"
 
@@ -23,7 +26,7 @@ namespace {
 
 constexpr char kUsageLine[] =
     "usage: vexaplot-csv FILE [--detect [--explain]] [--auto] [settings] [--derive NAME=EXPR]...\n"
-    "                    [--dump]\n";
+    "                    [--dump | [--x N] [--rows A:B] [--range X1:X2]]\n";
 
 constexpr char kHelp[] =
     "Shows how Vexaplot reads a CSV file: one line per column, the lines read, the load time.\n"
@@ -65,6 +68,19 @@ constexpr char kHelp[] =
     "                        n rows), deriv(y, x), integ(y, x) (a date-time x in seconds)\n"
     "  --dump                print the column names, one per line, then every element as\n"
     "                        \"column row x y\" (gaps as nan) instead of the summary\n"
+    "  --rows A:B            write the data rows A to B as CSV instead of the summary: rows\n"
+    "                        counted from 1 (the first line after the header and unit lines),\n"
+    "                        both ends included; A: runs to the last row, :B from the first\n"
+    "  --range X1:X2         write the rows whose X (the column of --x) lies in X1..X2, both\n"
+    "                        ends included; a date-time X takes X1 and X2 in the date format\n"
+    "                        or as ISO 8601 (2024-02-01T10:00:05, 2024-02-01 10:00, 2024-02-01);\n"
+    "                        an empty side leaves that end open. With --rows too, a row must be\n"
+    "                        in both\n"
+    "  --x N                 the X column (index from 0, derived columns after the file's),\n"
+    "                        written first; the other columns follow in order. The rows are\n"
+    "                        written as File > Export Data writes them: with the separator,\n"
+    "                        decimal comma and date format read, gaps as empty fields; a\n"
+    "                        selection of no row writes the header line alone\n"
     "  -h, --help            print this help and exit\n"
     "  -v, --version         print the version and exit\n";
 
@@ -80,6 +96,8 @@ struct Options {
   std::u16string format = kDefaultDataTimeFormat;
   ImportSettings import;
   bool dump = false;
+  std::optional<std::int64_t> xColumn;     // --x
+  std::optional<std::string> rows, range;  // --rows, --range as typed
   bool detect = false;
   bool explain = false;
   bool autoSettings = false;
@@ -106,6 +124,41 @@ std::nullopt_t Wrong(const std::string& message) {
   std::fprintf(stderr, "vexaplot-csv: %s\n%sTry 'vexaplot-csv --help' for the options.\n",
                message.c_str(), kUsageLine);
   return std::nullopt;
+}
+
+// Data rows "A:B" counted from 1, both ends included; an empty side is open (first, last).
+struct RowSpan {
+  std::uint64_t first = 1;
+  std::uint64_t last = UINT64_MAX;
+};
+
+std::optional<std::uint64_t> ParseRowNumber(const std::string& text) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || value == 0) return std::nullopt;
+  return value;
+}
+
+std::optional<RowSpan> ParseRows(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos)
+    return std::nullopt;
+  RowSpan span;
+  const std::string a = text.substr(0, colon), b = text.substr(colon + 1);
+  if (!a.empty()) {
+    const auto first = ParseRowNumber(a);
+    if (!first) return std::nullopt;
+    span.first = *first;
+  }
+  if (!b.empty()) {
+    const auto last = ParseRowNumber(b);
+    if (!last) return std::nullopt;
+    span.last = *last;
+  }
+  if (span.first > span.last) return std::nullopt;
+  return span;
 }
 
 // Applies a flag with a value; false with a message when the value is not one it takes.
@@ -220,6 +273,22 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         return Wrong("--derive takes NAME=EXPRESSION, not " + value);
       options.derived.push_back(
           {FromUtf8(value.substr(0, equals)), FromUtf8(value.substr(equals + 1))});
+    } else if (arg == "--x" || arg == "--rows" || arg == "--range") {
+      if (i + 1 >= argc) return Wrong("missing value after " + arg);
+      const std::string value = argv[++i];
+      if (arg == "--rows") {
+        if (!ParseRows(value))
+          return Wrong("--rows takes A:B, rows from 1 with A <= B, not " + value);
+        options.rows = value;
+      } else if (arg == "--range") {
+        options.range = value;
+      } else {
+        char* end = nullptr;
+        const long long column = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || column < 0)
+          return Wrong("not a column index: " + value);
+        options.xColumn = column;
+      }
     } else if (arg == "--decimal-comma") {
       options.import.decimalComma = true;
       options.given.push_back(arg);
@@ -235,6 +304,9 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     }
   }
   if (options.request == Request::kRead && options.file.empty()) return Wrong("no file given");
+  if (options.dump && (options.rows || options.range || options.xColumn))
+    return Wrong("--dump writes every row; it takes no --rows, --range or --x");
+  if (options.range && !options.xColumn) return Wrong("--range needs the X column: --x N");
   return options;
 }
 
@@ -360,6 +432,108 @@ void PrintDump(const LoadResult& result, std::size_t fileColumns) {
   }
 }
 
+// ISO 8601 forms that --range takes for a date-time X besides the document's date format.
+constexpr const char16_t* kIsoFormats[] = {u"%Y-%m-%dT%H:%M:%S", u"%Y-%m-%d %H:%M:%S",
+                                           u"%Y-%m-%dT%H:%M", u"%Y-%m-%d %H:%M", u"%Y-%m-%d"};
+
+// One end of --range: a number (with a decimal comma where the file has them), or for a
+// date-time X a date-time in the file's date format or in ISO 8601, as its OLE day number.
+std::optional<double> ParseXValue(const std::string& text, bool isDate, const Options& options) {
+  if (isDate) {
+    // The whole text in the format: reading a date-time stops where its format ends.
+    const auto read = [&](std::u16string_view format) -> std::optional<double> {
+      if (format.empty()) return std::nullopt;
+      CRegex whole("^(" + NarrowLowBytes(MakeDatePattern(format)) + ")$");
+      if (!whole.Match(text)) return std::nullopt;
+      const auto instant = ParseDateTime(std::string_view(text), format);
+      if (!instant) return std::nullopt;
+      return ToOleDate(instant, 0);
+    };
+    if (const auto value = read(options.format)) return value;
+    for (const char16_t* iso : kIsoFormats) {
+      if (const auto value = read(iso)) return value;
+    }
+    return std::nullopt;
+  }
+  std::string number = text;
+  if (options.import.decimalComma) std::replace(number.begin(), number.end(), ',', '.');
+  if (number.empty() || std::isspace(static_cast<unsigned char>(number[0]))) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(number.c_str(), &end);
+  if (*end != '\0' || std::isnan(value)) return std::nullopt;
+  return value;
+}
+
+// "X1:X2" with X1 <= X2, an empty side open. A date-time holds colons of its own: the text is
+// split at the one colon where both sides read; nothing when no colon or more than one does.
+std::optional<std::pair<double, double>> ParseXRange(const std::string& text, bool isDate,
+                                                     const Options& options) {
+  std::optional<std::pair<double, double>> found;
+  for (auto colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+    const std::string a = text.substr(0, colon), b = text.substr(colon + 1);
+    const auto lo = a.empty() ? -HUGE_VAL : ParseXValue(a, isDate, options);
+    const auto hi = b.empty() ? HUGE_VAL : ParseXValue(b, isDate, options);
+    if (!lo || !hi) continue;
+    if (found) return std::nullopt;
+    found = std::pair(*lo, *hi);
+  }
+  if (found && found->first > found->second) return std::nullopt;
+  return found;
+}
+
+// Writes the rows that --rows and --range select as CSV on stdout. Returns false after saying
+// on stderr what is wrong when --x names no column or --range does not read.
+bool PrintRows(const LoadResult& result, const Options& options) {
+  const std::size_t count = result.columns.size();
+  if (options.xColumn && static_cast<std::uint64_t>(*options.xColumn) >= count) {
+    std::fprintf(stderr, "vexaplot-csv: --x %lld: the columns are 0 to %zu\n",
+                 static_cast<long long>(*options.xColumn), count == 0 ? 0 : count - 1);
+    return false;
+  }
+  std::vector<ExportColumn> written;
+  const auto add = [&](std::size_t c) {
+    written.push_back({result.names[c], &result.columns[c], bool(result.dateColumns[c])});
+  };
+  const auto x = options.xColumn ? static_cast<std::size_t>(*options.xColumn) : count;
+  if (x < count) add(x);
+  for (std::size_t c = 0; c < count; ++c) {
+    if (c != x) add(c);
+  }
+  std::pair<double, double> xRange(-HUGE_VAL, HUGE_VAL);
+  if (options.range) {
+    const auto parsed = ParseXRange(*options.range, result.dateColumns[x], options);
+    if (!parsed) {
+      std::fprintf(stderr,
+                   "vexaplot-csv: --range takes X1:X2 with X1 <= X2, each a value of column %zu%s, "
+                   "not %s\n",
+                   x, result.dateColumns[x] ? " (a date-time)" : "", options.range->c_str());
+      return false;
+    }
+    xRange = *parsed;
+  }
+  const RowSpan rows = options.rows ? *ParseRows(*options.rows) : RowSpan{};
+  ExportStyle style;
+  style.separator = static_cast<char>(options.separator & 0xFF);
+  style.decimalComma = options.import.decimalComma;
+  style.dataTimeFormat = options.format;
+
+  std::string out = ExportHeader(written, style);
+  const std::size_t firstRow = result.hasHeader ? 1 : 0;
+  std::size_t end = 0;
+  for (const auto& column : result.columns) end = std::max(end, column.size());
+  for (std::size_t r = firstRow; r < end; ++r) {
+    const std::uint64_t number = r - firstRow + 1;
+    if (number < rows.first || number > rows.last) continue;
+    if (options.range) {
+      const XyColumn& xs = result.columns[x];
+      if (r >= xs.size() || !(xs[r] >= xRange.first && xs[r] <= xRange.second)) continue;
+    }
+    AppendExportRow(out, written, r, style);
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return true;
+}
+
 }  // namespace
 }  // namespace vexaplot
 
@@ -409,7 +583,9 @@ int main(int argc, char** argv) {
   if (!listener.m_result) return 1;
   const std::size_t fileColumns = listener.m_result->columns.size();
   if (!AppendDerived(*listener.m_result, options->derived)) return 2;
-  if (options->dump) {
+  if (options->rows || options->range || options->xColumn) {
+    if (!PrintRows(*listener.m_result, *options)) return 2;
+  } else if (options->dump) {
     PrintDump(*listener.m_result, fileColumns);
   } else {
     PrintSummary(*listener.m_result, fileColumns, *options, elapsed.count());

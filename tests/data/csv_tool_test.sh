@@ -72,6 +72,45 @@ if "$tool" "$work/derive.csv" --derive 'E=flow * [P]' >/dev/null 2>"$work/err"; 
 fi
 grep -q 'derive E: no column named "P" at character 8$' "$work/err" || fail "derive: $(cat "$work/err")"
 
+# --rows and --range: the rows chosen, written with the separator, decimal comma and date format
+# read, the X column first; each row: flags | exit status | stdout lines joined by '/' (a
+# failure: a part of its message on stderr, nothing on stdout).
+printf 'Zeit;Temp;Druck\n01.02.2024 10:00:00;20,5;1000\n01.02.2024 10:00:10;21,25;1003,5\n01.02.2024 10:00:20;;998\n01.02.2024 10:00:30;22;1001\n' > "$work/rows.csv"
+read_flags=(--separator semicolon --decimal-comma --missing gap --date-format '%d.%m.%Y %H:%M:%S')
+while IFS='|' read -r flags status expected; do
+  [ -n "$flags" ] || continue
+  code=0
+  out=$(eval "\"$tool\" \"$work/rows.csv\" \"\${read_flags[@]}\" $flags" 2>"$work/err") || code=$?
+  [ "$code" = "$status" ] || fail "$flags: status $code, not $status ($(cat "$work/err"))"
+  if [ "$status" = 0 ]; then
+    got=$(paste -sd'/' <<<"$out")
+    [ "$got" = "$expected" ] || fail "$flags: $got, not $expected"
+  else
+    [ -z "$out" ] || fail "$flags: refused but wrote $out"
+    grep -qF -- "$expected" "$work/err" || fail "$flags: $(cat "$work/err")"
+  fi
+done <<'TABLE'
+--rows 2:3|0|Zeit;Temp;Druck/01.02.2024 10:00:10;21,25;1003,5/01.02.2024 10:00:20;;998
+--rows 3:|0|Zeit;Temp;Druck/01.02.2024 10:00:20;;998/01.02.2024 10:00:30;22;1001
+--rows :1|0|Zeit;Temp;Druck/01.02.2024 10:00:00;20,5;1000
+--rows 5:9|0|Zeit;Temp;Druck
+--x 2 --range 998:1001|0|Druck;Zeit;Temp/1000;01.02.2024 10:00:00;20,5/998;01.02.2024 10:00:20;/1001;01.02.2024 10:00:30;22
+--x 1 --range 21,1: --rows 1:2|0|Temp;Zeit;Druck/21,25;01.02.2024 10:00:10;1003,5
+--x 1 --range 30:40|0|Temp;Zeit;Druck
+--x 0 --range '01.02.2024 10:00:10:01.02.2024 10:00:20'|0|Zeit;Temp;Druck/01.02.2024 10:00:10;21,25;1003,5/01.02.2024 10:00:20;;998
+--x 0 --range '2024-02-01T10:00:15:'|0|Zeit;Temp;Druck/01.02.2024 10:00:20;;998/01.02.2024 10:00:30;22;1001
+--x 0 --range ':2024-02-01 10:00'|0|Zeit;Temp;Druck/01.02.2024 10:00:00;20,5;1000
+--rows 3:2|2|--rows takes A:B
+--rows 0:2|2|--rows takes A:B
+--rows 1-2|2|--rows takes A:B
+--x 2 --range 1001:999|2|--range takes X1:X2 with X1 <= X2, each a value of column 2, not 1001:999
+--x 0 --range 'yesterday:'|2|each a value of column 0 (a date-time), not yesterday:
+--x 0 --range '2024-02-01:2024-02-31'|2|not 2024-02-01:2024-02-31
+--x 3 --rows 1:1|2|--x 3: the columns are 0 to 2
+--range 1:2|2|--range needs the X column
+--dump --rows 1:2|2|it takes no --rows
+TABLE
+
 if "$tool" "$folder/yahoo_gdaxi.csv" --header maybe 2>/dev/null; then fail "--header maybe taken"; fi
 if "$tool" "$folder/yahoo_gdaxi.csv" --skip-lines -1 2>/dev/null; then fail "--skip-lines -1 taken"; fi
 echo "ok"

@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -19,11 +20,15 @@
 #include "Colorref.h"
 #include "DerivedColumnDialog.h"
 #include "GraphPage.h"
+#include "ImportDialog.h"
+#include "MFCPropertyGridCtrl.h"
+#include "MFCPropertyGridProperty.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
 #include "PropertiesWnd.h"
 #include "Resource.h"
 #include "ShellFixture.h"
+#include "WorkspaceHistory.h"
 #include "WorkspaceOutput.h"
 #include "WorkspaceWriter.h"
 #include "control/WAxis.h"
@@ -524,8 +529,8 @@ TEST_F(ClassViewTest, RightClickOffersWhatAppliesToTheNode) {
     QStringList entries;
   };
   const Row rows[] = {
-      {0, {}, {"Add Graph", "Add Derived Column...", "(Reload)", "Close"}},
-      {1, {}, {"Add Graph", "Add Derived Column...", "Reload", "Close"}},
+      {0, {}, {"Add Graph", "Add Derived Column...", "(Import Settings...)", "(Reload)", "Close"}},
+      {1, {}, {"Add Graph", "Add Derived Column...", "Import Settings...", "Reload", "Close"}},
       {0, {"Graph-1"}, {"Add Axis", "Add Plot", "(Delete)", "Rename", "Properties"}},
       {0, {"Graph-1", "Axes"}, {"Add Axis", "Properties"}},
       {0, {"Graph-1", "Axes", "XAxis"}, {"Add Plot", "(Delete)", "Properties"}},
@@ -584,6 +589,70 @@ TEST_F(ClassViewTest, RightClickOffersWhatAppliesToTheNode) {
   EXPECT_TRUE(Frame()->windowTitle().startsWith("Vexaplot*"));
   EXPECT_EQ(Frame()->Documents().front(), loaded);
   EXPECT_EQ(Tree()->topLevelItemCount(), 1);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// Import Settings opens the import dialog on the document's settings, without the first graph's
+// columns; OK reads the file again with the settings chosen, graphs kept, and the properties
+// pane shows them; the change is undone and redone, each time reading the file again. Cancel
+// changes nothing.
+TEST_F(ClassViewTest, ImportSettingsReadsTheFileAgainWithTheSettingsChosen) {
+  CChildFrame* document = Frame()->OpenDataFile(WriteFile("comma.csv", "t;v\n1;2,5\n2;3,5\n"));
+  ASSERT_TRUE(WaitLoaded(document));
+  ASSERT_TRUE(document->Import().decimalComma);
+  ASSERT_EQ(document->Column(1)[1], 2.5);
+  RightClick(Node(0, {}), "Add Graph");
+  ASSERT_EQ(document->GraphPageCount(), 2);
+  const int plotted = document->GraphPage(0)->Plot(0).Data;
+
+  const auto values = [&] {
+    return std::vector<double>{document->Column(1)[1], document->Column(1)[2]};
+  };
+  const auto shownDecimalComma = [&] {
+    CMFCPropertyGridProperty* item = Frame()->PropertiesWnd()->Grid()->FindItemByData(3039);
+    return item != nullptr && item->GetValue().toBool();
+  };
+  const auto read = [&](const std::function<void()>& act) {
+    QSignalSpy applied(document, &CChildFrame::DataApplied);
+    act();
+    return applied.count() > 0 || applied.wait(20000);
+  };
+  bool asked = false;
+  AnswerImportDialog([&](CImportDialog& dialog) {
+    asked = true;
+    EXPECT_EQ(dialog.Separator(), 59);
+    EXPECT_TRUE(dialog.DecimalCommaBox()->isChecked());
+    EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("ImportFirstGraph"))->isVisible());
+    QTest::mouseClick(dialog.DecimalCommaBox(), Qt::LeftButton, {},
+                      dialog.DecimalCommaBox()->rect().center());
+    ClickImportButton(dialog, true);
+  });
+  ASSERT_TRUE(read([&] { RightClick(Node(0, {}), "Import Settings..."); }));
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(document->Import().decimalComma);
+  EXPECT_EQ(values(), (std::vector<double>{2, 3}));
+  EXPECT_EQ(document->GraphPageCount(), 2);
+  EXPECT_EQ(document->GraphPage(0)->Plot(0).Data, plotted);
+  EXPECT_FALSE(shownDecimalComma());
+
+  ASSERT_TRUE(read([&] { Undo(); }));
+  EXPECT_TRUE(document->Import().decimalComma);
+  EXPECT_EQ(values(), (std::vector<double>{2.5, 3.5}));
+  EXPECT_TRUE(shownDecimalComma());
+  ASSERT_TRUE(read([&] { Redo(); }));
+  EXPECT_FALSE(document->Import().decimalComma);
+  EXPECT_EQ(values(), (std::vector<double>{2, 3}));
+
+  // Cancel: the settings, the values and the steps stay.
+  const int steps = Frame()->History().Stack().count();
+  AnswerImportDialog([&](CImportDialog& dialog) {
+    QTest::mouseClick(dialog.DecimalCommaBox(), Qt::LeftButton, {},
+                      dialog.DecimalCommaBox()->rect().center());
+    ClickImportButton(dialog, false);
+  });
+  RightClick(Node(0, {}), "Import Settings...");
+  EXPECT_FALSE(document->Import().decimalComma);
+  EXPECT_EQ(Frame()->History().Stack().count(), steps);
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 

@@ -28,11 +28,14 @@
 
 #include "ChildFrame.h"
 #include "ClassView.h"
+#include "Errors.h"
+#include "ExportData.h"
 #include "GraphPage.h"
 #include "MFCPropertyGridCtrl.h"
 #include "MFCPropertyGridEnum.h"
 #include "MFCPropertyGridFilePropertyEx.h"
 #include "MainFrame.h"
+#include "Measurements.h"
 #include "MeasurementsWnd.h"
 #include "MyTabCtrl.h"
 #include "PropertiesWnd.h"
@@ -43,7 +46,9 @@
 #include "ReadoutFormat.h"
 #include "Resource.h"
 #include "ShellFixture.h"
+#include "VexaplotApp.h"
 #include "control/WAxis.h"
+#include "control/WCursor.h"
 #include "control/WLabel.h"
 #include "control/WPlot.h"
 
@@ -227,8 +232,9 @@ TEST_F(PropertiesWndTest, EachNodeShowsItsSetWithLabelsValuesAndChoices) {
        CPropertiesWnd::kShowPlot,
        {"Plot", "  Name = Plot-1", "  Line Width = 1", "  Line Color = 123456",
         "  Y Axis = YAxis-1 [YAxis-1|" + axis3 + "]", "  Point = None [" + kPointStyles + "]",
-        "  Point Color = ff0000", "  Data = b [a|b|c]", "  X Data =  [a|b|c]", "PlotXY",
-        "  Start = 0", "  End = -1", "  Connect Gaps = False"}},
+        "  Point Color = ff0000", "  Data = b [a|b|c]", "  X Data =  [a|b|c]",
+        "  Source = data.csv (2) [data.csv (2)]", "PlotXY", "  Start = 0", "  End = -1",
+        "  Connect Gaps = False", "  Align at Start = False", "  X Offset = 0.000000"}},
       {{"Graph-1", "Axes", "XAxis"},
        CPropertiesWnd::kShowAxis,
        {"Axis", "  Axis Format = ", "  Axis Log = False",
@@ -1275,6 +1281,120 @@ TEST_F(PropertiesWndTest, DerivedColumnNameAndExpressionAreEditedAndUndone) {
   EXPECT_EQ(document->Column(3), XyColumn({0, 11, 22, 33, 44}));
   EXPECT_EQ(Node(0, {"Derived Columns"})->child(0)->text(0), "S = a + b");
   EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+using Points = std::vector<std::pair<double, double>>;
+
+Points PointsOf(const _PlotData& record) {
+  Points points;
+  for (const XYELMEM& p : record.plot->GetPoints()) points.emplace_back(p.x, p.y);
+  return points;
+}
+
+// Runs compared on one graph: a plot takes its Data and X Data from another open document
+// (Source); Align at Start counts the X from the first row the plot shows and X Offset adds to
+// it; the measurements at a cursor read what the plot draws; closing the source leaves the plot
+// empty, its source named as not open.
+TEST_F(PropertiesWndTest, APlotDrawsTheColumnsOfAnotherOpenDocument) {
+  CChildFrame* first = LoadedDocument("t,v\n10,1\n11,2\n12,3\n", "run1.csv");
+  CChildFrame* second = LoadedDocument("t,v\n20,5\n21,6\n22,8\n", "run2.csv");
+  CGraphPage& page = *first->GraphPage(0);
+  const _PlotData& record = page.Plot(0);
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Edit(3012, "v");
+  Edit(3035, "t");
+  Edit(3031, "1");  // the rows after the header
+  EXPECT_EQ(PointsOf(record), (Points{{10, 1}, {11, 2}, {12, 3}}));
+  EXPECT_EQ(Describe().filter("Source").value(0),
+            "  Source = run1.csv (1) [run1.csv (1)|run2.csv (2)]");
+
+  Edit(3053, "run2.csv (2)");
+  EXPECT_EQ(record.source, static_cast<CChildFrameData*>(second));
+  EXPECT_EQ(PointsOf(record), (Points{{20, 5}, {21, 6}, {22, 8}}));
+  // Export Data writes the rows of the graph's own document only.
+  EXPECT_THROW(VisibleDataCsv(page, *first), CInvalidArgument);
+  Edit(3054, "True");
+  EXPECT_EQ(PointsOf(record), (Points{{0, 5}, {1, 6}, {2, 8}}));
+  Edit(3055, "0.5");
+  EXPECT_EQ(PointsOf(record), (Points{{0.5, 5}, {1.5, 6}, {2.5, 8}}));
+  // The source's rows read again feed the plot again.
+  WriteFile("run2.csv", "t,v\n20,5\n21,7\n22,9\n");
+  ASSERT_TRUE(second->LoadFile());
+  ASSERT_TRUE(WaitLoaded(second));
+  QApplication::processEvents();
+  EXPECT_EQ(PointsOf(record), (Points{{0.5, 5}, {1.5, 7}, {2.5, 9}}));
+
+  page.OnCommand(CGraphPage::kAddCursorX);
+  page.Graph()->Cursors().Item(1).SetX(1.5);
+  page.UpdateAllCursorReadouts();
+  CMeasurements measurements;
+  const MeasurementTable table = measurements.Measure(page);
+  ASSERT_EQ(table.rows.size(), 1u);
+  EXPECT_EQ(table.rows[0].value(1), FormatEngineering(7)) << table.ToTabSeparated().toStdString();
+
+  second->CloseFrame();
+  ASSERT_TRUE(WaitFor([&] { return Frame()->Documents().size() == 1; }));
+  EXPECT_EQ(record.source, nullptr);
+  EXPECT_TRUE(PointsOf(record).empty());
+  EXPECT_FALSE(measurements.Measure(page).notes.isEmpty());
+  Settle();  // the plot's set is shown again
+  EXPECT_EQ(Describe().filter("Source").value(0),
+            "  Source = run2.csv (not open) [run1.csv (1)|run2.csv (not open)]");
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+}
+
+// A compared plot is stored as attributes of its plot, written only when set, the file relative
+// to the workspace; it is bound again when the workspace opens, whatever the order of the
+// documents. A source the workspace does not open leaves the plot empty and is told.
+TEST_F(PropertiesWndTest, ComparedPlotsKeepTheirSourceInTheWorkspace) {
+  LoadedDocument("t,v\n10,1\n11,2\n12,3\n", "run1.csv");
+  LoadedDocument("t,v\n20,5\n21,6\n22,8\n", "run2.csv");
+  Select(0, {"Graph-1", "Plots", "Plot-1"});
+  Edit(3012, "v");
+  Edit(3035, "t");
+  Edit(3053, "run2.csv (2)");
+  Edit(3054, "True");
+  Edit(3055, "-0.25");
+  const QString path = WriteFile("runs.gph", "");
+  ASSERT_TRUE(m_app->SaveWorkspace(path));
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(saved.readAll());
+  EXPECT_TRUE(text.contains(R"( Source="./run2.csv" AlignStart="1" XOffset="-0.25"/>)"))
+      << text.toStdString();
+  EXPECT_EQ(text.count("Source="), 1) << "written only where set";
+  EXPECT_EQ(text.count("AlignStart="), 1);
+  EXPECT_EQ(text.count("XOffset="), 1);
+
+  m_app->OpenWorkspace(path);
+  ASSERT_EQ(Frame()->Documents().size(), 2u);
+  const _PlotData& record = Frame()->Documents().front()->GraphPage(0)->Plot(0);
+  // Whichever document's data come last, the plot is fed.
+  EXPECT_TRUE(WaitFor([&] { return PointsOf(record).size() == 4; }));
+  EXPECT_EQ(record.source, static_cast<CChildFrameData*>(Frame()->Documents().back()));
+  EXPECT_TRUE(record.alignAtStart);
+  EXPECT_EQ(record.xOffset, -0.25);
+  // Start 0: the header row's X (0) is the first X.
+  EXPECT_EQ(PointsOf(record), (Points{{-0.25, 0}, {19.75, 5}, {20.75, 6}, {21.75, 8}}));
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+
+  // The other document left out of the workspace: the plot opens empty, and the user is told.
+  QString lonely = text;
+  const qsizetype second = lonely.indexOf("<Document File=\"./run2.csv\"");
+  ASSERT_GT(second, 0);
+  lonely.remove(second, lonely.indexOf("</Document>", second) + 11 - second);
+  const QString lonelyPath = WriteFile("lonely.gph", lonely.toLatin1());
+  m_app->OpenWorkspace(lonelyPath);
+  ASSERT_EQ(Frame()->Documents().size(), 1u);
+  ASSERT_TRUE(WaitLoaded(Frame()->Documents().front()));
+  QApplication::processEvents();
+  const _PlotData& alone = Frame()->Documents().front()->GraphPage(0)->Plot(0);
+  EXPECT_EQ(alone.source, nullptr);
+  EXPECT_TRUE(PointsOf(alone).empty());
+  const QStringList boxes = TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+  EXPECT_TRUE(boxes[0].contains("Plot-1 in Graph-1 of run1.csv: ")) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[0].contains("run2.csv is not open")) << boxes[0].toStdString();
 }
 
 }  // namespace
