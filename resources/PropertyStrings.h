@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 
-// The texts of the properties pane: ids 3000 to 3052, each "label" or "label\ndescription".
+// The texts of the properties pane: ids 3000 to 3054, each "label" or "label\ndescription".
 
 namespace vexaplot::res {
 
 inline constexpr int kFirstPropertyString = 3000;
-inline constexpr std::array<const char*, 53> kPropertyStrings{{
+inline constexpr std::array<const char*, 55> kPropertyStrings{{
     "Document",  // 3000
     // 3001: the label shown is "File"
     "CVS FILE\nThe CSV file the document reads: the ... button chooses another, Reload reads it "
@@ -80,8 +80,8 @@ inline constexpr std::array<const char*, 53> kPropertyStrings{{
     "Name\nThe name plots and expressions know the column by",                            // 3046
     "Expression\nHow each row is computed from the other columns: [Name], Name or c3 (index "
     "from 0), + - * / ^, comparisons, and, or, c ? a : b, functions, avg(e, n), deriv(y, x), "
-    "integ(y, x)",                                                                        // 3047
-    "Spectrum",                                                                           // 3048
+    "integ(y, x)",  // 3047
+    "Spectrum",     // 3048
     "Window\nHow each segment is weighted before its transform:\nflat top: exact amplitudes\n"
     "Hann: the usual choice\nBlackman-Harris: weak lines beside strong ones\nrectangular: no "
     "weighting",  // 3049
@@ -91,6 +91,11 @@ inline constexpr std::array<const char*, 53> kPropertyStrings{{
     "does not show at 0 Hz",  // 3051
     "Scale\nWhat the values show:\nAmplitude: a sine of amplitude A peaks at A\nAmplitude "
     "Density: per root hertz, for noise\nPSD: power per hertz, the square of the density",  // 3052
+    "Axis Span\nThe X range that Follow the End shows, ending at the newest row: a number of X "
+    "units (500: the last 500 rows by row number), on a date-time axis seconds or a time with "
+    "its unit: 30 s, 10 min, 2 h, 1 d (also ms)",  // 3053
+    "Axis Follow End\nTrue: while automatic, the X range is the span ending at the newest row; "
+    "zooming by hand leaves it, Zoom All returns to it while the file is followed",  // 3054
 }};
 
 // The text of string id (3000 to 3047); an empty text for other ids.
