@@ -249,6 +249,13 @@ class CGraphPage : public QWidget {
   // Triples the visible range of "XAxis" and "YAxis-1" around its centre (Y not on a
   // logarithmic axis); a logarithmic X axis is widened by the same factor in decades.
   void ZoomOut();
+  // Whether the X axis is held at its span ending at the newest row (CWAxis::HoldsEnd).
+  bool FollowsEnd() const;
+  // On: the X axis follows the end, automatic again, with a span of kDefaultRowSpan X units
+  // (kDefaultTimeSpan on a date-time axis) when it has none. Off: X keeps the range shown.
+  void SetFollowsEnd(bool on);
+  static constexpr char kDefaultRowSpan[] = "1000";
+  static constexpr char kDefaultTimeSpan[] = "10 min";
 
   // Prints the page on the current sheet of device, with painter active on it: the control
   // takes, on the screen, the shape of the sheet's printable area less half an inch on every

@@ -1,8 +1,10 @@
 // Zoom commands and the point-marker rule of a graph page.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "AxisFormat.h"
 #include "ChildFrameData.h"
 #include "Errors.h"
 #include "GraphPage.h"
@@ -11,10 +13,33 @@ namespace vexaplot {
 
 void CGraphPage::ZoomAll() {
   CWCollection<CWAxis>& axes = m_graph->Axes();
+  // While a document follows its file the X axis goes back to the end of the data; otherwise
+  // everything is shown.
+  const bool follows = std::any_of(m_plots.begin(), m_plots.end(), [](const auto& p) {
+    return p->document != nullptr && p->document->Follows();
+  });
+  if (!follows && axes.Item(1).FollowEnd()) axes.Item(1).SetFollowEnd(false);
   for (int i = 1; i <= axes.Count(); ++i) {
     CWAxis& axis = axes.Item(i);
     axis.SetAuto(true);
     axis.RescaleToData();
+  }
+  UpdatePointMarkers();
+}
+
+bool CGraphPage::FollowsEnd() const { return m_graph->Axes().Item(1).HoldsEnd(); }
+
+void CGraphPage::SetFollowsEnd(bool on) {
+  CWAxis& x = m_graph->Axes().Item(1);
+  if (on && x.Span().isEmpty()) {
+    x.SetSpan(
+        QString::fromLatin1(IsDateTimeFormat(x.Format()) ? kDefaultTimeSpan : kDefaultRowSpan));
+  }
+  if (on) {
+    x.SetFollowEnd(true);
+  } else if (x.FollowEnd()) {
+    x.SetAuto(false);  // the range shown stays
+    x.SetFollowEnd(false);
   }
   UpdatePointMarkers();
 }

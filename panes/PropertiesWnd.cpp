@@ -306,6 +306,12 @@ const std::array<ItemRow<CWAxis>, 7> kAxisRows{{
     {3042, [](int id, CWAxis& a) { return MakeValue(id, a.Title()); }},
 }};
 
+// What only the X axis has: following the end of the data.
+const std::array<ItemRow<CWAxis>, 2> kXAxisRows{{
+    {3056, [](int id, CWAxis& a) { return MakeValue(id, a.Span()); }},
+    {3057, [](int id, CWAxis& a) { return MakeValue(id, a.FollowEnd()); }},
+}};
+
 template <class T, std::size_t N>
 CMFCPropertyGridProperty* MakeSet(int groupId, const std::array<ItemRow<T>, N>& rows, T& object,
                                   int skipId = 0) {
@@ -615,7 +621,11 @@ void CPropertiesWnd::ShowPlot(_PlotData& record) {
 void CPropertiesWnd::ShowAxis(CWAxis& axis) {
   BeginSet(kShowAxis, &axis);
   PlaceAxis(axis, axis.FirstSide().OnOppositeSide());
-  AddGroup(MakeSet(3015, kAxisRows, axis));
+  CMFCPropertyGridProperty* group = MakeSet(3015, kAxisRows, axis);
+  if (axis.IsXAxis()) {
+    for (const ItemRow<CWAxis>& row : kXAxisRows) group->AddSubItem(row.make(row.id, axis));
+  }
+  AddGroup(group);
 }
 
 // Changes --------------------------------------------------------------------------------
@@ -1036,6 +1046,13 @@ void CPropertiesWnd::ChangeAxis(int id) {
     case 3042:
       axis.SetTitle(ReadText(id));
       break;
+    case 3056:
+      axis.SetSpan(ReadText(id));
+      break;
+    case 3057:
+      axis.SetFollowEnd(ReadBool(id));
+      if (axis.FollowEnd()) ResumeAutoScale(axis);
+      break;
     default:
       break;
   }
@@ -1046,6 +1063,14 @@ void CPropertiesWnd::OfferReload(const CChildFrameData& document) {
   if (document.File().empty()) return;
   if (auto* file = dynamic_cast<CMFCPropertyGridFilePropertyEx*>(m_grid->FindItemByData(3001)))
     file->SetReloadOffered(true);
+}
+
+// Following the end makes the axis automatic again.
+void CPropertiesWnd::ResumeAutoScale(CWAxis& axis) {
+  if (CMFCPropertyGridProperty* item = m_grid->FindItemByData(3020)) {
+    item->SetOriginalValue(axis.Auto());
+    item->ResetOriginalValue();
+  }
 }
 
 // A range typed in is the range wanted: automatic scaling would undo it at the next data.

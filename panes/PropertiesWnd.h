@@ -152,6 +152,7 @@ class CPropertiesWnd : public QDockWidget {
   void OfferReload(const CChildFrameData& document);
   // Turns automatic scaling of the shown axis off, in the grid too.
   void StopAutoScale(CWAxis& axis);
+  void ResumeAutoScale(CWAxis& axis);
   // Sends the data-loaded command to the window of a plot's document.
   // A plot named after the column it showed (before) takes the name of its new Data column, in
   // its legend, its tree node and the name item.

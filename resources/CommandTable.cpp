@@ -38,6 +38,10 @@ constexpr CommandInfo kCommands[] = {
     {kIdAppAbout, "&About Vexaplot...", "Display program information and version\nAbout",
      ":/icons/about.svg"},
     {kIdViewCustomize, "&Customize...", "Customize toolbars\nCustomize", ""},
+    {kIdViewFollowEnd, "Follow the &End\tCtrl+E",
+     "Keep the active graph's X range at its span ending at the newest row; zooming or panning "
+     "by hand leaves it, Zoom All returns to it while the file is followed\nFollow the End",
+     ""},
     {kIdViewMeasurements, "&Measurements",
      "Show or hide the values and statistics of the plots at the X cursors\nMeasurements",
      ":/icons/measure.svg"},

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 
-// The texts of the properties pane: ids 3000 to 3055, each "label" or "label\ndescription".
+// The texts of the properties pane: ids 3000 to 3057, each "label" or "label\ndescription".
 
 namespace vexaplot::res {
 
 inline constexpr int kFirstPropertyString = 3000;
-inline constexpr std::array<const char*, 56> kPropertyStrings{{
+inline constexpr std::array<const char*, 58> kPropertyStrings{{
     "Document",  // 3000
     // 3001: the label shown is "File"
     "CVS FILE\nThe CSV file the document reads: the ... button chooses another, Reload reads it "
@@ -80,8 +80,8 @@ inline constexpr std::array<const char*, 56> kPropertyStrings{{
     "Name\nThe name plots and expressions know the column by",                            // 3046
     "Expression\nHow each row is computed from the other columns: [Name], Name or c3 (index "
     "from 0), + - * / ^, comparisons, and, or, c ? a : b, functions, avg(e, n), deriv(y, x), "
-    "integ(y, x)",                                                                        // 3047
-    "Spectrum",                                                                           // 3048
+    "integ(y, x)",  // 3047
+    "Spectrum",     // 3048
     "Window\nHow each segment is weighted before its transform:\nflat top: exact amplitudes\n"
     "Hann: the usual choice\nBlackman-Harris: weak lines beside strong ones\nrectangular: no "
     "weighting",  // 3049
@@ -96,9 +96,14 @@ inline constexpr std::array<const char*, 56> kPropertyStrings{{
     "Align at Start\nThe X of each point counted from the X of the first row the plot shows, "
     "so that runs recorded at different times line up by elapsed time",    // 3054
     "X Offset\nA number added to every X value (days for a date-time X)",  // 3055
+    "Axis Span\nThe X range that Follow the End shows, ending at the newest row: a number of X "
+    "units (500: the last 500 rows by row number), on a date-time axis seconds or a time with "
+    "its unit: 30 s, 10 min, 2 h, 1 d (also ms)",  // 3056
+    "Axis Follow End\nTrue: while automatic, the X range is the span ending at the newest row; "
+    "zooming by hand leaves it, Zoom All returns to it while the file is followed",  // 3057
 }};
 
-// The text of string id (3000 to 3055); an empty text for other ids.
+// The text of string id (3000 to 3057); an empty text for other ids.
 constexpr const char* PropertyString(int id) {
   const int at = id - kFirstPropertyString;
   return at >= 0 && at < static_cast<int>(kPropertyStrings.size())

@@ -18,6 +18,7 @@ inline constexpr int kIdFileExport = 32800;  // the graphs as PNG, SVG or PDF fi
 inline constexpr int kIdFileReload = 32801;  // the active document's file read again
 inline constexpr int kIdFileFollow = 32802;  // the active document follows its file as it grows
 inline constexpr int kIdFileExportData = 32803;  // the rows the active graph shows, as CSV
+inline constexpr int kIdViewFollowEnd = 32804;   // the active graph's X shows the newest rows
 inline constexpr int kIdAppAbout = 57664;
 inline constexpr int kIdAppExit = 57665;
 

@@ -166,6 +166,14 @@ CMainFrame::CMainFrame(QWidget* parent)
     }
     UpdateCommands();
   });
+  Action(res::kIdViewFollowEnd)->setCheckable(true);
+  SetCommandHandler(res::kIdViewFollowEnd, [this] {
+    if (CGraphPage* page = ActiveGraphPage()) {
+      page->SetFollowsEnd(!page->FollowsEnd());  // the check may predate a zoom by hand
+      m_history->MarkChanged();
+    }
+    UpdateCommands();
+  });
   SetCommandHandler(res::kIdEditUndo, [this] { m_history->Stack().undo(); });
   SetCommandHandler(res::kIdEditRedo, [this] { m_history->Stack().redo(); });
   QUndoStack& stack = m_history->Stack();
@@ -575,9 +583,12 @@ void CMainFrame::UpdateCommands() {
         command.id == res::kIdFileReload || command.id == res::kIdFileFollow) {
       enabled = enabled && active;
     }
+    if (command.id == res::kIdViewFollowEnd) enabled = enabled && ActiveGraphPage() != nullptr;
     Action(command.id)->setEnabled(enabled);
   }
   Action(res::kIdFileFollow)->setChecked(active && ActiveDocument()->Follows());
+  const CGraphPage* page = ActiveGraphPage();
+  Action(res::kIdViewFollowEnd)->setChecked(page != nullptr && page->FollowsEnd());
   UpdateUndoCommands();
 }
 
@@ -645,6 +656,10 @@ QMenu* CMainFrame::CreateViewMenu() {
   m_actions[res::kIdViewStatusBar] = statusBarAction;
   view->addAction(statusBarAction);
   view->addAction(Action(res::kIdViewMeasurements));
+  view->addSeparator();
+  view->addAction(Action(res::kIdViewFollowEnd));
+  // A zoom by hand leaves following the end: the check tells how the graph is now.
+  connect(view, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
 
   QMenu* looks = view->addMenu(tr("&Application Look"));
   looks->setObjectName(QStringLiteral("ApplicationLookMenu"));

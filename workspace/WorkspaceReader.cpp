@@ -365,7 +365,7 @@ void SetRight(CWAxis& axis, bool right) {
   }
 }
 
-const std::array<AttributeAction<CWAxis>, 8> kAxisAttributes{{
+const std::array<AttributeAction<CWAxis>, 10> kAxisAttributes{{
     {"Name",
      [](const CWorkspaceReader& r, CWAxis& a, const char* v) { a.SetName(ToQString(r.Decode(v))); },
      &CheckLength<kMaxNameLength>},
@@ -385,6 +385,11 @@ const std::array<AttributeAction<CWAxis>, 8> kAxisAttributes{{
        a.SetTitle(ToQString(r.Decode(v)));
      },
      &CheckLength<kMaxNameLength>},
+    {"Span",
+     [](const CWorkspaceReader& r, CWAxis& a, const char* v) { a.SetSpan(ToQString(r.Decode(v))); },
+     &CheckLength<kMaxNameLength>},
+    {"FollowEnd", [](const CWorkspaceReader&, CWAxis& a,
+                     const char* v) { a.SetFollowEnd(ReadLong(v) != 0, false); }},
 }};
 
 struct PlotTarget {

@@ -99,6 +99,8 @@ void WriteAxis(CWAxis& axis, CWorkspaceOutput& file) {
                                     {u"Auto", Flag(axis.Auto())},
                                     {u"Right", Flag(axis.FirstSide().OnOppositeSide())}};
   if (!axis.Title().isEmpty()) attributes.push_back({u"Title", Text(axis.Title())});
+  if (!axis.Span().isEmpty()) attributes.push_back({u"Span", Text(axis.Span())});
+  if (axis.FollowEnd()) attributes.push_back({u"FollowEnd", Flag(true)});
   Element(file, 5, u"Axis", attributes, u"/>\n");
 }
 

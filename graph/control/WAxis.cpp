@@ -2,13 +2,35 @@
 
 #include <qcustomplot.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "AxisFormat.h"
 #include "Colorref.h"
+#include "Errors.h"
 #include "WGraph.h"
 
 namespace vexaplot {
+
+std::optional<double> ParseAxisSpan(const QString& text, bool dateTime) {
+  static constexpr std::array<std::pair<const char*, double>, 5> kUnits{
+      {{"ms", 0.001}, {"s", 1}, {"min", 60}, {"h", 3600}, {"d", 86400}}};
+  const QString trimmed = text.trimmed();
+  qsizetype split = trimmed.size();  // the unit: the letters at the end
+  while (split > 0 && trimmed[split - 1].isLetter()) --split;
+  bool ok = false;
+  const double number = trimmed.left(split).trimmed().toDouble(&ok);  // C locale
+  if (!ok || !(number > 0) || !std::isfinite(number)) return std::nullopt;
+  const QString unit = trimmed.mid(split).toLower();
+  if (!dateTime) return unit.isEmpty() ? std::optional<double>(number) : std::nullopt;
+  double seconds = unit.isEmpty() ? 1 : 0;
+  for (const auto& [name, factor] : kUnits) {
+    if (unit == QLatin1String(name)) seconds = factor;
+  }
+  if (seconds == 0) return std::nullopt;
+  return number * seconds / 86400.0;
+}
 
 bool CWAxisSide::OnNormalSide() const { return !m_axis.Opposite(); }
 bool CWAxisSide::OnOppositeSide() const { return m_axis.Opposite(); }
@@ -74,6 +96,26 @@ void CWAxis::SetTitle(const QString& title) {
   m_graph.RequestRedraw();
 }
 
+bool CWAxis::HoldsEnd() const {
+  return m_isX && m_followEnd && m_auto && ParseAxisSpan(m_span, IsDateTimeFormat(m_format));
+}
+
+void CWAxis::SetSpan(const QString& text) {
+  if (!text.trimmed().isEmpty() && !ParseAxisSpan(text, IsDateTimeFormat(m_format))) {
+    throw CInvalidArgument("\"" + text.toStdString() + "\" is not a span" +
+                           (IsDateTimeFormat(m_format) ? " (e.g. 500, 10 min, 2 h)" : ""));
+  }
+  m_span = text.trimmed();
+  if (m_isX && m_followEnd && m_auto) m_graph.RefitAutoAxes();
+}
+
+void CWAxis::SetFollowEnd(bool on, bool resume) {
+  m_followEnd = on;
+  if (!m_isX || !resume) return;
+  m_auto = m_auto || on;
+  if (m_auto) m_graph.RefitAutoAxes();
+}
+
 void CWAxis::SetTint(std::optional<std::uint32_t> color) {
   if (color == m_tint) return;
   m_tint = color;
@@ -108,7 +150,9 @@ void CWAxis::RescaleToData() {
   if (!found) return;
   QCPRange range = *found;
   const QCPRange now = m_axis->range();
-  if (range.lower == range.upper) {
+  if (HoldsEnd()) {
+    range = QCPRange(range.upper - *ParseAxisSpan(m_span, IsDateTimeFormat(m_format)), range.upper);
+  } else if (range.lower == range.upper) {
     // One value: the range keeps its span (its ratio on a logarithmic axis) around it.
     const double center = range.lower;
     if (m_log) {
@@ -135,7 +179,8 @@ std::optional<QCPRange> CWAxis::DataRange() const {
   const QCP::SignDomain domain =
       !m_log ? QCP::sdBoth : (m_axis->range().upper < 0 ? QCP::sdNegative : QCP::sdPositive);
   std::optional<QCPRange> range;
-  if (!m_isX && m_graph.FitYToVisible() && !m_graph.Axes().Item(1).Auto()) {
+  if (!m_isX && m_graph.FitYToVisible() &&
+      (!m_graph.Axes().Item(1).Auto() || m_graph.Axes().Item(1).HoldsEnd())) {
     const CWAxis& x = m_graph.Axes().Item(1);
     // The values of the X range shown, read from the plots' coarser copies where they serve.
     const int sign = domain == QCP::sdBoth ? 0 : domain == QCP::sdPositive ? 1 : -1;

@@ -40,6 +40,12 @@ class CWAxisSide {
 // user chose survives the next data update. While the graph fits Y to the visible data
 // (CWGraph::FitYToVisible) and the X axis is not automatic, an automatic Y axis fits the
 // values inside the X range shown rather than all of them.
+// The span of an X axis typed as text: a positive number of X units ("500": the last 500
+// rows while X is the row number). On a date-time axis the number is seconds, or it takes a
+// unit: "ms", "s", "min", "h" or "d" ("10 min", "2 h", "1.5d"), and the result is in days.
+// Nothing for an empty text, a span that is not above zero, or a unit on a numeric axis.
+std::optional<double> ParseAxisSpan(const QString& text, bool dateTime);
+
 class CWAxis {
  public:
   static constexpr double kValueMargin = 0.03;
@@ -60,6 +66,13 @@ class CWAxis {
   CWAxisSide& SecondSide() { return m_secondSide; }
   bool IsXAxis() const { return m_isX; }
   bool Opposite() const { return m_opposite; }
+  // The span that following the end shows, as typed (see ParseAxisSpan); empty for none.
+  const QString& Span() const { return m_span; }
+  // Whether the axis follows the end of its data (with a span, while automatic).
+  bool FollowEnd() const { return m_followEnd; }
+  // True while the range is held at Span ending at the greatest X of the data: FollowEnd, Auto
+  // and a span that the format reads.
+  bool HoldsEnd() const;
 
   void SetName(const QString& name) { m_name = name; }
   // A logarithmic axis shows only positive values; its range is made positive.
@@ -71,6 +84,13 @@ class CWAxis {
   // Tick labels follow the format language of AxisFormat.h.
   void SetFormat(const QString& format);
   void SetTitle(const QString& title);
+  // Throws CInvalidArgument, keeping the span it had, for a text that ParseAxisSpan does not
+  // read under the axis's format. While the axis holds the end, the range follows at once.
+  void SetSpan(const QString& text);
+  // With resume, turning it on makes the axis automatic again, and the automatic axes fit
+  // their data at once (the span at the end, or all of it once off); without, no range
+  // changes.
+  void SetFollowEnd(bool on, bool resume = true);
   // Draws the axis line, ticks, numbers and title in color (a plot's colour as 0x00BBGGRR), or
   // in the look's text colour again for nothing.
   void SetTint(std::optional<std::uint32_t> color);
@@ -106,6 +126,8 @@ class CWAxis {
   bool m_log = false;
   bool m_auto = true;
   bool m_opposite = false;
+  bool m_followEnd = false;
+  QString m_span;
   CWAxisSide m_firstSide{*this};
   CWAxisSide m_secondSide{*this};
 };

@@ -299,6 +299,13 @@ void CWGraph::UserPan(double dx, double dy) {
   RequestRedraw();
 }
 
+void CWGraph::RefitAutoAxes() {
+  for (const auto& axis : m_axes) {
+    if (axis->Auto()) axis->RescaleToData();
+  }
+  RequestRedraw();
+}
+
 void CWGraph::SetTopMargin(int pixels) {
   m_topMargin = std::max(pixels, 0);
   m_canvas->axisRect()->setMinimumMargins(QMargins(0, m_topMargin, 0, 0));
@@ -324,9 +331,10 @@ void CWGraph::PointsChanged(const std::vector<CWPlot*>& plots) {
   if (plots.empty()) return;
   for (const auto& axis : m_axes) {
     if (!axis->Auto()) continue;
-    const bool shows = axis->IsXAxis() || std::any_of(plots.begin(), plots.end(), [&](CWPlot* p) {
-                         return &p->YAxis() == axis.get();
-                       });
+    // While X holds the end of the data it moves, and every automatic Y axis fits what it shows.
+    const bool shows = axis->IsXAxis() || XAxis().HoldsEnd() ||
+                       std::any_of(plots.begin(), plots.end(),
+                                   [&](CWPlot* p) { return &p->YAxis() == axis.get(); });
     if (shows) axis->RescaleToData();
   }
   RequestRedraw();

@@ -100,6 +100,9 @@ class CWGraph : public QWidget {
   // Pans as the user would by fractions of the spans shown: the X axis by dx (positive shows
   // greater X), every Y axis by dy (positive shows greater values).
   void UserPan(double dx, double dy);
+  // Every automatic axis fits its data again, the X axis first (so that automatic Y axes fit
+  // what X shows while it holds the end of the data).
+  void RefitAutoAxes();
 
   // For the control's own objects.
   QCustomPlot* Canvas() const;

@@ -1048,3 +1048,52 @@ TEST(LongLists, ValuesOfAnXRangeAreThoseOfEveryPoint) {
 
 }  // namespace
 }  // namespace vexaplot
+
+namespace vexaplot {
+namespace {
+
+// How a span typed in the grid reads: X units on a numeric axis, seconds or a time with its
+// unit on a date-time axis (in days, the unit of such an axis).
+TEST(AxisSpan, ParsedAsTyped) {
+  constexpr double kDay = 86400;
+  struct Row {
+    const char* text;
+    bool dateTime;
+    std::optional<double> span;
+  };
+  const Row rows[] = {
+      {"500", false, 500},
+      {" 2.5 ", false, 2.5},
+      {"1e3", false, 1000},
+      {"10 min", false, std::nullopt},  // a unit on a numeric axis
+      {"0", false, std::nullopt},
+      {"-5", false, std::nullopt},
+      {"", false, std::nullopt},
+      {"rows", false, std::nullopt},
+      {"500", true, 500 / kDay},  // seconds
+      {"10 min", true, 600 / kDay},
+      {"10min", true, 600 / kDay},
+      {"2 h", true, 7200 / kDay},
+      {"2 H", true, 7200 / kDay},
+      {"1.5d", true, 1.5},
+      {"30 s", true, 30 / kDay},
+      {"250 ms", true, 0.25 / kDay},
+      {"10 m", true, std::nullopt},  // minutes or months: neither
+      {"10 min 5 s", true, std::nullopt},
+      {"min", true, std::nullopt},
+      {"nan s", true, std::nullopt},
+      {"inf", false, std::nullopt},
+      {"1,5 h", true, std::nullopt},  // a decimal point, whatever the locale
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.text) + (row.dateTime ? " (date-time)" : ""));
+    const std::optional<double> span = ParseAxisSpan(QString::fromLatin1(row.text), row.dateTime);
+    ASSERT_EQ(span.has_value(), row.span.has_value());
+    if (span) {
+      EXPECT_DOUBLE_EQ(*span, *row.span);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vexaplot

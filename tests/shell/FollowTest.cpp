@@ -1,10 +1,13 @@
 // Reloading a document's file and following it as it grows, as a user does it: F5, the
 // Follow button, files written by the test while the program follows them.
+#include <qcustomplot.h>
+#include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "ChildFrame.h"
 #include "GraphPage.h"
@@ -154,6 +157,100 @@ TEST_F(FollowTest, AFileThatGoesAwayPausesTheFollowUntilItIsBack) {
     return Frame()->ProgStatusBar()->MessageText().contains(QStringLiteral("away.csv: 4 rows"));
   }));
   EXPECT_FALSE(Frame()->ProgStatusBar()->MessageText().contains(QStringLiteral("paused")));
+}
+
+// Lines "i,v" for rows first .. first + count - 1, v = 1 except big at row bigAt.
+QByteArray Lines(int first, int count, int bigAt = -1) {
+  QByteArray text;
+  for (int i = first; i < first + count; ++i) {
+    text += QByteArray::number(i) + ',' + (i == bigAt ? "1000" : QByteArray::number(i % 7)) + '\n';
+  }
+  return text;
+}
+
+// Follows the end of a followed file with Ctrl+E, the X axis given a span of 5 rows.
+CGraphPage* FollowTheEnd(CMainFrame* frame, CChildFrame* document) {
+  CGraphPage* page = document->GraphPage(0);
+  XAxis(page).SetSpan(QStringLiteral("5"));
+  QTest::keyClick(frame, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_TRUE(page->FollowsEnd());
+  EXPECT_TRUE(frame->Action(res::kIdViewFollowEnd)->isChecked());
+  return page;
+}
+
+// The X range is the span of 5 ending at the last point drawn.
+bool AtEnd(CGraphPage* page) {
+  const double last = page->Plot(0).plot->LastX();
+  return XAxis(page).Max() == last && XAxis(page).Min() == last - 5;
+}
+
+TEST_F(FollowTest, FollowingTheEndKeepsTheSpanAsRowsAreAppended) {
+  const QString path = WriteFile("window.csv", "t,a\n" + Lines(0, 20, 2));
+  CChildFrame* document = OpenAndFollow(path);
+  ASSERT_TRUE(WaitFor([&] { return Rows(document) == 21; }));
+  CGraphPage* page = FollowTheEnd(Frame(), document);
+  EXPECT_TRUE(AtEnd(page));
+  // The value 1000 of row 2 is far behind the window: the Y axis fits the rows shown.
+  EXPECT_LT(YAxis(page).Max(), 100.0);
+  for (int first : {20, 30}) {
+    Append(path, Lines(first, 10));
+    ASSERT_TRUE(WaitFor([&] { return page->Plot(0).plot->PointCount() == first + 10; }));
+    EXPECT_TRUE(AtEnd(page)) << XAxis(page).Min() << " " << XAxis(page).Max();
+    EXPECT_TRUE(XAxis(page).Auto());
+    EXPECT_LT(YAxis(page).Max(), 100.0);
+  }
+  Append(path, Lines(40, 3, 41));
+  ASSERT_TRUE(WaitFor([&] { return page->Plot(0).plot->PointCount() == 43; }));
+  EXPECT_TRUE(AtEnd(page));
+  EXPECT_GE(YAxis(page).Max(), 1000.0);
+}
+
+// A drag in pan mode or a wheel turn over the plot area leaves the end; Zoom All (Home)
+// returns to it while the file is followed.
+TEST_F(FollowTest, AZoomByHandLeavesTheEndAndZoomAllReturnsToIt) {
+  for (const bool wheel : {false, true}) {
+    SCOPED_TRACE(wheel ? "wheel" : "drag");
+    const QString path = WriteFile(wheel ? "wheel.csv" : "drag.csv", "t,a\n" + Lines(0, 20));
+    CChildFrame* document = OpenAndFollow(path);
+    ASSERT_TRUE(WaitFor([&] { return Rows(document) == 21; }));
+    CGraphPage* page = FollowTheEnd(Frame(), document);
+    QCustomPlot* canvas = page->Graph()->findChild<QCustomPlot*>();
+    int l = 0, t = 0, w = 0, h = 0;
+    page->Graph()->GetPlotArea(l, t, w, h);
+    const QPoint at = canvas->mapFrom(page->Graph(), QPoint(l + w / 2, t + h / 2));
+    if (wheel) {
+      QWheelEvent turn(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(canvas, &turn);
+    } else {
+      page->OnCommand(CGraphPage::kPan);
+      QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+      for (int step = 1; step <= 4; ++step) QTest::mouseMove(canvas, at + QPoint(10 * step, 0));
+      QTest::mouseRelease(canvas, Qt::LeftButton, {}, at + QPoint(40, 0));
+    }
+    EXPECT_FALSE(page->FollowsEnd());
+    const double min = XAxis(page).Min();
+    const double max = XAxis(page).Max();
+    Append(path, Lines(20, 10));
+    ASSERT_TRUE(WaitFor([&] { return page->Plot(0).plot->PointCount() == 30; }));
+    EXPECT_EQ(XAxis(page).Min(), min);  // the range chosen by hand stays
+    EXPECT_EQ(XAxis(page).Max(), max);
+    QTest::keyClick(page, Qt::Key_Home);
+    EXPECT_TRUE(page->FollowsEnd());
+    EXPECT_TRUE(AtEnd(page));
+    document->close();
+  }
+}
+
+TEST_F(FollowTest, ZoomAllShowsEverythingWhenTheFileIsNotFollowed) {
+  CChildFrame* document = Frame()->OpenDataFile(WriteFile("still.csv", "t,a\n" + Lines(0, 20)));
+  ASSERT_TRUE(WaitLoaded(document));
+  CGraphPage* page = FollowTheEnd(Frame(), document);
+  EXPECT_TRUE(AtEnd(page));
+  QTest::keyClick(page, Qt::Key_Home);
+  EXPECT_FALSE(page->FollowsEnd());
+  EXPECT_EQ(XAxis(page).Max() - XAxis(page).Min(),
+            page->Plot(0).plot->LastX() - page->Plot(0).plot->FirstX());
 }
 
 }  // namespace

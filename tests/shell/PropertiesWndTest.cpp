@@ -240,7 +240,8 @@ TEST_F(PropertiesWndTest, EachNodeShowsItsSetWithLabelsValuesAndChoices) {
        {"Axis", "  Axis Format = ", "  Axis Log = False",
         "  Axis Min = " + QString::asprintf("%f", page->Graph()->Axes().Item(1).Min()),
         "  Axis Max = " + QString::asprintf("%f", page->Graph()->Axes().Item(1).Max()),
-        "  Axis Auto = True", "  Axis Right = False", "  Axis Title = "}},
+        "  Axis Auto = True", "  Axis Right = False",
+        "  Axis Title = ", "  Axis Span = ", "  Axis Follow End = False"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path.join('/').toStdString());
@@ -768,6 +769,7 @@ TEST_F(PropertiesWndTest, ChangesAreUndoneAndRedoneByKeysStepByStep) {
   CGraphPage* page = document->GraphPage(0);
   CWPlot& plot = *page->Plot(0).plot;
   CWAxis& yAxis = page->Graph()->Axes().Item(2);
+  CWAxis& xAxis = page->Graph()->Axes().Item(1);
   Select(0, {"Graph-1", "Plots", "Plot-1"});
   Edit(3012, "b");
   Edit(3010, "b");
@@ -814,6 +816,15 @@ TEST_F(PropertiesWndTest, ChangesAreUndoneAndRedoneByKeysStepByStep) {
        "-7",
        "Change Axis Min",
        [&] { return QStringLiteral("%1 %2").arg(yAxis.Min()).arg(yAxis.Auto()); }},
+      // Following the end shows the span ending at the last row; undone, every row again.
+      {{"Graph-1", "Axes", "XAxis"}, 3056, "2", "Change Axis Span", [&] { return xAxis.Span(); }},
+      {{"Graph-1", "Axes", "XAxis"},
+       3057,
+       "True",
+       "Change Axis Follow End",
+       [&] {
+         return QStringLiteral("%1 %2 %3").arg(xAxis.FollowEnd()).arg(xAxis.Min()).arg(xAxis.Max());
+       }},
       {{"Graph-1"},
        3003,
        "Temps",

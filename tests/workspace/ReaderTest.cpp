@@ -341,6 +341,38 @@ TEST_F(WorkspaceReader, AxisTitleAndConnectGapsRoundTrip) {
   }
 }
 
+// Following the end is written on the X axis only where it is set, so that other axes read
+// and write as before; a range zoomed by hand while following stays so after a round trip.
+TEST_F(WorkspaceReader, FollowTheEndRoundTripsOnTheXAxis) {
+  CTestFrame source;
+  CChildFrameData& data = source.AddDocument().DocumentData();
+  data.SetFile(Folder() + u"/a.csv");
+  source.Doc(0).AddGraphPage();
+  CWAxis& x = source.Page(0, 0).Graph()->Axes().Item(1);
+  x.SetFormat(QStringLiteral("hh:mm:ss"));
+  x.SetSpan(QStringLiteral("10 min"));
+  x.SetFollowEnd(true);
+  x.SetAuto(false);  // zoomed by hand: it left the end
+  source.Page(0, 1).Graph()->Axes().Item(1).SetSpan(QStringLiteral("500"));
+
+  const std::string bytes = Written(source, PathOf(QStringLiteral("run.gph")));
+  EXPECT_NE(bytes.find("Auto=\"0\" Right=\"0\" Span=\"10 min\" FollowEnd=\"1\"/>\n"),
+            std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("Right=\"0\" Span=\"500\"/>\n"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("FollowEnd=\"0\""), std::string::npos);
+  EXPECT_EQ(bytes.find("Span=\"\""), std::string::npos);
+  ASSERT_EQ(Load(bytes).error, 0);
+  const CWAxis& back = frame.Page(0, 0).Graph()->Axes().Item(1);
+  EXPECT_EQ(back.Span(), QStringLiteral("10 min"));
+  EXPECT_TRUE(back.FollowEnd());
+  EXPECT_FALSE(back.Auto());
+  EXPECT_FALSE(back.HoldsEnd());
+  EXPECT_EQ(frame.Page(0, 1).Graph()->Axes().Item(1).Span(), QStringLiteral("500"));
+  EXPECT_FALSE(frame.Page(0, 1).Graph()->Axes().Item(1).FollowEnd());
+  EXPECT_EQ(Written(frame, PathOf(QStringLiteral("run.gph"))), bytes);
+}
+
 // Fit Y to visible is on for every graph until turned off; only a graph that has it off says
 // so in the file, and stored graphs read as before.
 TEST_F(WorkspaceReader, FitYToVisibleIsWrittenOnlyWhenOff) {
