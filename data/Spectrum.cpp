@@ -56,11 +56,25 @@ ComplexBuffer AllocComplex(std::size_t n) {
   return b;
 }
 
+// The plans made so far, by length; at the program's end they and the planner's own memory are
+// given back.
+struct PlanCache {
+  PlanCache() = default;
+  PlanCache(const PlanCache&) = delete;
+  PlanCache& operator=(const PlanCache&) = delete;
+  ~PlanCache() {
+    for (const auto& [length, plan] : plans) fftw_destroy_plan(plan);
+    fftw_cleanup();
+  }
+  std::map<std::size_t, fftw_plan> plans;
+};
+
 // The planner is not thread-safe; executing a plan on other arrays of the same alignment is.
 // A plan per length is made once and kept for the life of the program.
 fftw_plan PlanFor(std::size_t n) {
   static std::mutex mutex;
-  static std::map<std::size_t, fftw_plan> plans;
+  static PlanCache cache;
+  auto& plans = cache.plans;
   std::lock_guard lock(mutex);
   if (const auto found = plans.find(n); found != plans.end()) return found->second;
   RealBuffer in = AllocReal(n);
