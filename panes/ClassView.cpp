@@ -80,10 +80,30 @@ QString KindName(int kind) {
   }
 }
 
+// A command whose change has been made when it is pushed: its first redo does nothing, the later
+// ones make the change again (Redo).
+class CMadeCommand : public QUndoCommand {
+ public:
+  using QUndoCommand::QUndoCommand;
+  void redo() final {
+    if (m_first) {
+      m_first = false;
+      return;
+    }
+    Redo();
+  }
+
+ protected:
+  virtual void Redo() = 0;
+
+ private:
+  bool m_first = true;
+};
+
 // A graph, axis or plot the user added or deleted, found again by the place of its node: undoing
 // an addition deletes it, undoing a deletion makes it again from its description. The step was
 // made when the command is pushed, so the first redo does nothing.
-class CNodeCommand : public QUndoCommand {
+class CNodeCommand : public CMadeCommand {
  public:
   CNodeCommand(CClassView& view, bool added, NodePath path, NodeDescription description)
       : m_view(view),
@@ -94,13 +114,7 @@ class CNodeCommand : public QUndoCommand {
                 .arg(KindName(m_description.kind)));
   }
   void undo() override { Run(!m_added); }
-  void redo() override {
-    if (m_first) {
-      m_first = false;
-      return;
-    }
-    Run(m_added);
-  }
+  void Redo() override { Run(m_added); }
 
  private:
   void Run(bool make) {
@@ -122,27 +136,20 @@ class CNodeCommand : public QUndoCommand {
   bool m_added;
   NodePath m_path;
   NodeDescription m_description;
-  bool m_first = true;
 };
 
 // A change of a document's derived columns: the lists before and after it. The change has been
 // made when the command is pushed, so the first redo does nothing.
-class CDerivedCommand : public QUndoCommand {
+class CDerivedCommand : public CMadeCommand {
  public:
   CDerivedCommand(CTreeDocument& document, std::vector<DerivedColumn> before,
                   std::vector<DerivedColumn> after, const QString& text)
-      : QUndoCommand(text),
+      : CMadeCommand(text),
         m_document(document),
         m_before(std::move(before)),
         m_after(std::move(after)) {}
   void undo() override { Set(m_before); }
-  void redo() override {
-    if (m_first) {
-      m_first = false;
-      return;
-    }
-    Set(m_after);
-  }
+  void Redo() override { Set(m_after); }
 
  private:
   void Set(const std::vector<DerivedColumn>& derived) {
@@ -153,7 +160,6 @@ class CDerivedCommand : public QUndoCommand {
   CTreeDocument& m_document;
   std::vector<DerivedColumn> m_before;
   std::vector<DerivedColumn> m_after;
-  bool m_first = true;
 };
 
 // The settings a document's file is read with.
@@ -181,24 +187,17 @@ void ReadWith(CTreeDocument& document, const ReadSettings& settings) {
 }
 
 // A change of the settings a document's file is read with; each way reads the file again.
-class CReadSettingsCommand : public QUndoCommand {
+class CReadSettingsCommand : public CMadeCommand {
  public:
   CReadSettingsCommand(CClassView& view, CTreeDocument& document, ReadSettings before,
                        ReadSettings after)
-      : QUndoCommand(QObject::tr("Import Settings")),
+      : CMadeCommand(QObject::tr("Import Settings")),
         m_view(view),
         m_document(document),
         m_before(std::move(before)),
         m_after(std::move(after)) {}
   void undo() override { Set(m_before); }
-  // The change has been made when the command is pushed: the first redo does nothing.
-  void redo() override {
-    if (m_first) {
-      m_first = false;
-      return;
-    }
-    Set(m_after);
-  }
+  void Redo() override { Set(m_after); }
 
  private:
   void Set(const ReadSettings& settings) {
@@ -214,7 +213,6 @@ class CReadSettingsCommand : public QUndoCommand {
   CTreeDocument& m_document;
   ReadSettings m_before;
   ReadSettings m_after;
-  bool m_first = true;
 };
 
 // The description of an item just added: what it holds is read when it is deleted again.
