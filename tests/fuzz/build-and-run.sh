@@ -21,6 +21,6 @@ printf ',\x05%%Y-%%m-%%dT%%H:%%M\n2018-03-12T10:20,1\n' > "$out/corpus/seed9"
   > "$out/corpus/seed8"
 clang++-14 -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/data" "$root/tests/fuzz/CsvFuzzer.cpp" "$root"/data/*.cpp \
-  $(pkg-config --cflags --libs muparser) -o "$out/csv_fuzzer"
+  $(pkg-config --cflags --libs muparser fftw3) -o "$out/csv_fuzzer"
 "$out/csv_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 "$out/corpus" \
   2>&1 | tail -n 5
