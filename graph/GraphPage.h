@@ -210,6 +210,10 @@ class CGraphPage : public QWidget {
   // page that goes out of view lets its counts and points go again. So a workspace of many
   // histogram pages holds the bins of the pages on the screen only.
   void ApplyColumns(const std::shared_ptr<ColumnSet>& columns);
+  // The same for columns that hold what the last apply showed with rows appended (the last
+  // row held may have changed): an XY plot that draws from columns folds only the new rows
+  // into its coarser copies, at a cost that grows with the new rows rather than with the file.
+  void AppendColumns(const std::shared_ptr<ColumnSet>& columns);
   // True while the histograms of the last apply are counted and handed to the plots.
   bool HistogramsBuilt() const;
   // Shows a plot's markers (its Point style) only where its points stand more than ten pixels
@@ -300,7 +304,9 @@ class CGraphPage : public QWidget {
     std::size_t end = 0;
     std::shared_ptr<CWPlot::PreparedPoints> prepared;
     double xShift = 0;  // added to every X (XShiftOf)
+    const CWPlot* grownFrom = nullptr;  // the plot whose copies the new rows extend
   };
+  void Apply(const std::shared_ptr<ColumnSet>& columns, bool appended);
   XyFeed PlanXy(_PlotData& p, const std::shared_ptr<ColumnSet>& columns);
   static void PrepareXy(std::vector<XyFeed>& feeds);
   static void PrepareXyFeed(XyFeed& feed, unsigned threads);

@@ -95,7 +95,11 @@ double XShiftOf(const _PlotData& p, const ColumnSet& columns) {
   return shift;
 }
 
-void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
+void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) { Apply(columns, false); }
+
+void CGraphPage::AppendColumns(const std::shared_ptr<ColumnSet>& columns) { Apply(columns, true); }
+
+void CGraphPage::Apply(const std::shared_ptr<ColumnSet>& columns, bool appended) {
   if (!columns) throw CInvalidArgument("no columns to show");
   ++m_dataGeneration;
   m_histogramColumns.reset();
@@ -126,6 +130,7 @@ void CGraphPage::ApplyColumns(const std::shared_ptr<ColumnSet>& columns) {
       if (p->Data < 0) continue;
       if (const auto set = ColumnsFor(*p, columns)) {
         feeds.push_back(PlanXy(*p, set));
+        if (appended && p->plot->DrawsFromColumns()) feeds.back().grownFrom = p->plot;
       } else if (p->plot->PointCount() != 0) {
         p->plot->ClearPoints();  // its source is not open
         fed.push_back(p->plot);
@@ -305,6 +310,9 @@ void CGraphPage::PrepareXyFeed(XyFeed& feed, unsigned threads) {
       shifted->xs[i] = points.xs[i] + feed.xShift;
     points.xs = shifted->xs.data();
     points.owner = std::move(shifted);
+  } else if (feed.grownFrom) {
+    feed.prepared = feed.grownFrom->PrepareGrown(points);
+    if (feed.prepared) return;
   }
   feed.prepared = CWPlot::PrepareColumnPoints(points, threads);
 }

@@ -213,7 +213,7 @@ void CChildFrame::DrawFollowed() {
     ApplyData(true);
   } else {
     try {
-      for (CGraphPage* page : m_pages) page->ApplyColumns(SharedColumns());
+      for (CGraphPage* page : m_pages) page->AppendColumns(SharedColumns());
     } catch (const std::exception&) {
       // A plot whose column is not there yet (a start row beyond the rows) waits for more rows.
     }

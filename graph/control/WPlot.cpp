@@ -77,6 +77,11 @@ struct CWPlot::DetailLevels {
     double widestRun;  // widest X span of one run of points folded into two
   };
   std::vector<Level> steps;  // coarser and coarser copies
+  // For points drawn from columns: the rows before the last run of the first copy (whole
+  // runs), and how many points of that copy stand for them, its first point included. Rows
+  // appended later fold on from there.
+  std::size_t closedRows = 0;
+  std::size_t closedPoints = 0;
 
   // Ranges of the coarsest copy, which are those of the whole list; worked out once for each
   // sign domain, on the interface thread.
@@ -503,7 +508,7 @@ struct CWPlot::PreparedPoints {
   std::shared_ptr<const DetailLevels> levels;  // made from folded, for every plot that takes these
 };
 
-std::shared_ptr<const CWPlot::DetailLevels> CWPlot::MakeLevels(const QVector<QCPGraphData>& folded,
+std::shared_ptr<CWPlot::DetailLevels> CWPlot::MakeLevels(const QVector<QCPGraphData>& folded,
                                                                double widestRun) {
   auto levels = std::make_shared<DetailLevels>();
   levels->steps.push_back({QSharedPointer<Container>::create(), widestRun});
@@ -668,7 +673,9 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const Column
       }
       *end++ = {source.X(n - 1), source.ys[n - 1]};
       prepared.folded = folded.Take(static_cast<std::size_t>(end - folded.Data()));
-      prepared.levels = MakeLevels(prepared.folded, prepared.widestRun);
+      auto levels = MakeLevels(prepared.folded, prepared.widestRun);
+      CloseRuns(*levels, source, prepared.folded.size());
+      prepared.levels = std::move(levels);
     }
     return result;
   }
@@ -684,6 +691,65 @@ std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareColumnPoints(const Column
     }
   });
   prepared.ordered = ordered.Take(n);
+  return result;
+}
+
+void CWPlot::CloseRuns(DetailLevels& levels, const ColumnPoints& source, std::size_t foldedSize) {
+  const std::size_t n = source.size();
+  levels.closedRows = (n - 1) / kColumnRunLength * kColumnRunLength;
+  // The last run is folded again to count the points it gave.
+  std::vector<QCPGraphData> run;
+  for (std::size_t i = levels.closedRows; i < n; ++i) run.push_back({source.X(i), source.ys[i]});
+  QCPGraphData kept[3];
+  QCPGraphData* out = kept;
+  double widest = 0;
+  FoldRun(run.data(), run.size(), out, widest);
+  // The first copy is the first point, the folded runs and the last point.
+  levels.closedPoints = foldedSize - 1 - static_cast<std::size_t>(out - kept);
+}
+
+std::shared_ptr<CWPlot::PreparedPoints> CWPlot::PrepareGrown(const ColumnPoints& grown) const {
+  if (!m_source || !m_levels || m_inListOrder || m_levels->closedPoints == 0) return nullptr;
+  const ColumnPoints& old = *m_source;
+  const std::size_t n = grown.size();
+  if (n < old.size() || (old.xs == nullptr) != (grown.xs == nullptr)) return nullptr;
+  if (!grown.xs && grown.firstX != old.firstX) return nullptr;
+  const std::size_t from = m_levels->closedRows;
+  // A quick look that grown does begin with the rows held (a changed start row would not).
+  const auto same = [](double a, double b) { return a == b || (a != a && b != b); };
+  for (const std::size_t i : {std::size_t{0}, from > 0 ? from - 1 : 0}) {
+    if (!same(grown.X(i), old.X(i)) || !same(grown.ys[i], old.ys[i])) return nullptr;
+  }
+  // The rows from the open run on are read again: the last row held may have changed (a
+  // derivative at the end of a column), the rest are new. Their X must go on ascending.
+  if (grown.xs) {
+    double previous = from > 0 ? grown.xs[from - 1] : -std::numeric_limits<double>::infinity();
+    for (std::size_t i = from; i < n; ++i) {
+      const double x = grown.xs[i];
+      if (!(x >= previous)) return nullptr;  // also for a NaN
+      previous = x;
+    }
+  }
+  const Container& first = *m_levels->steps.front().points;
+  const std::size_t kept = m_levels->closedPoints;
+  FreshArray<QCPGraphData> folded(kept + 3 * ((n - from + kColumnRunLength - 1) / kColumnRunLength) + 1);
+  QCPGraphData* out = std::copy(first.constBegin(), first.constBegin() + static_cast<int>(kept),
+                                folded.Data());
+  double widest = m_levels->steps.front().widestRun;
+  std::vector<QCPGraphData> stretch(kColumnRunLength);
+  for (std::size_t run = from; run < n; run += kColumnRunLength) {
+    const std::size_t count = std::min(kColumnRunLength, n - run);
+    for (std::size_t i = 0; i < count; ++i) stretch[i] = {grown.X(run + i), grown.ys[run + i]};
+    FoldRun(stretch.data(), count, out, widest);
+  }
+  *out++ = {grown.X(n - 1), grown.ys[n - 1]};
+  auto result = std::make_shared<PreparedPoints>();
+  result->source = grown;
+  result->widestRun = widest;
+  result->folded = folded.Take(static_cast<std::size_t>(out - folded.Data()));
+  auto levels = MakeLevels(result->folded, widest);
+  CloseRuns(*levels, grown, result->folded.size());
+  result->levels = std::move(levels);
   return result;
 }
 

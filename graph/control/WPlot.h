@@ -138,6 +138,14 @@ class CWPlot {
   static std::shared_ptr<PreparedPoints> PrepareColumnPoints(const ColumnPoints& points,
                                                              unsigned threads = 1);
 
+  // The drawing copies of the points this plot draws from columns, grown by rows appended to
+  // those columns: grown holds the same rows as the points held, but for the last of them, and
+  // more after it. Only the new rows are folded (the coarser copies' part for the rows before
+  // is kept). Nothing when the plot does not draw from columns, has no coarser copies or the
+  // new rows' X does not go on ascending: PrepareColumnPoints serves those. Reads this plot
+  // only, so several plots may prepare side by side.
+  std::shared_ptr<PreparedPoints> PrepareGrown(const ColumnPoints& grown) const;
+
   void ClearPoints();
   // Copies the points (x then y each). With update, axes with Auto fit the new data and the
   // control redraws.
@@ -164,8 +172,10 @@ class CWPlot {
   void ApplyStyle();
   void BuildDetailLevels();
   // The coarser copies of an ascending list from its first coarser copy.
-  static std::shared_ptr<const DetailLevels> MakeLevels(const QVector<QCPGraphData>& folded,
+  static std::shared_ptr<DetailLevels> MakeLevels(const QVector<QCPGraphData>& folded,
                                                         double widestRun);
+  // Notes where the last run of source, whose first copy has foldedSize points, begins.
+  static void CloseRuns(DetailLevels& levels, const ColumnPoints& source, std::size_t foldedSize);
   // Makes the drawn points those of the columns around the X range (all of them for a short
   // list), unless the points drawn already cover it.
   void ShowColumnWindow(double lower, double upper);

@@ -763,6 +763,82 @@ TEST(LongLists, ColumnDrawingMatchesTheCopy) {
   }
 }
 
+// Rows appended to the columns a plot draws from are folded on from its last run: the plot
+// then draws and answers exactly as one prepared afresh from all the rows, whether the columns
+// grew in place or were copied into a larger set, however many rows came, also when the last
+// row held changed (a derivative at the end of a column does). New rows whose X goes back are
+// left to a whole preparation.
+TEST(LongLists, AppendedRowsDrawAsAFreshPreparation) {
+  const std::size_t held = 150001;
+  const auto value = [](std::size_t i) {
+    return std::sin(double(i) * 1e-4) + double((i * 7919) % 1000) / 3000.0 + (i % 5003 == 0 ? 2 : 0);
+  };
+  for (const bool ownX : {false, true}) {
+    for (const std::size_t added : {std::size_t{1}, std::size_t{62}, std::size_t{64},
+                                    std::size_t{65}, std::size_t{9000}}) {
+      for (const bool copied : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (ownX ? "X column, " : "row numbers, ") << added
+                                        << " rows" << (copied ? ", copied set" : ""));
+        auto columns = std::make_shared<ColumnSet>(2);
+        for (XyColumn& c : *columns) c.reserve(held + added);
+        for (std::size_t i = 0; i < held; ++i) {
+          (*columns)[0].push_back(value(i));
+          (*columns)[1].push_back(0.5 * double(i) + 0.25 * double(i % 2));
+        }
+        const auto sourceOf = [ownX](const std::shared_ptr<ColumnSet>& set) {
+          return ColumnPoints{set, (*set)[0], ownX ? (*set)[1].data() : nullptr, 0};
+        };
+        CWGraph grown, fresh;
+        for (CWGraph* g : {&grown, &fresh}) {
+          g->resize(640, 400);
+          g->SetBackgroundColor(0xFFFFFF);
+        }
+        CWPlot& plot = grown.Plots().Item(1);
+        plot.TakePoints(*CWPlot::PrepareColumnPoints(sourceOf(columns), 2));
+        (*columns)[0].back() += 0.5;
+        for (std::size_t i = held; i < held + added; ++i) {
+          (*columns)[0].push_back(value(i));
+          (*columns)[1].push_back(0.5 * double(i) + 0.25 * double(i % 2));
+        }
+        if (copied) columns = std::make_shared<ColumnSet>(*columns);
+        const auto prepared = plot.PrepareGrown(sourceOf(columns));
+        ASSERT_TRUE(prepared);
+        plot.TakePoints(*prepared);
+        fresh.Plots().Item(1).TakePoints(*CWPlot::PrepareColumnPoints(sourceOf(columns), 3));
+        EXPECT_EQ(plot.PointCount(), static_cast<int>(held + added));
+        for (const int axis : {1, 2}) {
+          EXPECT_EQ(grown.Axes().Item(axis).Min(), fresh.Axes().Item(axis).Min());
+          EXPECT_EQ(grown.Axes().Item(axis).Max(), fresh.Axes().Item(axis).Max());
+        }
+        const double scale = ownX ? 0.5 : 1.0;
+        const double end = double(held + added) * scale;
+        for (const auto& [lo, hi] : std::vector<std::pair<double, double>>{
+                 {0, end}, {end - 60000, end + 100}, {end * 0.3, end * 0.7}, {end - 500, end}}) {
+          for (CWGraph* g : {&grown, &fresh}) {
+            g->Axes().Item(1).SetRange(lo, hi);
+            g->Axes().Item(2).SetRange(-1.5, 3.5);
+          }
+          EXPECT_TRUE(grown.GetImage().toImage() == fresh.GetImage().toImage()) << lo;
+          EXPECT_EQ(plot.ValuesBetween(lo, hi), fresh.Plots().Item(1).ValuesBetween(lo, hi)) << lo;
+        }
+      }
+    }
+  }
+  // New rows whose X goes back: not for folding on.
+  auto columns = std::make_shared<ColumnSet>(2);
+  for (std::size_t i = 0; i < held; ++i) {
+    (*columns)[0].push_back(value(i));
+    (*columns)[1].push_back(double(i));
+  }
+  CWGraph graph;
+  CWPlot& plot = graph.Plots().Item(1);
+  plot.TakePoints(*CWPlot::PrepareColumnPoints({columns, (*columns)[0], (*columns)[1].data(), 0}));
+  auto back = std::make_shared<ColumnSet>(*columns);
+  (*back)[0].push_back(1);
+  (*back)[1].push_back(10);
+  EXPECT_FALSE(plot.PrepareGrown({back, (*back)[0], (*back)[1].data(), 0}));
+}
+
 // Points drawn from columns whose X goes back and forth (or has a gap) are copied, to be drawn
 // in their order; the plot then holds no columns.
 TEST(LongLists, ColumnsWithUnorderedXAreCopied) {
