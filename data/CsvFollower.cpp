@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,9 @@ namespace vexaplot {
 namespace {
 
 constexpr std::size_t kHeadBytes = 4096;
+// The first lines read again to go on after a load: enough for any preamble, header and unit
+// rows and the first data lines that settle the columns.
+constexpr std::uint64_t kResumeHeadBytes = std::uint64_t{1} << 20;
 
 // Closes a file descriptor when it goes out of scope.
 struct FileHandle {
@@ -59,7 +63,37 @@ CCsvFollower::CCsvFollower(LoadSettings settings) : m_settings(std::move(setting
 
 CCsvFollower::~CCsvFollower() = default;
 
-void CCsvFollower::Restart() { m_parser.reset(); }
+void CCsvFollower::Restart() {
+  m_parser.reset();
+  m_resume.reset();
+}
+
+void CCsvFollower::ResumeAfter(const LoadedPart& loaded) {
+  m_parser.reset();
+  m_resume = loaded;
+}
+
+bool CCsvFollower::StartAfter(int fd, std::uint64_t size, const LoadedPart& resume) {
+  if (resume.bytes == 0 || resume.bytes > size) return false;
+  const bool crEnds = m_settings.import.lineEnd == LineEndMode::kCr;
+  char last = 0;
+  if (ReadAt(fd, &last, 1, resume.bytes - 1) != 1) return false;
+  if (last != '\n' && !(crEnds && last == '\r')) return false;
+  // The first lines teach the parser the table; their rows are those of the load.
+  std::vector<char> head(static_cast<std::size_t>(std::min(resume.bytes, kResumeHeadBytes)));
+  if (ReadAt(fd, head.data(), head.size(), 0) != static_cast<std::int64_t>(head.size())) return false;
+  const std::size_t used = head.size() == resume.bytes
+                               ? head.size()
+                               : WholeLinesEnd(head.data(), head.data() + head.size(), crEnds);
+  if (used == 0 || !m_parser->Feed(head.data(), head.data() + used, 0)) return false;
+  const AppendedRows taken = m_parser->TakeRows();
+  const std::uint64_t headRows =
+      taken.firstRow + (taken.rows.columns.empty() ? 0 : taken.rows.columns.front().size());
+  if (headRows > resume.rows) return false;
+  m_rowShift = resume.rows - headRows;
+  m_offset = resume.bytes;
+  return true;
+}
 
 bool CCsvFollower::ReadHead(int fd, std::uint64_t size) {
   std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)), '\0');
@@ -107,10 +141,18 @@ CCsvFollower::Update CCsvFollower::Read(const std::atomic<bool>* stop) {
     m_options.expectedBytes = size;
     m_parser = MakeAppendParser(m_options);
     m_offset = 0;
+    m_rowShift = 0;
     m_head.clear();
     m_device = info.st_dev;
     m_inode = info.st_ino;
     update.restarted = replaced;
+    if (const auto resume = std::exchange(m_resume, std::nullopt); resume && !replaced) {
+      if (!StartAfter(file.fd, size, *resume)) {
+        m_parser = MakeAppendParser(m_options);
+        m_offset = 0;
+        m_rowShift = 0;
+      }
+    }
   }
   const bool first = m_offset == 0;
   const bool crEnds = m_settings.import.lineEnd == LineEndMode::kCr;
@@ -145,6 +187,8 @@ CCsvFollower::Update CCsvFollower::Read(const std::atomic<bool>* stop) {
   if (!fed && !first) return update;
   update.change = Change::kRows;
   update.rows = m_parser->TakeRows();
+  update.rows.firstRow += m_rowShift;
+  for (ShortLine& line : update.rows.rows.shortLines) line.row += m_rowShift;
   return update;
 }
 

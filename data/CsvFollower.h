@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CsvLoader.h"
@@ -32,6 +33,12 @@ class CCsvFollower {
     std::u16string message;       // kFailed: why, to follow "ERROR File <path>"
   };
 
+  // The first bytes of the file, read by a whole load into rows rows (header included).
+  struct LoadedPart {
+    std::uint64_t bytes = 0;
+    std::uint64_t rows = 0;
+  };
+
   // Reads at most windowBytes at a time (a longer line widens the window).
   explicit CCsvFollower(LoadSettings settings);
   ~CCsvFollower();
@@ -42,17 +49,27 @@ class CCsvFollower {
   Update Read(const std::atomic<bool>* stop = nullptr);
   // The next Read reads the file from its start.
   void Restart();
+  // The next Read goes on after a whole load of the file's first bytes: it reads the first
+  // lines again to learn the table (its names, units and date columns), then only what follows
+  // the loaded bytes, numbering those rows on from the load's. When the loaded bytes do not end
+  // with a line end, or the file is now shorter, it reads the file from its start instead.
+  void ResumeAfter(const LoadedPart& loaded);
   // Bytes of the file read into rows (whole lines only).
   std::uint64_t Offset() const { return m_offset; }
 
  private:
   bool ReadHead(int fd, std::uint64_t size);
   bool HeadChanged(int fd) const;
+  // Sets the fresh parser to go on after resume; false when it cannot (read from the start).
+  bool StartAfter(int fd, std::uint64_t size, const LoadedPart& resume);
 
   LoadSettings m_settings;
   ParseOptions m_options;
   std::unique_ptr<CCsvAppendParser> m_parser;
   std::uint64_t m_offset = 0;
+  // Rows of the file before the parser's first row (those of a load it resumed after).
+  std::uint64_t m_rowShift = 0;
+  std::optional<LoadedPart> m_resume;
   dev_t m_device = 0;
   ino_t m_inode = 0;
   std::string m_head;  // the file's first line with its line end (or its first 4 KiB)

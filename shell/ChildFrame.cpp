@@ -139,8 +139,9 @@ void CChildFrame::SetFollows(bool on) {
   QTimer::singleShot(0, this, [this] { StartFollow(); });
 }
 
-void CChildFrame::StartFollow() {
-  if (!Follows() || m_follow) return;
+void CChildFrame::StartFollow(bool loadEnded) {
+  // A load in progress starts the follow when it ends, after its rows.
+  if (!Follows() || m_follow || (!loadEnded && IsLoading())) return;
   LoadSettings settings;
   settings.file = File();
   settings.separator = Separator();
@@ -149,7 +150,8 @@ void CChildFrame::StartFollow() {
   settings.import = Import();
   m_follow = std::make_unique<CFileFollow>(
       std::move(settings),
-      [this](CCsvFollower::Update&& update) { OnFollowUpdate(std::move(update)); });
+      [this](CCsvFollower::Update&& update) { OnFollowUpdate(std::move(update)); }, nullptr,
+      std::exchange(m_loadedPart, std::nullopt));
 }
 
 void CChildFrame::OnFollowUpdate(CCsvFollower::Update&& update) {
@@ -304,6 +306,7 @@ void CChildFrame::ApplyData(bool firstShow) {
     }
   }
   UpdateFrameTitle();
+  if (Watcher()) Watcher()(ColumnCount() == 0 ? 0 : Column(0).size());
   emit DataApplied();
 }
 
@@ -325,6 +328,7 @@ void CChildFrame::OnLoadFailed(const std::u16string& message) {
       [this, text] {
         if (m_mainFrame) m_mainFrame->ReportLoadFailure(text);
         emit LoadFailed(text);
+        StartFollow(true);  // a follow that waited for the load watches for the file now
       },
       Qt::QueuedConnection);
 }
@@ -334,10 +338,23 @@ void CChildFrame::OnDataLoaded(LoadResult&& result) {
   QMetaObject::invokeMethod(
       this,
       [this, shared] {
+        // A follow goes on after the lines loaded; after a load of part of the file, or of one
+        // whose last line has no end yet, it reads the file again from its start.
+        std::optional<CCsvFollower::LoadedPart> loaded;
+        if (!shared->cut && shared->unclosedQuoteLine == 0 && !shared->columns.empty())
+          loaded = CCsvFollower::LoadedPart{shared->byteCount, shared->columns.front().size()};
         AcceptLoad(std::move(*shared));
         OnCmdDataLoaded();
-        // The follow goes on from the file's start, so that its rows continue these.
-        if (m_follow) m_follow->Restart();
+        if (m_follow) {
+          if (loaded) {
+            m_follow->ResumeAfter(*loaded);
+          } else {
+            m_follow->Restart();
+          }
+        } else if (Follows()) {
+          m_loadedPart = loaded;
+          StartFollow(true);
+        }
       },
       Qt::QueuedConnection);
 }

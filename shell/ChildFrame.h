@@ -72,8 +72,8 @@ class CChildFrame : public QWidget,
   const QDateTime& LastFollowUpdate() const { return m_lastFollowUpdate; }
   // The line the status bar shows about the follow ("Following ...: 1,234 rows, updated ...").
   const QString& FollowStatus() const { return m_followStatus; }
-  // Where every document tells the rows it holds each time it has drawn followed rows, for
-  // measurements of the running program; none while empty. Interface thread only.
+  // Where every document tells the rows it holds each time it has drawn loaded or followed
+  // rows, for measurements of the running program; none while empty. Interface thread only.
   using FollowWatcher = std::function<void(std::size_t rows)>;
   static void SetFollowWatcher(FollowWatcher watcher);
   // Writes this document's element of a workspace file; returns 1.
@@ -104,7 +104,8 @@ class CChildFrame : public QWidget,
  private:
   void BringToFront();
   void ApplyData(bool firstShow);
-  void StartFollow();
+  // loadEnded: called as a load ends (the load's thread may not have finished yet).
+  void StartFollow(bool loadEnded = false);
   void OnFollowUpdate(CCsvFollower::Update&& update);
   // Draws what the follow added, at most once per frame.
   void ScheduleFollowDraw(bool whole);
@@ -119,6 +120,8 @@ class CChildFrame : public QWidget,
   std::optional<ChosenColumns> m_chosen;
   bool m_frontOnLoad = false;  // the running load was started by the user
   std::unique_ptr<CFileFollow> m_follow;
+  // The part of the file the last load read, for a follow that starts after it.
+  std::optional<CCsvFollower::LoadedPart> m_loadedPart;
   bool m_followDrawPending = false;
   qint64 m_followDrawMs = 0;   // how long the last draw of followed rows took
   bool m_followWhole = false;  // the pending draw shows a table read again from its start

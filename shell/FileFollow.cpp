@@ -31,7 +31,8 @@ class CFollowRelay {
   CFileFollow* m_target;
 };
 
-CFileFollow::CFileFollow(LoadSettings settings, Callback callback, QObject* parent)
+CFileFollow::CFileFollow(LoadSettings settings, Callback callback, QObject* parent,
+                         std::optional<CCsvFollower::LoadedPart> loaded)
     : QObject(parent),
       m_path(QString::fromStdU16String(settings.file)),
       m_callback(std::move(callback)),
@@ -42,6 +43,7 @@ CFileFollow::CFileFollow(LoadSettings settings, Callback callback, QObject* pare
   m_poll.start(kPollMs);
   m_seen = Stat();
   if (m_seen.size >= 0) m_watcher.addPath(m_path);
+  m_resume = loaded;
   Look();
 }
 
@@ -52,6 +54,13 @@ CFileFollow::~CFileFollow() {
 
 void CFileFollow::Restart() {
   m_restart = true;
+  m_resume.reset();
+  Look();
+}
+
+void CFileFollow::ResumeAfter(const CCsvFollower::LoadedPart& loaded) {
+  m_restart = false;
+  m_resume = loaded;
   Look();
 }
 
@@ -83,6 +92,7 @@ void CFileFollow::Look() {
   m_reading = true;
   m_again = false;
   if (std::exchange(m_restart, false)) m_follower->Restart();
+  if (const auto loaded = std::exchange(m_resume, std::nullopt)) m_follower->ResumeAfter(*loaded);
   const auto follower = m_follower;
   const auto relay = m_relay;
   const bool started = m_worker.StartThread([follower, relay](const CStopRequest& stop) {
@@ -101,8 +111,13 @@ void CFileFollow::Look() {
 
 void CFileFollow::OnRead(CCsvFollower::Update&& update) {
   m_reading = false;
+  // A read that began before a restart or a resume was asked for reads what no longer counts.
+  if (m_restart || m_resume) {
+    Look();
+    return;
+  }
   m_callback(std::move(update));
-  if (m_again || m_restart) Look();
+  if (m_again) Look();
 }
 
 }  // namespace vexaplot

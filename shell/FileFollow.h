@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <optional>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -25,15 +26,21 @@ class CFileFollow : public QObject {
   using Callback = std::function<void(CCsvFollower::Update&&)>;
   static constexpr int kPollMs = 1000;
 
-  CFileFollow(LoadSettings settings, Callback callback, QObject* parent = nullptr);
+  // The first read reads the whole file, or with loaded only what follows that part.
+  CFileFollow(LoadSettings settings, Callback callback, QObject* parent = nullptr,
+              std::optional<CCsvFollower::LoadedPart> loaded = std::nullopt);
   // Stops a read in progress (it is let go if it does not end at once); nothing of it reaches
   // the callback any more.
   ~CFileFollow() override;
 
   // Whether a read is in progress.
   bool IsReading() const { return m_reading; }
-  // The next read reads the file from its start (after the read in progress).
+  // The next read reads the file from its start (after the read in progress, whose outcome is
+  // dropped).
   void Restart();
+  // The next read goes on after the part of the file that a load has just read (see
+  // CCsvFollower::ResumeAfter); the outcome of a read in progress is dropped.
+  void ResumeAfter(const CCsvFollower::LoadedPart& loaded);
   // Looks at the file now: starts a read, or another after the one in progress.
   void Look();
 
@@ -52,6 +59,7 @@ class CFileFollow : public QObject {
   bool m_reading = false;
   bool m_again = false;
   bool m_restart = false;
+  std::optional<CCsvFollower::LoadedPart> m_resume;
   struct Seen {
     long long size = -1;
     unsigned long long inode = 0;

@@ -145,6 +145,76 @@ TEST_F(CsvFollowerTest, RowsReadPartByPartAreThoseOfOneLoad) {
   }
 }
 
+// After a whole load of the file, a follow reads the first lines again to learn the table
+// and then only what was appended after the loaded bytes: the rows go on from the load's, and
+// the document ends as one load of the final file would give it. A loaded part that does not
+// end with a line end, or a file now shorter than it, is read again from its start.
+TEST_F(CsvFollowerTest, AFollowAfterALoadReadsOnlyWhatFollowsIt) {
+  ImportSettings skipAndUnits;
+  skipAndUnits.skipLines = 1;
+  skipAndUnits.unitRows = 1;
+  skipAndUnits.missing = MissingMode::kGap;
+  std::string longer = "i,half\n";  // more than the first lines read again
+  for (int i = 0; i < 120000; ++i) longer += std::to_string(i) + "," + std::to_string(i / 2.0) + "\n";
+  const struct {
+    const char* name;
+    ImportSettings import;
+    std::u16string format;
+    std::string loaded;
+    std::string appended;
+    bool fromStart;
+  } cases[] = {
+      {"plain", ImportSettings{}, kDefaultDataTimeFormat, "t,a\n0,1.5\n1,-3\n", "2,7\n3,8\n", false},
+      {"skipped line and unit row", skipAndUnits, kDefaultDataTimeFormat,
+       "logger 7\nForce,Time\nN,s\n1,2\n,4\n", "5,6\n,\n", false},
+      {"dates", ImportSettings{}, u"%Y-%m-%d %H:%M:%S", "when,v\n2026-12-16 10:30:00,1\n",
+       "2026-12-16 10:30:01,2\n", false},
+      {"longer than the lines read again", ImportSettings{}, kDefaultDataTimeFormat, longer,
+       "120000,60000\n120001,60000.5\n", false},
+      {"last line loaded without its end", ImportSettings{}, kDefaultDataTimeFormat,
+       "t,a\n0,1\n1,2", "5\n2,3\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(m_path);
+    Write(c.loaded);
+    const LoadSettings settings = Settings(',', c.import, c.format);
+    ParseOptions options;
+    options.separator = ',';
+    options.dataTimeFormat = settings.dataTimeFormat;
+    options.datePattern = settings.datePattern;
+    options.utcOffset = LocalUtcOffset();
+    options.import = c.import;
+    LoadResult load;
+    ASSERT_TRUE(ParseCsv(c.loaded, options, load));
+    const std::uint64_t rows = load.columns.front().size();
+    Collected collected;
+    CCsvFollower::Update loaded;
+    loaded.change = CCsvFollower::Change::kRows;
+    loaded.rows.rows = std::move(load);
+    collected.Take(std::move(loaded));
+    CCsvFollower follower(settings);
+    follower.ResumeAfter({c.loaded.size(), rows});
+    Write(c.appended);
+    CCsvFollower::Update update = follower.Read();
+    ASSERT_EQ(update.change, CCsvFollower::Change::kRows);
+    EXPECT_EQ(update.rows.firstRow, c.fromStart ? 0 : rows);
+    collected.Take(std::move(update));
+    LoadResult whole;
+    ASSERT_TRUE(ParseCsv(c.loaded + c.appended, options, whole));
+    ExpectSameColumns(collected.document, whole);
+    EXPECT_EQ(follower.Read().change, CCsvFollower::Change::kNone);
+  }
+  // The file cut short since the load: read from its start.
+  fs::remove(m_path);
+  Write("a\n1\n");
+  CCsvFollower follower(Settings(',', ImportSettings{}));
+  follower.ResumeAfter({40, 9});
+  const CCsvFollower::Update update = follower.Read();
+  EXPECT_EQ(update.rows.firstRow, 0u);
+  EXPECT_EQ(update.rows.rows.columns.front().size(), 2u);
+}
+
 TEST_F(CsvFollowerTest, APartialLastLineWaitsForItsLineEnd) {
   CCsvFollower follower(Settings(',', ImportSettings{}));
   Collected collected;
