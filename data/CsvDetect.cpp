@@ -940,8 +940,10 @@ std::optional<CsvSample> ReadCsvSample(const std::string& path) {
   } else {
     const bool ascii = std::all_of(sample.head.begin(), sample.head.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    std::u16string decoded = DecodeLocalBytes(sample.head);
-    sample.encoding = ascii ? "ASCII" : (ToUtf8(decoded) == sample.head ? "UTF-8" : "8-bit");
+    const CodePage page = GuessCodePage(sample.head);
+    sample.encoding = ascii                        ? "ASCII"
+                      : page == CodePage::kUtf8 ? "UTF-8"
+                                                : std::string("8-bit (") + CodePageName(page) + ")";
   }
   return sample;
 }

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -30,6 +29,7 @@
 #include "ChildFrameData.h"
 #include "CsvGeneralReader.h"
 #include "DateTime.h"
+#include "TextConv.h"
 
 namespace vexaplot {
 namespace {
@@ -62,18 +62,16 @@ QString DateText(double day) {
                                                            : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-// The first lines of text as a person reads them: UTF-8, or Latin-1 where that is not valid.
+// The first lines of text as a person reads them: UTF-8, or where that is not valid the code page
+// the names are read in.
 QString FirstLines(const std::string& text, int lines) {
   std::size_t end = 0;
   for (int n = 0; n < lines && end < text.size(); ++n) {
     const std::size_t next = text.find('\n', end);
     end = next == std::string::npos ? text.size() : next + 1;
   }
-  const QByteArray bytes(text.data(), qsizetype(end));
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString decoded = utf8.decode(bytes);
-  if (utf8.hasError()) decoded = QString::fromLatin1(bytes);
-  return decoded;
+  const std::string_view shown(text.data(), end);
+  return QString::fromStdU16String(DecodeBytes(shown, GuessCodePage(shown)));
 }
 
 QComboBox* ChoiceBox(QWidget* parent, const QString& name,

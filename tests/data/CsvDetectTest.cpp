@@ -429,6 +429,57 @@ namespace {
 // A date-time written over several columns, or as seconds since 1970 in a column named like a
 // time stamp, is offered as one derived date-time column whose values are the instants written;
 // columns that only look alike are left alone.
+// A file whose names are in an 8-bit code page (a performance-monitor log, every field quoted):
+// the names read in the page that the file's text is most likely written in, the data as
+// numbers.
+TEST(CsvDetect, EightBitNamesReadInTheFilesCodePage) {
+  const auto perfmon = [](const std::string& a, const std::string& b) {
+    std::string text = "\"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)\",\"\\\\PC\\" + a +
+                       "\",\"\\\\PC\\" + b + "\"\r\n";
+    for (int i = 0; i < 12; ++i)
+      text += "\"12/16/2026 10:00:" + std::to_string(10 + i) + ".125\",\"" +
+              std::to_string(20 + i) + ".5\",\"1." + std::to_string(i) + "\"\r\n";
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string content;
+    const char* encoding;
+    std::vector<std::u16string> names;
+  } rows[] = {
+      {"Windows-1250", perfmon("Teplota ve\xb0""C", "Tlak \xe8""erpadla"),
+       "8-bit (Windows-1250)",
+       {u"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)", u"\\\\PC\\Teplota ve\u00b0C",
+        u"\\\\PC\\Tlak \u010derpadla"}},
+      {"Windows-1251",
+       perfmon("\xd2\xe5\xec\xef\xe5\xf0\xe0\xf2\xf3\xf0\xe0 \xb0""C", "\xc4\xe0\xe2\xeb\xe5\xed\xe8\xe5"),
+       "8-bit (Windows-1251)",
+       {u"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)",
+        u"\\\\PC\\\u0422\u0435\u043c\u043f\u0435\u0440\u0430\u0442\u0443\u0440\u0430 \u00b0C",
+        u"\\\\PC\\\u0414\u0430\u0432\u043b\u0435\u043d\u0438\u0435"}},
+      {"Windows-1252", perfmon("Temp\xe9rature \xb0""C", "Lumi\xe8re"), "8-bit (Windows-1252)",
+       {u"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)", u"\\\\PC\\Temp\u00e9rature \u00b0C",
+        u"\\\\PC\\Lumi\u00e8re"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto path = TempFile("codepage.csv", row.content);
+    const std::optional<CsvSample> sample = ReadCsvSample(path.string());
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->encoding, row.encoding);
+    const DetectedSettings detected = DetectCsvSettings(*sample);
+    EXPECT_EQ(detected.import.quote, QuoteMode::kDoubleQuote);
+    const LoadResult result = LoadWith(path, detected);
+    std::filesystem::remove(path);
+    EXPECT_EQ(result.names, row.names);
+    ASSERT_EQ(result.columns.size(), 3u);
+    ASSERT_EQ(result.columns[1].size(), 13u);
+    EXPECT_EQ(result.columns[1][12], 31.5);
+    EXPECT_EQ(result.columns[2][3], 1.2);
+    EXPECT_NEAR(result.columns[0][1], Ole("16/12/2026 10:00:10") + 0.125 / 86400, 1e-9);
+  }
+}
+
 TEST(CsvDetect, DateTimesOverSeveralColumnsBecomeOneDerivedColumn) {
   std::string twoFormats = "Start,End,Value\n";
   for (int d = 10; d < 30; ++d)
