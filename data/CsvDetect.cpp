@@ -1058,10 +1058,17 @@ void ProposeDateTime(const std::vector<std::string>& names, bool unitRows,
     return;
   }
   // Year, day of the year and a time of day written as HHMM (2400 the next midnight) or as
-  // hour and minute: weather stations and grid operators write them so.
-  const auto yearDay = NamedColumn(
-      names, numbers, {"doy", "yday", "jday", "julday", "day of year", "dayofyear", "julian day"},
-      1, 366, true);
+  // hour and minute: weather stations and grid operators write them so. Beside a year without a
+  // month, a day is the day of the year.
+  const auto yearDay =
+      month ? NamedColumn(names, numbers,
+                          {"doy", "yday", "jday", "julday", "day of year", "dayofyear",
+                           "julian day"},
+                          1, 366, true)
+            : NamedColumn(names, numbers,
+                          {"doy", "yday", "jday", "julday", "day of year", "dayofyear",
+                           "julian day", "day", "tag"},
+                          1, 366, true);
   if (year && yearDay) {
     std::u16string expression = u"yearday(" + ref(*year) + u", " + ref(*yearDay);
     std::string which = std::to_string(*year) + ", " + std::to_string(*yearDay);

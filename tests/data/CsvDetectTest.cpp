@@ -549,6 +549,9 @@ TEST(CsvDetect, DateTimesOverSeveralColumnsBecomeOneDerivedColumn) {
        4, 1, "01/03/2021 00:00:00"},
       {"year, day of the year and HHMM: before midnight", doy, nullptr, 4, 4,
        "28/02/2021 18:30:00"},
+      {"a year and a day without month: the day of the year",
+       "Year,Day,Hour,Rain\n2020,366,23,1\n2021,1,0,2\n2021,1,1,0\n",
+       "--derive 'Date=yearday([Year], [Day], [Hour])'", 4, 1, "31/12/2020 23:00:00"},
       {"spreadsheet day numbers beside the date column", twin,
        "--date-format '%Y-%m-%d %H:%M:%S' "
        "--derive 'Excel time (date-time)=datetime([Excel time])'",
