@@ -942,7 +942,7 @@ std::optional<CsvSample> ReadCsvSample(const std::string& path) {
     const bool ascii = std::all_of(sample.head.begin(), sample.head.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     const CodePage page = GuessCodePage(sample.head);
-    sample.encoding = ascii                        ? "ASCII"
+    sample.encoding = ascii                     ? "ASCII"
                       : page == CodePage::kUtf8 ? "UTF-8"
                                                 : std::string("8-bit (") + CodePageName(page) + ")";
   }
@@ -1061,19 +1061,19 @@ void ProposeDateTime(const std::vector<std::string>& names, bool unitRows,
   // hour and minute: weather stations and grid operators write them so. Beside a year without a
   // month, a day is the day of the year.
   const auto yearDay =
-      month ? NamedColumn(names, numbers,
-                          {"doy", "yday", "jday", "julday", "day of year", "dayofyear",
-                           "julian day"},
-                          1, 366, true)
-            : NamedColumn(names, numbers,
-                          {"doy", "yday", "jday", "julday", "day of year", "dayofyear",
-                           "julian day", "day", "tag"},
-                          1, 366, true);
+      month
+          ? NamedColumn(names, numbers,
+                        {"doy", "yday", "jday", "julday", "day of year", "dayofyear", "julian day"},
+                        1, 366, true)
+          : NamedColumn(names, numbers,
+                        {"doy", "yday", "jday", "julday", "day of year", "dayofyear", "julian day",
+                         "day", "tag"},
+                        1, 366, true);
   if (year && yearDay) {
     std::u16string expression = u"yearday(" + ref(*year) + u", " + ref(*yearDay);
     std::string which = std::to_string(*year) + ", " + std::to_string(*yearDay);
-    const auto hhmm = NamedColumn(names, numbers, {"hhmm", "hrmn", "hhmm utc", "hourmin", "time"},
-                                  0, 2400, true);
+    const auto hhmm =
+        NamedColumn(names, numbers, {"hhmm", "hrmn", "hhmm utc", "hourmin", "time"}, 0, 2400, true);
     const bool clock = hhmm && std::all_of(numbers[*hhmm].begin(), numbers[*hhmm].end(),
                                            [](double v) { return std::fmod(v, 100.0) < 60; });
     if (clock) {
@@ -1174,8 +1174,8 @@ void ProposeDayNumbers(const std::vector<std::string>& names, bool unitRows,
     if ((whole && words < 2) || !AllWithin(numbers[c], kFirstDayNumber, kLastDayNumber, false))
       continue;
     if (dateColumn && !twinOf(c)) continue;
-    const std::string name = Trim(names[c]).empty() ? std::string("Day number")
-                                                    : std::string(Trim(names[c]));
+    const std::string name =
+        Trim(names[c]).empty() ? std::string("Day number") : std::string(Trim(names[c]));
     result.derived.push_back({FreeName(names, name + " (date-time)"),
                               u"datetime(" + ColumnRef(names, unitRows, c) + u")"});
     result.notes.push_back("column " + std::to_string(c) +

@@ -398,7 +398,7 @@ class CGeneralParser {
 
   const ParseOptions& m_options;
   const ImportSettings& m_settings;
-  std::string m_headerText;  // the header line's names, joined (see JoinFields)
+  std::string m_headerText;            // the header line's names, joined (see JoinFields)
   std::optional<CLineReader> m_lines;  // of the part being read
   LoadResult& m_result;
   const std::atomic<bool>* m_stop;

@@ -23,9 +23,9 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr std::size_t kChunkRows = std::size_t{1} << 20;
 
 constexpr std::array<std::u16string_view, 20> kFunctions = {
-    u"abs",  u"sqrt",  u"exp", u"ln",  u"log10", u"sin",  u"cos",   u"tan",      u"asin", u"acos",
-    u"atan", u"atan2", u"min", u"max", u"floor", u"ceil", u"round", u"datetime", u"epoch",
-    u"yearday"};
+    u"abs",   u"sqrt", u"exp",   u"ln",       u"log10", u"sin",    u"cos",
+    u"tan",   u"asin", u"acos",  u"atan",     u"atan2", u"min",    u"max",
+    u"floor", u"ceil", u"round", u"datetime", u"epoch", u"yearday"};
 
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }

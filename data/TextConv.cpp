@@ -125,23 +125,29 @@ const std::array<char16_t, 128>& TableOf(CodePage page) {
 }
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsLatinLetter(char16_t c) {
-  return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
-}
+bool IsLatinLetter(char16_t c) { return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7); }
 bool IsCyrillicLetter(char16_t c) { return c >= 0x400 && c <= 0x4FF; }
 // Symbols that names of measured quantities and their units use: degree, plus-minus, micro,
 // middle dot, times, euro, per mille, dashes, typographic quotes.
 bool IsUnitSymbol(char16_t c) {
   return c == 0xB0 || c == 0xB1 || c == 0xB5 || c == 0xB7 || c == 0xD7 || c == 0x20AC ||
-         c == 0x2030 || c == 0x2013 || c == 0x2014 || (c >= 0x2018 && c <= 0x201E) ||
-         c == 0xA7 || c == 0x2022 || c == 0x2026;
+         c == 0x2030 || c == 0x2013 || c == 0x2014 || (c >= 0x2018 && c <= 0x201E) || c == 0xA7 ||
+         c == 0x2022 || c == 0x2026;
 }
 // Grave-accented vowels: French writes à and è inside words or alone, Italian writes à, è, ì, ò,
 // ù at their ends; no word starts with one, and ì, ò, ù stand nowhere else.
 bool IsGraveVowel(char16_t c) {
   switch (c) {
-    case 0xC0: case 0xC8: case 0xCC: case 0xD2: case 0xD9:
-    case 0xE0: case 0xE8: case 0xEC: case 0xF2: case 0xF9:
+    case 0xC0:
+    case 0xC8:
+    case 0xCC:
+    case 0xD2:
+    case 0xD9:
+    case 0xE0:
+    case 0xE8:
+    case 0xEC:
+    case 0xF2:
+    case 0xF9:
       return true;
     default:
       return false;

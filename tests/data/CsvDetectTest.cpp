@@ -448,17 +448,27 @@ TEST(CsvDetect, EightBitNamesReadInTheFilesCodePage) {
     const char* encoding;
     std::vector<std::u16string> names;
   } rows[] = {
-      {"Windows-1250", perfmon("Teplota ve\xb0""C", "Tlak \xe8""erpadla"),
+      {"Windows-1250",
+       perfmon("Teplota ve\xb0"
+               "C",
+               "Tlak \xe8"
+               "erpadla"),
        "8-bit (Windows-1250)",
        {u"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)", u"\\\\PC\\Teplota ve\u00b0C",
         u"\\\\PC\\Tlak \u010derpadla"}},
       {"Windows-1251",
-       perfmon("\xd2\xe5\xec\xef\xe5\xf0\xe0\xf2\xf3\xf0\xe0 \xb0""C", "\xc4\xe0\xe2\xeb\xe5\xed\xe8\xe5"),
+       perfmon("\xd2\xe5\xec\xef\xe5\xf0\xe0\xf2\xf3\xf0\xe0 \xb0"
+               "C",
+               "\xc4\xe0\xe2\xeb\xe5\xed\xe8\xe5"),
        "8-bit (Windows-1251)",
        {u"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)",
         u"\\\\PC\\\u0422\u0435\u043c\u043f\u0435\u0440\u0430\u0442\u0443\u0440\u0430 \u00b0C",
         u"\\\\PC\\\u0414\u0430\u0432\u043b\u0435\u043d\u0438\u0435"}},
-      {"Windows-1252", perfmon("Temp\xe9rature \xb0""C", "Lumi\xe8re"), "8-bit (Windows-1252)",
+      {"Windows-1252",
+       perfmon("Temp\xe9rature \xb0"
+               "C",
+               "Lumi\xe8re"),
+       "8-bit (Windows-1252)",
        {u"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)", u"\\\\PC\\Temp\u00e9rature \u00b0C",
         u"\\\\PC\\Lumi\u00e8re"}},
   };
@@ -496,8 +506,8 @@ TEST(CsvDetect, DateTimesOverSeveralColumnsBecomeOneDerivedColumn) {
   for (int k = 0; k < 8; ++k) {
     const int day = 59 + k / 4;
     const int hhmm = k % 4 == 0 ? 2400 : 600 * (k % 4) + 30;
-    doy += "2021," + std::to_string(day) + "," + (hhmm < 1000 ? "0" : "") +
-           std::to_string(hhmm) + "," + std::to_string(k % 3) + ".5\n";
+    doy += "2021," + std::to_string(day) + "," + (hhmm < 1000 ? "0" : "") + std::to_string(hhmm) +
+           "," + std::to_string(k % 3) + ".5\n";
   }
   // Spreadsheet day numbers beside the date column, alone, and numbers that are none.
   std::string twin = "Date/Time,Excel time,T\n";

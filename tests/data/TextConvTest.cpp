@@ -48,11 +48,16 @@ TEST(TextConv, HeaderNamesReadInTheirFilesCodePage) {
     std::vector<std::u16string> names;
   } rows[] = {
       {"Czech (1250)",
-       {"Teplota ve\xb0""C", "Tlak \xe8""erpadla", "Pr\xf9tok", "Nap\xect\xed"},
+       {"Teplota ve\xb0"
+        "C",
+        "Tlak \xe8"
+        "erpadla",
+        "Pr\xf9tok", "Nap\xect\xed"},
        CodePage::kWindows1250,
        {u"Teplota ve\u00b0C", u"Tlak \u010derpadla", u"Pr\u016ftok", u"Nap\u011bt\u00ed"}},
       {"a Czech word alone (1250)",
-       {"Tlak \xe8""erpadla"},
+       {"Tlak \xe8"
+        "erpadla"},
        CodePage::kWindows1250,
        {u"Tlak \u010derpadla"}},
       {"Polish (1250)",
@@ -65,14 +70,25 @@ TEST(TextConv, HeaderNamesReadInTheirFilesCodePage) {
        {u"\u0422\u043e\u043a",
         u"\u041d\u0430\u043f\u0440\u044f\u0436\u0435\u043d\u0438\u0435, \u0412"}},
       {"German (1252)",
-       {"Gr\xf6\xdf""e", "Volumen m\xb3", "Temp \xb0""C"},
+       {"Gr\xf6\xdf"
+        "e",
+        "Volumen m\xb3",
+        "Temp \xb0"
+        "C"},
        CodePage::kWindows1252,
        {u"Gr\u00f6\u00dfe", u"Volumen m\u00b3", u"Temp \u00b0C"}},
       {"French (1252)",
-       {"Temp\xe9rature", "Lumi\xe8re", "Niveau \xe0 l'entr\xe9""e"},
+       {"Temp\xe9rature", "Lumi\xe8re",
+        "Niveau \xe0 l'entr\xe9"
+        "e"},
        CodePage::kWindows1252,
        {u"Temp\u00e9rature", u"Lumi\u00e8re", u"Niveau \u00e0 l'entr\u00e9e"}},
-      {"UTF-8", {"Tlak \xc4\x8d""erpadla", "\xc2\xb0""C"}, CodePage::kUtf8,
+      {"UTF-8",
+       {"Tlak \xc4\x8d"
+        "erpadla",
+        "\xc2\xb0"
+        "C"},
+       CodePage::kUtf8,
        {u"Tlak \u010derpadla", u"\u00b0C"}},
   };
   for (const auto& row : rows) {

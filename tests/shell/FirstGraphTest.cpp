@@ -258,6 +258,32 @@ TEST_F(FirstGraphTest, ColumnOfWordsIsNotPlotted) {
   EXPECT_EQ(Describe(*imported->GraphPage(0)), "x=0 | 2@L");
 }
 
+// Names written in an 8-bit code page (Windows-1250 here) read in it, one page for all of them
+// (alone, "p\xf8\xedvodu" could be Danish as well as Czech): the legend and the axis titles show
+// them as written.
+TEST_F(FirstGraphTest, NamesOfAnEightBitCodePageShowAsWritten) {
+  std::string csv =
+      "t;Teplota p\xf8\xedvodu \xb0"
+      "C;Tlak \xe8"
+      "erpadla\n";
+  for (int i = 0; i < 8; ++i)
+    csv +=
+        std::to_string(i) + ";" + std::to_string(20 + i % 3) + ";" + std::to_string(i % 2) + ".5\n";
+  CChildFrame* document =
+      Frame()->OpenDataFile(WriteFile("cp1250.csv", QByteArray::fromStdString(csv)));
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->ColumnName(2), u"Tlak \u010derpadla");
+  CGraphPage& page = *document->GraphPage(0);
+  EXPECT_EQ(Describe(page), "x=0 | 1@L 2@R1");
+  QStringList legend;
+  for (const auto& label : page.Graph()->Labels()) legend << label->Text().Value();
+  EXPECT_TRUE(legend.contains(u"Teplota p\u0159\u00edvodu \u00b0C"_qs))
+      << legend.join(" | ").toStdString();
+  EXPECT_TRUE(legend.contains(u"Tlak \u010derpadla"_qs)) << legend.join(" | ").toStdString();
+  EXPECT_EQ(Titles(page), (std::vector<QString>{"t", u"Teplota p\u0159\u00edvodu \u00b0C"_qs,
+                                                u"Tlak \u010derpadla"_qs}));
+}
+
 TEST_F(FirstGraphTest, RightAxisShowsTheLargeColumnsRange) {
   CChildFrame* document =
       Frame()->OpenDataFile(WriteFile("scales.csv", "a,b\n1,1000\n3,3000\n0,500\n2,2000\n"));

@@ -429,7 +429,10 @@ TEST_F(ImportDialogTest, TextColumnsShowTheirWordsInTheFilesCodePage) {
   ChooseByKeys(modes->MissingBox(), int(MissingMode::kGap));
   EXPECT_EQ(Row(modes->Preview(), 0), QStringList({"0", "", "1.5"}));
 
-  std::string central = "\"Teplota ve\xb0""C\",\"Re\x9eim\",\"Tlak \xe8""erpadla\"\r\n";
+  std::string central =
+      "\"Teplota ve\xb0"
+      "C\",\"Re\x9eim\",\"Tlak \xe8"
+      "erpadla\"\r\n";
   for (int i = 0; i < 6; ++i)
     central += "\"2" + std::to_string(i) + ".5\",\"" + (i % 2 ? "Stop" : "B\xec\x9e\xed") +
                "\",\"1." + std::to_string(i) + "\"\r\n";
