@@ -156,6 +156,14 @@ bool IsGraveVowel(char16_t c) {
 bool IsFinalOnlyGrave(char16_t c) {
   return c == 0xCC || c == 0xD2 || c == 0xD9 || c == 0xEC || c == 0xF2 || c == 0xF9;
 }
+// Letters that only a vowel follows: Portuguese õ (ões, põe), French œ (cœur, œil).
+bool IsBeforeVowelOnly(char16_t c) { return c == 0xD5 || c == 0xF5 || c == 0x152 || c == 0x153; }
+bool IsAsciiConsonant(char16_t c) {
+  if (!IsAsciiLetter(c)) return false;
+  const char16_t lower = c | 0x20;
+  return lower != u'a' && lower != u'e' && lower != u'i' && lower != u'o' && lower != u'u' &&
+         lower != u'y';
+}
 
 // How plausible the text is as words when its upper-half bytes read by page: letters inside
 // words of one script score, a word whose letters are mostly accented (Latin) or that mixes
@@ -213,7 +221,9 @@ int Plausibility(std::string_view bytes, CodePage page) {
           if (!IsLatinLetter(l)) continue;
           const bool first = k == i && letters > 1;
           const bool inside = k + 1 < end;
-          score += (IsGraveVowel(l) && first) || (IsFinalOnlyGrave(l) && inside) ? -2 : 2;
+          const bool misplaced = (IsGraveVowel(l) && first) || (IsFinalOnlyGrave(l) && inside) ||
+                                 (IsBeforeVowelOnly(l) && inside && IsAsciiConsonant(text[k + 1]));
+          score += misplaced ? -2 : 2;
         }
       }
     }
