@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "CsvGeneralReader.h"
@@ -940,8 +941,10 @@ std::optional<CsvSample> ReadCsvSample(const std::string& path) {
   } else {
     const bool ascii = std::all_of(sample.head.begin(), sample.head.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    std::u16string decoded = DecodeLocalBytes(sample.head);
-    sample.encoding = ascii ? "ASCII" : (ToUtf8(decoded) == sample.head ? "UTF-8" : "8-bit");
+    const CodePage page = GuessCodePage(sample.head);
+    sample.encoding = ascii                     ? "ASCII"
+                      : page == CodePage::kUtf8 ? "UTF-8"
+                                                : std::string("8-bit (") + CodePageName(page) + ")";
   }
   return sample;
 }
@@ -1054,6 +1057,43 @@ void ProposeDateTime(const std::vector<std::string>& names, bool unitRows,
     notes.push_back("columns " + which + ": the parts of a date, combined into one date-time");
     return;
   }
+  // Year, day of the year and a time of day written as HHMM (2400 the next midnight) or as
+  // hour and minute: weather stations and grid operators write them so. Beside a year without a
+  // month, a day is the day of the year.
+  const auto yearDay =
+      month
+          ? NamedColumn(names, numbers,
+                        {"doy", "yday", "jday", "julday", "day of year", "dayofyear", "julian day"},
+                        1, 366, true)
+          : NamedColumn(names, numbers,
+                        {"doy", "yday", "jday", "julday", "day of year", "dayofyear", "julian day",
+                         "day", "tag"},
+                        1, 366, true);
+  if (year && yearDay) {
+    std::u16string expression = u"yearday(" + ref(*year) + u", " + ref(*yearDay);
+    std::string which = std::to_string(*year) + ", " + std::to_string(*yearDay);
+    const auto hhmm =
+        NamedColumn(names, numbers, {"hhmm", "hrmn", "hhmm utc", "hourmin", "time"}, 0, 2400, true);
+    const bool clock = hhmm && std::all_of(numbers[*hhmm].begin(), numbers[*hhmm].end(),
+                                           [](double v) { return std::fmod(v, 100.0) < 60; });
+    if (clock) {
+      const std::u16string t = ref(*hhmm);
+      expression += u", floor(" + t + u" / 100), " + t + u" - 100 * floor(" + t + u" / 100)";
+      which += ", " + std::to_string(*hhmm) + " (HHMM)";
+    } else if (const auto hour =
+                   NamedColumn(names, numbers, {"hour", "hr", "hh", "stunde"}, 0, 24, false)) {
+      expression += u", " + ref(*hour);
+      which += ", " + std::to_string(*hour);
+      if (const auto minute = NamedColumn(names, numbers, {"minute", "min", "mi"}, 0, 59, false)) {
+        expression += u", " + ref(*minute);
+        which += ", " + std::to_string(*minute);
+      }
+    }
+    result.derived.push_back({FreeName(names, "Date"), expression + u")"});
+    notes.push_back("columns " + which +
+                    ": a year, a day of the year and a time, combined into one date-time");
+    return;
+  }
   // Seconds (or milli-, micro-, nanoseconds) since 1970 between 1973 and 2099, in a column
   // named like a time stamp.
   for (std::size_t c = 0; c < names.size(); ++c) {
@@ -1073,6 +1113,74 @@ void ProposeDateTime(const std::vector<std::string>& names, bool unitRows,
                       ", offered as a date-time");
       return;
     }
+  }
+}
+
+// How a name speaks of dates: 2 when a word of it is (or starts or ends with) date, datum, day
+// or tag, 1 when one is time, zeit or stamp, 0 otherwise, also when a unit other than days
+// follows the name in brackets ("Time [s]").
+int DateWordsOf(const std::string& name) {
+  const std::string lower = LowerText(name);
+  if (const auto bracket = lower.find_first_of("[("); bracket != std::string::npos) {
+    std::string unit = lower.substr(bracket + 1);
+    unit = std::string(Trim(unit.substr(0, unit.find_first_of("])"))));
+    if (!unit.empty() && unit != "d" && unit != "day" && unit != "days" && unit != "excel" &&
+        unit != "ole")
+      return 0;
+  }
+  const auto has = [](std::string_view word, std::string_view part) {
+    return word.size() >= part.size() &&
+           (word.substr(0, part.size()) == part || word.substr(word.size() - part.size()) == part);
+  };
+  int found = 0;
+  std::size_t i = 0;
+  while (i < lower.size()) {
+    if (!IsLetter(lower[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < lower.size() && IsLetter(lower[end])) ++end;
+    const std::string_view word = std::string_view(lower).substr(i, end - i);
+    for (const std::string_view part : {"date", "datum", "day", "tag"}) {
+      if (has(word, part)) found = 2;
+    }
+    for (const std::string_view part : {"time", "zeit", "stamp"}) {
+      if (has(word, part)) found = std::max(found, 1);
+    }
+    i = end;
+  }
+  return found;
+}
+
+// The day numbers of spreadsheets (days since 1899-12-30, the time of day as fraction) between
+// 1990 and 2100.
+constexpr double kFirstDayNumber = 32874;  // 1990-01-01
+constexpr double kLastDayNumber = 73051;   // 2100-01-01
+
+// Spreadsheet day numbers in a column named like a date or a time (whole numbers only where
+// the name speaks of dates: a whole count of seconds is no date): offered as a date-time, the
+// column itself then a part of it. Beside a date column they must be its instants (within a
+// day: the same instants written in another zone), and are its twin; without one they may be
+// the file's X. twinOf(c) tells whether column c holds the date column's instants.
+void ProposeDayNumbers(const std::vector<std::string>& names, bool unitRows,
+                       const std::vector<std::vector<double>>& numbers, bool dateColumn,
+                       const std::function<bool(std::size_t)>& twinOf, DetectedSettings& result) {
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    const int words = DateWordsOf(names[c]);
+    if (words == 0) continue;
+    const bool whole = std::all_of(numbers[c].begin(), numbers[c].end(),
+                                   [](double v) { return v == std::floor(v); });
+    if ((whole && words < 2) || !AllWithin(numbers[c], kFirstDayNumber, kLastDayNumber, false))
+      continue;
+    if (dateColumn && !twinOf(c)) continue;
+    const std::string name =
+        Trim(names[c]).empty() ? std::string("Day number") : std::string(Trim(names[c]));
+    result.derived.push_back({FreeName(names, name + " (date-time)"),
+                              u"datetime(" + ColumnRef(names, unitRows, c) + u")"});
+    result.notes.push_back("column " + std::to_string(c) +
+                           ": spreadsheet day numbers, offered as a date-time" +
+                           (dateColumn ? " (the same instants as the date column)" : ""));
   }
 }
 
@@ -1410,6 +1518,26 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
     }
   }
   ProposeDateTime(names, unitRows > 0, numbers, result);
+  const auto twinOf = [&](std::size_t c) {
+    const std::size_t date = result.dateColumns.front();
+    std::size_t agree = 0;
+    for (const Fields* f : data) {
+      if (c >= f->size() || date >= f->size()) continue;
+      if (!IsNumeric(Classify((*f)[c], best.Style()))) continue;
+      const auto instant = ParseDateTime(std::string(Trim((*f)[date])), *format);
+      if (!instant) continue;
+      std::string text(Trim((*f)[c]));
+      if (best.group != '\0')
+        text.erase(std::remove(text.begin(), text.end(), best.group), text.end());
+      if (best.decimalComma) std::replace(text.begin(), text.end(), ',', '.');
+      const double day = std::strtod(text.c_str(), nullptr);
+      if (std::abs(day - ToOleDate(instant, 0)) > 1) return false;
+      ++agree;
+    }
+    return agree > 0;
+  };
+  ProposeDayNumbers(names, unitRows > 0, numbers, format && !result.dateColumns.empty(), twinOf,
+                    result);
   return result;
 }
 

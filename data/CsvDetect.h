@@ -20,7 +20,8 @@ struct CsvSample {
   bool tableNotReached = false;    // the head stopped at its limit before the table started
   std::vector<std::string> later;  // blocks after the head, each cut to whole lines
   std::string encoding = "8-bit";  // "UTF-16LE", "UTF-16BE" (each perhaps " without BOM"),
-                                   // "UTF-8 with BOM", "UTF-8", "ASCII"
+                                   // "UTF-8 with BOM", "UTF-8", "ASCII", or for other
+                                   // bytes the likeliest code page: "8-bit (Windows-1250)"
 };
 
 // Bytes of the head and of each later block, and the number of later blocks. The head grows

@@ -242,8 +242,11 @@ class CGeneralParser {
     m_result.hasHeader = m_settings.header == HeaderMode::kAuto
                              ? startsWithLetter
                              : m_settings.header == HeaderMode::kYes;
+    // One code page for all the names: a name decoded alone can look like another one's.
+    if (m_result.hasHeader) m_headerText = JoinFields(fields);
+    const CodePage page = GuessCodePage(m_headerText);
     for (std::size_t i = 0; i < n; ++i) {
-      m_result.names.push_back(m_result.hasHeader ? DecodeLocalBytes(fields[i])
+      m_result.names.push_back(m_result.hasHeader ? DecodeBytes(fields[i], page)
                                                   : u"col" + WidenBytes(std::to_string(i)));
     }
     m_result.columns.resize(n);
@@ -275,6 +278,8 @@ class CGeneralParser {
       const auto& fields = m_lines->ReadLine();
       if (k == 0) {
         m_result.units.assign(m_result.columns.size(), std::u16string());
+        // The units in the code page of the names and units together.
+        const CodePage page = GuessCodePage(m_headerText + ' ' + JoinFields(fields));
         for (std::size_t i = 0; i < fields.size() && i < m_result.units.size(); ++i) {
           std::string_view unit = fields[i];
           while (!unit.empty() && (unit.front() == ' ' || unit.front() == '\t'))
@@ -286,7 +291,7 @@ class CGeneralParser {
             unit = unit.substr(1, unit.size() - 2);
           }
           if (unit.empty()) continue;
-          m_result.units[i] = DecodeLocalBytes(unit);
+          m_result.units[i] = DecodeBytes(unit, page);
           // A column without a name is named by its unit alone.
           if (m_result.names[i].empty())
             m_result.names[i] = m_result.units[i];
@@ -393,6 +398,7 @@ class CGeneralParser {
 
   const ParseOptions& m_options;
   const ImportSettings& m_settings;
+  std::string m_headerText;            // the header line's names, joined (see JoinFields)
   std::optional<CLineReader> m_lines;  // of the part being read
   LoadResult& m_result;
   const std::atomic<bool>* m_stop;

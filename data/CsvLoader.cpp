@@ -398,8 +398,10 @@ class CCsvParser {
         m_result.hasHeader = false;
         break;
     }
+    // One code page for all the names: a name decoded alone can look like another one's.
+    const CodePage page = m_result.hasHeader ? GuessCodePage(JoinFields(fields)) : CodePage::kUtf8;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      m_result.names.push_back(m_result.hasHeader ? DecodeLocalBytes(fields[i])
+      m_result.names.push_back(m_result.hasHeader ? DecodeBytes(fields[i], page)
                                                   : u"col" + WidenBytes(std::to_string(i)));
     }
     m_result.columns.resize(fields.size());

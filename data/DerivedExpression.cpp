@@ -22,9 +22,10 @@ constexpr double kSecondsPerDay = 86400.0;
 // Rows handed to the expression library at a time (it counts them in an int).
 constexpr std::size_t kChunkRows = std::size_t{1} << 20;
 
-constexpr std::array<std::u16string_view, 19> kFunctions = {
-    u"abs",  u"sqrt",  u"exp", u"ln",  u"log10", u"sin",  u"cos",   u"tan",      u"asin", u"acos",
-    u"atan", u"atan2", u"min", u"max", u"floor", u"ceil", u"round", u"datetime", u"epoch"};
+constexpr std::array<std::u16string_view, 20> kFunctions = {
+    u"abs",   u"sqrt", u"exp",   u"ln",       u"log10", u"sin",    u"cos",
+    u"tan",   u"asin", u"acos",  u"atan",     u"atan2", u"min",    u"max",
+    u"floor", u"ceil", u"round", u"datetime", u"epoch", u"yearday"};
 
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -39,8 +40,10 @@ double Round(double v) { return std::round(v); }
 //   datetime(date, time)           the day of date at the time of day of time (a column read
 //                                  as a time of day lies on 1970-01-01)
 //   datetime(y, m, d [, h [, mi [, s]]])   that instant; hour 24 is the next day's midnight
+//   datetime(d)                    a day number as it is (a spreadsheet's date-time)
 // A gap, a month outside 1-12 or a day outside its month gives a gap.
 double DateTime(const double* a, int n) {
+  if (n == 1) return a[0];
   if (n == 2) return std::floor(a[0]) + (a[1] - std::floor(a[1]));
   if (n < 3 || n > 6) return kGap;
   for (int i = 0; i < n; ++i) {
@@ -56,6 +59,22 @@ double DateTime(const double* a, int n) {
                     static_cast<std::int64_t>(day));
   const double seconds = (n > 3 ? a[3] * 3600 : 0) + (n > 4 ? a[4] * 60 : 0) + (n > 5 ? a[5] : 0);
   return static_cast<double>(days) + kOleUnixEpoch + seconds / kSecondsPerDay;
+}
+
+// yearday(y, d [, h [, mi [, s]]]): the instant of day d of year y (1 the first of January);
+// hour 24 is the next day's midnight. A gap or a day outside the year gives a gap.
+double YearDay(const double* a, int n) {
+  if (n < 2 || n > 5) return kGap;
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(a[i]) || std::abs(a[i]) > 1e7) return kGap;
+  }
+  const auto year = static_cast<std::int64_t>(std::floor(a[0]));
+  const double day = std::floor(a[1]);
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day < 1 || day > (leap ? 366 : 365)) return kGap;
+  const double seconds = (n > 2 ? a[2] * 3600 : 0) + (n > 3 ? a[3] * 60 : 0) + (n > 4 ? a[4] : 0);
+  return static_cast<double>(DaysFromCivil(year, 1, 1)) + (day - 1) + kOleUnixEpoch +
+         seconds / kSecondsPerDay;
 }
 
 // epoch(s): the date-time of a count of seconds since 1970-01-01 00:00 UTC.
@@ -104,6 +123,7 @@ void SetUp(mu::Parser& parser, const Part& part, const std::vector<double*>& val
   parser.DefineFun("round", Round);
   parser.DefineFun("datetime", DateTime);
   parser.DefineFun("epoch", Epoch);
+  parser.DefineFun("yearday", YearDay);
   for (std::size_t i = 0; i < part.vars.size(); ++i)
     parser.DefineVar(VarName(part.vars[i]), values[i]);
   parser.SetExpr(part.text);
@@ -499,7 +519,8 @@ bool IsDateTimeExpression(std::u16string_view text) {
   while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   std::size_t i = 0;
   for (const std::u16string_view name :
-       {std::u16string_view(u"datetime"), std::u16string_view(u"epoch")}) {
+       {std::u16string_view(u"datetime"), std::u16string_view(u"epoch"),
+        std::u16string_view(u"yearday")}) {
     if (text.substr(0, name.size()) == name) i = name.size();
   }
   if (i == 0) return false;

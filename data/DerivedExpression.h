@@ -35,6 +35,9 @@ class CExpressionError : public CInvalidArgument {
 //                                       column (such as one read as a time of day)
 //   datetime(y, m, d [, h [, mi [, s]]])  the instant of numbers; hour 24 is the next midnight;
 //                                       a month or day out of range gives a gap
+//   datetime(d)                         a day number as it is (a spreadsheet's date-time)
+//   yearday(y, d [, h [, mi [, s]]])    the instant of day d of year y (1 the first of
+//                                       January); hour 24 is the next midnight
 //   epoch(s)                            the instant of seconds since 1970-01-01 00:00 UTC
 // and three that work on whole columns before the rest:
 //   avg(e, n)     the mean of e over the last n rows up to this one (fewer at the start), gaps
@@ -80,8 +83,8 @@ XyColumn EvaluateDerived(std::u16string_view expression, const ColumnSet& column
                          const std::vector<std::u16string>& names, const std::vector<bool>& dates,
                          std::size_t firstRow);
 
-// Whether the value of expression is a date-time: the whole of it is one call of datetime or
-// epoch (see the functions above), so its column reads and draws as dates.
+// Whether the value of expression is a date-time: the whole of it is one call of datetime,
+// yearday or epoch (see the functions above), so its column reads and draws as dates.
 bool IsDateTimeExpression(std::u16string_view expression);
 
 // A derived column of a document: its name and its formula.

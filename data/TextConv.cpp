@@ -108,34 +108,173 @@ std::array<char16_t, 128> CodePageTable(const char* name) {
   return table;
 }
 
-// Whether 8-bit text is more likely Cyrillic (Windows-1251) than Western (Windows-1252): most of
-// its bytes above 0x7F are letters of the upper half that stand in runs of three or more, as the
-// letters of Cyrillic words do; Western text has an accented letter here and there.
-bool LooksCyrillic(std::string_view bytes) {
-  std::size_t high = 0, inRuns = 0, run = 0;
-  const auto endRun = [&] {
-    if (run >= 3) inRuns += run;
-    run = 0;
-  };
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80) ++high;
-    if (b >= 0xC0) {
-      ++run;
-    } else {
-      endRun();
-    }
+namespace {
+
+const std::array<char16_t, 128>& TableOf(CodePage page) {
+  static const std::array<char16_t, 128> western = CodePageTable("CP1252");
+  static const std::array<char16_t, 128> central = CodePageTable("CP1250");
+  static const std::array<char16_t, 128> cyrillic = CodePageTable("CP1251");
+  switch (page) {
+    case CodePage::kWindows1250:
+      return central;
+    case CodePage::kWindows1251:
+      return cyrillic;
+    default:
+      return western;
   }
-  endRun();
-  return high > 0 && inRuns * 2 > high;
 }
 
-std::u16string DecodeLocalBytes(std::string_view bytes) {
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsLatinLetter(char16_t c) { return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7); }
+bool IsCyrillicLetter(char16_t c) { return c >= 0x400 && c <= 0x4FF; }
+// Symbols that names of measured quantities and their units use: degree, plus-minus, micro,
+// middle dot, times, euro, per mille, dashes, typographic quotes.
+bool IsUnitSymbol(char16_t c) {
+  return c == 0xB0 || c == 0xB1 || c == 0xB5 || c == 0xB7 || c == 0xD7 || c == 0x20AC ||
+         c == 0x2030 || c == 0x2013 || c == 0x2014 || (c >= 0x2018 && c <= 0x201E) || c == 0xA7 ||
+         c == 0x2022 || c == 0x2026;
+}
+// Grave-accented vowels: French writes à and è inside words or alone, Italian writes à, è, ì, ò,
+// ù at their ends; no word starts with one, and ì, ò, ù stand nowhere else.
+bool IsGraveVowel(char16_t c) {
+  switch (c) {
+    case 0xC0:
+    case 0xC8:
+    case 0xCC:
+    case 0xD2:
+    case 0xD9:
+    case 0xE0:
+    case 0xE8:
+    case 0xEC:
+    case 0xF2:
+    case 0xF9:
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsFinalOnlyGrave(char16_t c) {
+  return c == 0xCC || c == 0xD2 || c == 0xD9 || c == 0xEC || c == 0xF2 || c == 0xF9;
+}
+// Letters that only a vowel follows: Portuguese õ (ões, põe), French œ (cœur, œil).
+bool IsBeforeVowelOnly(char16_t c) { return c == 0xD5 || c == 0xF5 || c == 0x152 || c == 0x153; }
+bool IsAsciiConsonant(char16_t c) {
+  if (!IsAsciiLetter(c)) return false;
+  const char16_t lower = c | 0x20;
+  return lower != u'a' && lower != u'e' && lower != u'i' && lower != u'o' && lower != u'u' &&
+         lower != u'y';
+}
+
+// How plausible the text is as words when its upper-half bytes read by page: letters inside
+// words of one script score, a word whose letters are mostly accented (Latin) or that mixes
+// scripts costs, so do symbols outside units and, most, control characters (bytes the page
+// leaves undefined).
+int Plausibility(std::string_view bytes, CodePage page) {
+  const auto& table = TableOf(page);
+  std::u16string text;
+  text.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    text.push_back(b < 0x80 ? static_cast<char16_t>(b) : table[b - 0x80]);
+  }
+  const auto isLetter = [](char16_t c) {
+    return IsAsciiLetter(c) || IsLatinLetter(c) || IsCyrillicLetter(c);
+  };
+  int score = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char16_t c = text[i];
+    if (!isLetter(c)) {
+      if (c >= 0x80) {
+        if (c < 0xA0) {
+          score -= 8;  // a C1 control: the page has no character there
+        } else if ((c == 0xB2 || c == 0xB3) && i > 0 && isLetter(text[i - 1]) &&
+                   !(i + 1 < text.size() && isLetter(text[i + 1]))) {
+          score += 3;  // m² or m³
+        } else if (!IsUnitSymbol(c)) {
+          score -= 2;
+        }
+      }
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    std::size_t ascii = 0, latin = 0, cyrillic = 0;
+    while (end < text.size() && isLetter(text[end])) {
+      const char16_t l = text[end];
+      ascii += IsAsciiLetter(l) ? 1 : 0;
+      latin += IsLatinLetter(l) ? 1 : 0;
+      cyrillic += IsCyrillicLetter(l) ? 1 : 0;
+      ++end;
+    }
+    const std::size_t letters = end - i;
+    if (cyrillic > 0 && ascii + latin > 0) {
+      score -= 3 * static_cast<int>(cyrillic + latin);
+    } else if (cyrillic > 0) {
+      score += 2 * static_cast<int>(cyrillic);
+    } else if (latin > 0) {
+      if (letters >= 3 && 2 * latin > letters) {
+        score -= 2 * static_cast<int>(latin);
+      } else {
+        for (std::size_t k = i; k < end; ++k) {
+          const char16_t l = text[k];
+          if (!IsLatinLetter(l)) continue;
+          const bool first = k == i && letters > 1;
+          const bool inside = k + 1 < end;
+          const bool misplaced = (IsGraveVowel(l) && first) || (IsFinalOnlyGrave(l) && inside) ||
+                                 (IsBeforeVowelOnly(l) && inside && IsAsciiConsonant(text[k + 1]));
+          score += misplaced ? -2 : 2;
+        }
+      }
+    }
+    i = end;
+  }
+  return score;
+}
+
+}  // namespace
+
+const char* CodePageName(CodePage page) {
+  switch (page) {
+    case CodePage::kUtf8:
+      return "UTF-8";
+    case CodePage::kWindows1250:
+      return "Windows-1250";
+    case CodePage::kWindows1251:
+      return "Windows-1251";
+    default:
+      return "Windows-1252";
+  }
+}
+
+CodePage GuessCodePage(std::string_view bytes) {
+  std::u16string decoded;
+  if (DecodeUtf8Text(bytes, decoded, true)) return CodePage::kUtf8;
+  CodePage best = CodePage::kWindows1252;
+  int bestScore = Plausibility(bytes, best);
+  for (const CodePage page : {CodePage::kWindows1250, CodePage::kWindows1251}) {
+    const int score = Plausibility(bytes, page);
+    if (score > bestScore) {
+      best = page;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+std::string JoinFields(const std::vector<std::string_view>& fields) {
+  std::string text;
+  for (const std::string_view field : fields) {
+    if (!text.empty()) text += ' ';
+    text += field;
+  }
+  return text;
+}
+
+std::u16string DecodeBytes(std::string_view bytes, CodePage page) {
   std::u16string out;
   if (DecodeUtf8Text(bytes, out, true)) return out;
-  static const std::array<char16_t, 128> western = CodePageTable("CP1252");
-  static const std::array<char16_t, 128> cyrillic = CodePageTable("CP1251");
-  const auto& table = LooksCyrillic(bytes) ? cyrillic : western;
+  const auto& table = TableOf(page == CodePage::kUtf8 ? CodePage::kWindows1252 : page);
   out.clear();
   out.reserve(bytes.size());
   for (const char c : bytes) {
@@ -143,6 +282,10 @@ std::u16string DecodeLocalBytes(std::string_view bytes) {
     out.push_back(b < 0x80 ? static_cast<char16_t>(b) : table[b - 0x80]);
   }
   return out;
+}
+
+std::u16string DecodeLocalBytes(std::string_view bytes) {
+  return DecodeBytes(bytes, GuessCodePage(bytes));
 }
 
 std::u16string FromUtf8(std::string_view bytes) {

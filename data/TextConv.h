@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexaplot {
 
@@ -13,10 +15,33 @@ std::string NarrowLowBytes(std::u16string_view text);
 // One UTF-16 unit per byte, zero-extended: the bytes read as ISO 8859-1.
 std::u16string WidenBytes(std::string_view bytes);
 
-// Decodes 8-bit text of unknown origin (CSV header names): UTF-8 when the bytes are valid
-// UTF-8, otherwise the likelier Windows code page: 1251 (Cyrillic) for words of upper-half
-// letters, else 1252 (Western, ISO 8859-1 with the printable characters of 0x80 to 0x9F). ASCII
+// The encodings of 8-bit text of unknown origin (CSV header names).
+enum class CodePage : std::uint8_t {
+  kUtf8,
+  kWindows1252,  // Western: ISO 8859-1 with the printable characters of 0x80 to 0x9F
+  kWindows1250,  // Central European: Czech, Polish, Slovak, Hungarian, ...
+  kWindows1251,  // Cyrillic
+};
+
+// "UTF-8", "Windows-1252", "Windows-1250" or "Windows-1251".
+const char* CodePageName(CodePage page);
+
+// The encoding text is most likely written in: UTF-8 when its bytes are valid UTF-8, else the
+// Windows code page whose reading of them forms the most plausible words (letters of one
+// script, few symbols and no control characters; accented letters where words of the page's
+// languages have them), 1252 on a tie. Decided once for all the text given: the names of a
+// header line are read with one page.
+CodePage GuessCodePage(std::string_view bytes);
+
+// The text of fields (the names of a header line, the units under them) as GuessCodePage
+// takes it: the fields joined by spaces.
+std::string JoinFields(const std::vector<std::string_view>& fields);
+
+// Decodes bytes as UTF-8 when they are valid UTF-8, else by page (kUtf8 reads as 1252). ASCII
 // is unchanged either way.
+std::u16string DecodeBytes(std::string_view bytes, CodePage page);
+
+// Decodes 8-bit text of unknown origin by the code page GuessCodePage finds in it alone.
 std::u16string DecodeLocalBytes(std::string_view bytes);
 
 // UTF-8 <-> UTF-16 for file names and messages. Invalid sequences become U+FFFD.

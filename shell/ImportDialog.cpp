@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -30,6 +29,7 @@
 #include "ChildFrameData.h"
 #include "CsvGeneralReader.h"
 #include "DateTime.h"
+#include "TextConv.h"
 
 namespace vexaplot {
 namespace {
@@ -62,18 +62,15 @@ QString DateText(double day) {
                                                            : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-// The first lines of text as a person reads them: UTF-8, or Latin-1 where that is not valid.
-QString FirstLines(const std::string& text, int lines) {
+// The first lines of text as a person reads them: UTF-8, or where that is not valid in the code
+// page of the file.
+QString FirstLines(const std::string& text, int lines, CodePage page) {
   std::size_t end = 0;
   for (int n = 0; n < lines && end < text.size(); ++n) {
     const std::size_t next = text.find('\n', end);
     end = next == std::string::npos ? text.size() : next + 1;
   }
-  const QByteArray bytes(text.data(), qsizetype(end));
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString decoded = utf8.decode(bytes);
-  if (utf8.hasError()) decoded = QString::fromLatin1(bytes);
-  return decoded;
+  return QString::fromStdU16String(DecodeBytes(std::string_view(text.data(), end), page));
 }
 
 QComboBox* ChoiceBox(QWidget* parent, const QString& name,
@@ -91,6 +88,7 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
                              const DetectedSettings& detected, QWidget* parent)
     : QDialog(parent),
       m_text(WholeLines(sample)),
+      m_page(GuessCodePage(m_text)),
       m_detectedDateColumns(detected.dateColumns),
       m_detectedText(detected.textColumns),
       m_detectedSeparator(detected.separator),
@@ -212,7 +210,7 @@ CImportDialog::CImportDialog(const QString& fileName, CsvSample sample,
   m_rawText->setReadOnly(true);
   m_rawText->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_rawText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  m_rawText->setPlainText(FirstLines(m_text, kRawTextLines));
+  m_rawText->setPlainText(FirstLines(m_text, kRawTextLines, m_page));
   m_previewTabs = new QTabWidget(this);
   m_previewTabs->setObjectName(QStringLiteral("ImportPreviewTabs"));
   m_previewTabs->addTab(m_preview, tr("Table"));
@@ -330,11 +328,36 @@ void CImportDialog::ApplyTo(CChildFrameData& doc) const {
   if (!format.empty()) doc.SetDataTimeFormat(format);
   doc.SetImport(Import());
   doc.SetSeparator(Separator());
-  // Detection's text columns hold while the file is read as detection read it.
-  const bool asDetected = Separator() == m_detectedSeparator && Import() == m_detectedImport;
-  doc.SetTextColumnHint(asDetected ? m_detectedText : std::vector<bool>());
+  doc.SetTextColumnHint(TextColumns());
   if (doc.Derived().empty() && Separator() == m_detectedSeparator)
     doc.SetDerived(m_detectedDerived);
+}
+
+// Detection's text columns hold while the file is read as detection read it.
+std::vector<bool> CImportDialog::TextColumns() const {
+  const bool asDetected = Separator() == m_detectedSeparator && Import() == m_detectedImport;
+  return asDetected ? m_detectedText : std::vector<bool>();
+}
+
+void CImportDialog::ShowTextCells(const LoadResult& result, char separator, int rows) {
+  const std::vector<bool> text = TextColumns();
+  if (std::find(text.begin(), text.end(), true) == text.end()) return;
+  const ImportSettings import = Import();
+  CLineReader lines(m_text, separator, import);
+  for (std::int32_t i = 0; i < import.skipLines && lines.HasLine(); ++i) lines.SkipLine();
+  if (result.hasHeader && lines.HasLine()) lines.ReadLine();
+  for (int r = 0; r < rows && lines.HasLine(); ++r) {
+    const std::vector<std::string_view>& fields = lines.ReadLine();
+    for (std::size_t c = 0; c < fields.size() && c < text.size(); ++c) {
+      if (!text[c] || int(c) >= m_preview->columnCount()) continue;
+      const QString word = QString::fromStdU16String(DecodeBytes(fields[c], m_page)).trimmed();
+      if (word.isEmpty()) {
+        delete m_preview->takeItem(r, int(c));
+      } else {
+        m_preview->setItem(r, int(c), new QTableWidgetItem(word));
+      }
+    }
+  }
 }
 
 void CImportDialog::UpdatePreview() {
@@ -393,6 +416,7 @@ void CImportDialog::UpdatePreview() {
       m_preview->setItem(r, c, new QTableWidgetItem(text));
     }
   }
+  ShowTextCells(result, static_cast<char>(separator), rows);
   ShowDateReading(result, static_cast<char>(separator), format);
   PresetColumns(result);
   m_buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
@@ -474,6 +498,7 @@ void CImportDialog::PresetColumns(const LoadResult& result) {
   // columns, which the first graph then takes for X.
   CChildFrameData doc;
   if (Separator() == m_detectedSeparator) doc.SetDerived(m_detectedDerived);
+  doc.SetTextColumnHint(TextColumns());
   LoadResult copy = result;
   doc.AcceptLoad(std::move(copy));
   const int start = result.hasHeader && doc.ColumnCount() > 0 && doc.Column(0).size() > 1;

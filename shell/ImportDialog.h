@@ -6,6 +6,7 @@
 
 #include "CsvDetect.h"
 #include "CsvLoader.h"
+#include "TextConv.h"
 
 class QCheckBox;
 class QComboBox;
@@ -88,8 +89,13 @@ class CImportDialog : public QDialog {
   // Counts the sampled fields of the date columns (those detected, and those the format makes
   // date columns) that the format reads, and says so under the format.
   void ShowDateReading(const LoadResult& result, char separator, const std::u16string& format);
+  // Detection's text columns while the file is read as detection read it, else none.
+  std::vector<bool> TextColumns() const;
+  // Shows the words of the text columns in the preview's first rows, as the file writes them.
+  void ShowTextCells(const LoadResult& result, char separator, int rows);
 
   std::string m_text;  // the sample's whole lines
+  CodePage m_page;     // of the sample's text where it is no UTF-8
   QComboBox* m_separator;
   QLineEdit* m_otherSeparator;
   QSpinBox* m_skipLines;

@@ -343,7 +343,8 @@ TEST(CsvDetect, RealExportsReadAsAPersonReadsThem) {
          EXPECT_EQ(r.columns[1][2], 30755.972);
        }},
       {"tandd_mezzanine_ne.csv",
-       "--skip-lines 1 --quote dq --missing gap --date-format '%Y-%m-%d %H:%M:%S'",
+       "--skip-lines 1 --quote dq --missing gap --date-format '%Y-%m-%d %H:%M:%S' "
+       "--derive 'Date/Time (date-time)=datetime(c1)'",
        {0},
        [](const LoadResult& r) {
          ASSERT_EQ(r.names.size(), 8u);
@@ -429,6 +430,67 @@ namespace {
 // A date-time written over several columns, or as seconds since 1970 in a column named like a
 // time stamp, is offered as one derived date-time column whose values are the instants written;
 // columns that only look alike are left alone.
+// A file whose names are in an 8-bit code page (a performance-monitor log, every field quoted):
+// the names read in the page that the file's text is most likely written in, the data as
+// numbers.
+TEST(CsvDetect, EightBitNamesReadInTheFilesCodePage) {
+  const auto perfmon = [](const std::string& a, const std::string& b) {
+    std::string text = "\"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)\",\"\\\\PC\\" + a +
+                       "\",\"\\\\PC\\" + b + "\"\r\n";
+    for (int i = 0; i < 12; ++i)
+      text += "\"12/16/2026 10:00:" + std::to_string(10 + i) + ".125\",\"" +
+              std::to_string(20 + i) + ".5\",\"1." + std::to_string(i) + "\"\r\n";
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string content;
+    const char* encoding;
+    std::vector<std::u16string> names;
+  } rows[] = {
+      {"Windows-1250",
+       perfmon("Teplota ve\xb0"
+               "C",
+               "Tlak \xe8"
+               "erpadla"),
+       "8-bit (Windows-1250)",
+       {u"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)", u"\\\\PC\\Teplota ve\u00b0C",
+        u"\\\\PC\\Tlak \u010derpadla"}},
+      {"Windows-1251",
+       perfmon("\xd2\xe5\xec\xef\xe5\xf0\xe0\xf2\xf3\xf0\xe0 \xb0"
+               "C",
+               "\xc4\xe0\xe2\xeb\xe5\xed\xe8\xe5"),
+       "8-bit (Windows-1251)",
+       {u"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)",
+        u"\\\\PC\\\u0422\u0435\u043c\u043f\u0435\u0440\u0430\u0442\u0443\u0440\u0430 \u00b0C",
+        u"\\\\PC\\\u0414\u0430\u0432\u043b\u0435\u043d\u0438\u0435"}},
+      {"Windows-1252",
+       perfmon("Temp\xe9rature \xb0"
+               "C",
+               "Lumi\xe8re"),
+       "8-bit (Windows-1252)",
+       {u"(PDH-CSV 4.0) (Central Europe Standard Time)(-60)", u"\\\\PC\\Temp\u00e9rature \u00b0C",
+        u"\\\\PC\\Lumi\u00e8re"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto path = TempFile("codepage.csv", row.content);
+    const std::optional<CsvSample> sample = ReadCsvSample(path.string());
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->encoding, row.encoding);
+    const DetectedSettings detected = DetectCsvSettings(*sample);
+    EXPECT_EQ(detected.import.quote, QuoteMode::kDoubleQuote);
+    const LoadResult result = LoadWith(path, detected);
+    std::filesystem::remove(path);
+    EXPECT_EQ(result.names, row.names);
+    ASSERT_EQ(result.columns.size(), 3u);
+    ASSERT_EQ(result.columns[1].size(), 13u);
+    EXPECT_EQ(result.columns[1][12], 31.5);
+    EXPECT_EQ(result.columns[2][3], 1.2);
+    EXPECT_NEAR(result.columns[0][1], Ole("16/12/2026 10:00:10") + 0.125 / 86400, 1e-9);
+  }
+}
+
 TEST(CsvDetect, DateTimesOverSeveralColumnsBecomeOneDerivedColumn) {
   std::string twoFormats = "Start,End,Value\n";
   for (int d = 10; d < 30; ++d)
@@ -439,6 +501,29 @@ TEST(CsvDetect, DateTimesOverSeveralColumnsBecomeOneDerivedColumn) {
   std::string epoch = "timestamp;load\n";
   std::string millis = "Time (ms),load\n";
   std::string elapsed = "time,load\n";
+  // Year, day of the year and HHMM (2400 the next midnight) across the end of February.
+  std::string doy = "Year,DOY,HHMM,Temp\n";
+  for (int k = 0; k < 8; ++k) {
+    const int day = 59 + k / 4;
+    const int hhmm = k % 4 == 0 ? 2400 : 600 * (k % 4) + 30;
+    doy += "2021," + std::to_string(day) + "," + (hhmm < 1000 ? "0" : "") + std::to_string(hhmm) +
+           "," + std::to_string(k % 3) + ".5\n";
+  }
+  // Spreadsheet day numbers beside the date column, alone, and numbers that are none.
+  std::string twin = "Date/Time,Excel time,T\n";
+  std::string days = "Time,T\n";
+  std::string notTwin = "Date,Day count,T\n";
+  std::string seconds = "Time [s],T\n";
+  std::string wholeTimes = "time,T\n";
+  for (int i = 0; i < 12; ++i) {
+    const std::string minute = (i < 10 ? "0" : "") + std::to_string(i);
+    const std::string day = std::to_string(44429.3375 + i / 1440.0);
+    twin += "2021-08-21 08:" + minute + ":00," + day + "," + std::to_string(i % 4) + ".5\n";
+    days += day + "," + std::to_string(i % 4) + ".5\n";
+    notTwin += "2021-08-21," + std::to_string(40000.5 + i) + "," + std::to_string(i % 4) + "\n";
+    seconds += std::to_string(40000.5 + i) + "," + std::to_string(i % 4) + "\n";
+    wholeTimes += std::to_string(40000 + i) + "," + std::to_string(i % 4) + "\n";
+  }
   for (int i = 0; i < 20; ++i) {
     epoch += std::to_string(1600000000 + 60 * i) + ";" + std::to_string(i) + "\n";
     millis += std::to_string(1600000000000LL + 500 * i) + "," + std::to_string(i) + "\n";
@@ -447,7 +532,7 @@ TEST(CsvDetect, DateTimesOverSeveralColumnsBecomeOneDerivedColumn) {
   const struct {
     const char* name;
     std::string content;
-    std::string flags;    // of detection
+    const char* flags;    // of detection (nullptr: not checked)
     std::size_t column;   // a column to check, in the load with the derived columns
     std::size_t row;      // of that column
     const char* instant;  // its value, or nullptr when detection offers no date-time
@@ -468,13 +553,34 @@ TEST(CsvDetect, DateTimesOverSeveralColumnsBecomeOneDerivedColumn) {
        2, 2, "13/09/2020 12:27:40"},
       {"Unix milliseconds", millis, "--derive 'Time (ms) (date-time)=epoch([Time (ms)] / 1000)'", 2,
        1, "13/09/2020 12:26:40"},
+      {"year, day of the year and HHMM", doy,
+       "--derive 'Date=yearday([Year], [DOY], floor([HHMM] / 100), [HHMM] - 100 * floor([HHMM] / "
+       "100))'",
+       4, 1, "01/03/2021 00:00:00"},
+      {"year, day of the year and HHMM: before midnight", doy, nullptr, 4, 4,
+       "28/02/2021 18:30:00"},
+      {"a year and a day without month: the day of the year",
+       "Year,Day,Hour,Rain\n2020,366,23,1\n2021,1,0,2\n2021,1,1,0\n",
+       "--derive 'Date=yearday([Year], [Day], [Hour])'", 4, 1, "31/12/2020 23:00:00"},
+      {"spreadsheet day numbers beside the date column", twin,
+       "--date-format '%Y-%m-%d %H:%M:%S' "
+       "--derive 'Excel time (date-time)=datetime([Excel time])'",
+       3, 1, "21/08/2021 08:06:00"},
+      {"spreadsheet day numbers alone", days, "--derive 'Time (date-time)=datetime([Time])'", 2, 1,
+       "21/08/2021 08:06:00"},
+      {"day numbers other than the date column's", notTwin, "--date-format '%Y-%m-%d'", 0, 0,
+       nullptr},
+      {"seconds in the range of day numbers", seconds, nullptr, 0, 0, nullptr},
+      {"whole numbers in a time column", wholeTimes, "", 0, 0, nullptr},
       {"elapsed seconds", elapsed, "", 0, 0, nullptr},
       {"a day without year and month", "day,v\n1,2\n2,3\n3,4\n", "", 0, 0, nullptr},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const DetectedSettings detected = DetectCsvSettings(SampleOf(row.content));
-    EXPECT_EQ(DetectedFlags(detected), row.flags);
+    if (row.flags) {
+      EXPECT_EQ(DetectedFlags(detected), row.flags);
+    }
     if (!row.instant) {
       EXPECT_TRUE(detected.derived.empty());
       continue;

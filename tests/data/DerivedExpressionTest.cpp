@@ -96,6 +96,12 @@ TEST(DerivedExpressionTest, ValuesMatchAComputationRowByRow) {
          return std::floor(v / 3) + 10 * std::ceil(v / 3) + 100 * std::round(v / 4);
        }},
       {u"7", [](const Fixture&, std::size_t) { return 7.0; }},
+      // 2021-01-01 is day 44197; day flow of 2021 at 18:30 (HHMM 1830).
+      {u"yearday(2021, flow, floor(1830 / 100), 1830 - 100 * floor(1830 / 100))",
+       [](const Fixture& f, std::size_t r) { return 44197 + f.flow[r] - 1 + 18.5 / 24; }},
+      {u"yearday(2024, 366, 24)", [](const Fixture&, std::size_t) { return 45658.0; }},
+      {u"yearday(2023, 366) + yearday(2023, 0)", [](const Fixture&, std::size_t) { return kNan; }},
+      {u"datetime([Time])", [](const Fixture& f, std::size_t r) { return f.time[r]; }},
       {u"avg(flow, 3)", [](const Fixture& f, std::size_t r) { return Mean(f.flow, r, 3); }},
       {u"avg([Pressure (kPa)], 2)",
        [](const Fixture& f, std::size_t r) { return Mean(f.p, r, 2); }},

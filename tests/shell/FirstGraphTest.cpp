@@ -119,6 +119,18 @@ TEST_F(FirstGraphTest, ChoosesXAndTheYAxesFromTheColumns) {
        "time,n,v\n15/03/2024 10:00:00,7,5\n15/03/2024 10:01:00,8,4\n15/03/2024 10:05:00,9,6\n"
        "15/03/2024 10:06:00,10,2\n",
        "x=0 | 1@L 2@L", true},
+      {"year, day of the year and HHMM: their date-time is X, the parts are never plotted",
+       "Year,DOY,HHMM,Temp\n2021,59,2300,1.5\n2021,59,2330,2.5\n2021,59,2400,0.5\n"
+       "2021,60,0030,3\n2021,60,0100,2\n",
+       "x=4 | 3@L", true},
+      {"spreadsheet day numbers beside the date column: its twin, never plotted",
+       "Date/Time,Excel time,T\n2021-08-21 08:06:00,44429.3375,1.5\n"
+       "2021-08-21 08:21:00,44429.3479166667,2.5\n2021-08-21 08:36:00,44429.3583333333,0.5\n"
+       "2021-08-21 08:51:00,44429.36875,2\n",
+       "x=0 | 2@L", true},
+      {"spreadsheet day numbers alone: X",
+       "Time,T\n44429.3375,1.5\n44429.3479166667,2.5\n44429.3583333333,0.5\n44429.36875,2\n",
+       "x=2 | 1@L", true},
       {"only a counter: it is plotted", "n\n1\n2\n3\n4\n5\n", "x=-1 | 0@L", false},
       {"only X and its twin: the twin is plotted", "t,u\n1,10\n2,20\n3,30\n4,40\n5,50\n",
        "x=0 | 1@L", false},
@@ -244,6 +256,32 @@ TEST_F(FirstGraphTest, ColumnOfWordsIsNotPlotted) {
   ASSERT_TRUE(WaitLoaded(imported));
   EXPECT_TRUE(imported->IsTextColumn(1));
   EXPECT_EQ(Describe(*imported->GraphPage(0)), "x=0 | 2@L");
+}
+
+// Names written in an 8-bit code page (Windows-1250 here) read in it, one page for all of them
+// (alone, "p\xf8\xedvodu" could be Danish as well as Czech): the legend and the axis titles show
+// them as written.
+TEST_F(FirstGraphTest, NamesOfAnEightBitCodePageShowAsWritten) {
+  std::string csv =
+      "t;Teplota p\xf8\xedvodu \xb0"
+      "C;Tlak \xe8"
+      "erpadla\n";
+  for (int i = 0; i < 8; ++i)
+    csv +=
+        std::to_string(i) + ";" + std::to_string(20 + i % 3) + ";" + std::to_string(i % 2) + ".5\n";
+  CChildFrame* document =
+      Frame()->OpenDataFile(WriteFile("cp1250.csv", QByteArray::fromStdString(csv)));
+  ASSERT_TRUE(WaitLoaded(document));
+  EXPECT_EQ(document->ColumnName(2), u"Tlak \u010derpadla");
+  CGraphPage& page = *document->GraphPage(0);
+  EXPECT_EQ(Describe(page), "x=0 | 1@L 2@R1");
+  QStringList legend;
+  for (const auto& label : page.Graph()->Labels()) legend << label->Text().Value();
+  EXPECT_TRUE(legend.contains(u"Teplota p\u0159\u00edvodu \u00b0C"_qs))
+      << legend.join(" | ").toStdString();
+  EXPECT_TRUE(legend.contains(u"Tlak \u010derpadla"_qs)) << legend.join(" | ").toStdString();
+  EXPECT_EQ(Titles(page), (std::vector<QString>{"t", u"Teplota p\u0159\u00edvodu \u00b0C"_qs,
+                                                u"Tlak \u010derpadla"_qs}));
 }
 
 TEST_F(FirstGraphTest, RightAxisShowsTheLargeColumnsRange) {

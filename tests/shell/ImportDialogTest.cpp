@@ -417,6 +417,34 @@ TEST_F(ImportDialogTest, TextTabShowsTheFileAsWritten) {
   EXPECT_EQ(lines.front(), QString::fromLatin1("t,\xb5m"));
 }
 
+// A column of words (a machine's mode) shows its words in the preview, and is not offered for
+// the first graph; in a file of an 8-bit code page the names, the words and the text tab read
+// in that page.
+TEST_F(ImportDialogTest, TextColumnsShowTheirWordsInTheFilesCodePage) {
+  auto modes = DialogOn("t,mode,v\n0,IDLE,1.5\n1,RUN,2\n2,RUN,4\n3,IDLE,3\n4,RUN,5\n");
+  EXPECT_EQ(Row(modes->Preview(), 0), QStringList({"0", "IDLE", "1.5"}));
+  EXPECT_EQ(Row(modes->Preview(), 4), QStringList({"4", "RUN", "5"}));
+  EXPECT_EQ(modes->YColumns(), std::vector<int>({2}));
+  // Read otherwise than detection read it, the column is numbers again.
+  ChooseByKeys(modes->MissingBox(), int(MissingMode::kGap));
+  EXPECT_EQ(Row(modes->Preview(), 0), QStringList({"0", "", "1.5"}));
+
+  std::string central =
+      "\"Teplota ve\xb0"
+      "C\",\"Re\x9eim\",\"Tlak \xe8"
+      "erpadla\"\r\n";
+  for (int i = 0; i < 6; ++i)
+    central += "\"2" + std::to_string(i) + ".5\",\"" + (i % 2 ? "Stop" : "B\xec\x9e\xed") +
+               "\",\"1." + std::to_string(i) + "\"\r\n";
+  auto dialog = DialogOn(central);
+  EXPECT_EQ(Labels(dialog->Preview()),
+            QStringList({u"Teplota ve\u00b0C"_qs, u"Re\u017eim"_qs, u"Tlak \u010derpadla"_qs}));
+  EXPECT_EQ(Row(dialog->Preview(), 0), QStringList({"20.5", u"B\u011b\u017e\u00ed"_qs, "1"}));
+  EXPECT_EQ(Row(dialog->Preview(), 1), QStringList({"21.5", "Stop", "1.1"}));
+  EXPECT_TRUE(dialog->RawText()->toPlainText().startsWith(
+      u"\"Teplota ve\u00b0C\",\"Re\u017eim\",\"Tlak \u010derpadla\""_qs));
+}
+
 // The date-time format offers the common formats in its list, and any other can be typed.
 TEST_F(ImportDialogTest, DateFormatIsChosenFromAListOrTyped) {
   auto dialog =
