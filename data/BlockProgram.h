@@ -18,7 +18,7 @@ namespace vexaplot {
 // for operation (the same arithmetic in the same order, its functions called as it calls them).
 class CBlockProgram {
  public:
-  static constexpr std::size_t kBlockRows = 1024;
+  static constexpr std::size_t kBlockRows = 512;
 
   // The program of the library's byte code, whose variables are bound at variables[0 .. count)
   // (a double each, variable i at variables + i). Nothing where the byte code holds what a program

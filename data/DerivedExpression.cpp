@@ -399,22 +399,27 @@ class CPartRows {
   // The values of rows [from, from + count), count <= kBlockRows; valid until the next call.
   const double* Block(std::size_t from, std::size_t count) {
     if (m_lone) return m_lone + from;
-    Compute(from, count, m_block.data());
+    Evaluate(from, count, m_block.data());
     return m_block.data();
+  }
+
+  // Writes the values of rows [from, from + count) to out[0 .. count), count <= kBlockRows.
+  void Compute(std::size_t from, std::size_t count, double* out) {
+    if (m_lone) {
+      std::copy_n(m_lone + from, count, out);
+    } else {
+      Evaluate(from, count, out);
+    }
   }
 
   // Writes the values of rows [from, end) to the same rows of out.
   void Fill(std::size_t from, std::size_t end, double* out) {
-    if (m_lone) {
-      std::copy(m_lone + from, m_lone + end, out + from);
-      return;
-    }
     for (; from < end; from += kBlockRows)
       Compute(from, std::min(kBlockRows, end - from), out + from);
   }
 
  private:
-  void Compute(std::size_t from, std::size_t count, double* out) {
+  void Evaluate(std::size_t from, std::size_t count, double* out) {
     if (m_program) {
       m_program->Run(from, count, out);
     } else {
@@ -441,25 +446,95 @@ class CPartRows {
   std::vector<double> m_block;
 };
 
-// The mean of avg over the rows fed so far, block after block: a running sum of the values in
-// the window, those that leave it kept in a ring as long as the window.
+// Windows up to this length are summed afresh for every row: a few additions, done for many rows
+// side by side, cost less than a running sum, whose every row waits on the one before. Longer
+// windows keep a running sum (in extended precision, so that it does not drift).
+constexpr std::size_t kShortWindow = 32;
+// Rows at a time in the loops over a block: a count known to the compiler, which turns them into
+// vector code.
+constexpr std::size_t kLane = 8;
+
+// The mean of avg over the rows fed so far, block after block.
 class CAverage {
  public:
-  CAverage(std::size_t length, std::size_t rows)
-      : m_length(length), m_ring(length <= rows ? length : 0) {}
+  CAverage(std::size_t length, std::size_t rows) : m_length(length) {
+    if (length <= kShortWindow) {
+      m_window.assign(length - 1 + kBlockRows, kGap);  // the rows before the first count as gaps
+    } else if (length <= rows) {
+      m_ring.resize(length);
+    }
+  }
 
+  // Takes the values of a block and writes their means to out[0 .. count).
   void Add(const double* e, std::size_t count, double* out) {
+    if (m_length <= kShortWindow) {
+      // (Copied rather than computed in place: measured faster.)
+      std::copy_n(e, count, m_window.data() + m_length - 1);
+      AddShort(count, out);
+    } else {
+      AddLong(e, count, out);
+    }
+  }
+
+ private:
+  // m_window holds the last length - 1 values before the block, then the block: the window of
+  // row i of the block is m_window[i .. i + length), summed from its oldest value on.
+  void AddShort(std::size_t count, double* out) {
+    const std::size_t history = m_length - 1;
+    double* const window = m_window.data();
+    std::size_t i = 0;
+    for (; i + kLane <= count; i += kLane) ShortLanes(window + i, out + i);
+    ShortWithGaps(window + i, count - i, out + i);
+    std::copy(window + count, window + count + history, window);
+  }
+
+  // The means of kLane rows side by side, as if there were no gaps; a gap in a window makes its
+  // sum a gap, and those rows are summed again without their gaps.
+  void ShortLanes(const double* window, double* out) const {
+    double sums[kLane] = {};
+    for (std::size_t k = 0; k < m_length; ++k) {
+#pragma GCC unroll 8
+      for (std::size_t j = 0; j < kLane; ++j) sums[j] += window[k + j];
+    }
+    bool gaps = false;
+#pragma GCC unroll 8
+    for (std::size_t j = 0; j < kLane; ++j) gaps |= sums[j] != sums[j];
+    if (gaps) {
+      ShortWithGaps(window, kLane, out);
+      return;
+    }
+    const auto length = static_cast<double>(m_length);
+    for (std::size_t j = 0; j < kLane; ++j) out[j] = sums[j] / length;
+  }
+
+  void ShortWithGaps(const double* window, std::size_t count, double* out) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      double sum = 0, values = 0;
+      for (std::size_t k = i; k < i + m_length; ++k) {
+        if (!std::isnan(window[k])) {
+          sum += window[k];
+          values += 1;
+        }
+      }
+      out[i] = values > 0 ? sum / values : kGap;
+    }
+  }
+
+  // A running sum; the values that leave the window are kept in a ring as long as it.
+  void AddLong(const double* e, std::size_t count, double* out) {
+    long double sum = m_sum;
+    std::size_t values = m_count;
     for (std::size_t i = 0; i < count; ++i) {
       const double value = e[i];
       if (!std::isnan(value)) {
-        m_sum += value;
-        ++m_count;
+        sum += value;
+        ++values;
       }
       if (m_seen >= m_length) {
         const double leaving = m_ring[m_next];
         if (!std::isnan(leaving)) {
-          m_sum -= leaving;
-          --m_count;
+          sum -= leaving;
+          --values;
         }
       }
       if (!m_ring.empty()) {
@@ -467,14 +542,16 @@ class CAverage {
         if (++m_next == m_ring.size()) m_next = 0;
       }
       ++m_seen;
-      out[i] = m_count > 0 ? static_cast<double>(m_sum / static_cast<long double>(m_count)) : kGap;
+      out[i] = values > 0 ? static_cast<double>(sum / static_cast<long double>(values)) : kGap;
     }
+    m_sum = sum;
+    m_count = values;
   }
 
- private:
   std::size_t m_length;
-  std::vector<double> m_ring;
-  std::size_t m_next = 0;  // in the ring: the value that leaves next
+  std::vector<double> m_window;  // of a short window
+  std::vector<double> m_ring;    // of a long window
+  std::size_t m_next = 0;        // in the ring: the value that leaves next
   std::size_t m_seen = 0;
   long double m_sum = 0;
   std::size_t m_count = 0;
