@@ -468,7 +468,6 @@ class CAverage {
   // Takes the values of a block and writes their means to out[0 .. count).
   void Add(const double* e, std::size_t count, double* out) {
     if (m_length <= kShortWindow) {
-      // (Copied rather than computed in place: measured faster.)
       std::copy_n(e, count, m_window.data() + m_length - 1);
       AddShort(count, out);
     } else {
