@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -11,10 +12,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "BlockProgram.h"
 #include "Calendar.h"
 #include "DateTime.h"
+#include "MapInPages.h"
 #include "TextConv.h"
 
 namespace vexaplot {
@@ -369,6 +373,37 @@ class CCompiler {
   std::set<std::size_t>& m_used;
 };
 
+// Maps in the pages of a new column on a thread of its own while the values are computed: the
+// system clears every page that it maps in, which for a column of millions of rows (where it is
+// virtualised more so) takes about as long as computing a simple expression over it. Best effort:
+// without that thread the pages come in as they are written.
+class CPagesAhead {
+ public:
+  CPagesAhead(double* begin, double* end) {
+    if (end - begin < kFromValues) return;
+    try {
+      m_thread = std::thread([this, begin, end] {
+        for (double* p = begin; p < end && !m_stop.load(std::memory_order_relaxed);
+             p += std::min(kChunkValues, end - p))
+          MapInPages(p, p + std::min(kChunkValues, end - p));
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+  CPagesAhead(const CPagesAhead&) = delete;
+  CPagesAhead& operator=(const CPagesAhead&) = delete;
+  ~CPagesAhead() {
+    m_stop.store(true, std::memory_order_relaxed);
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+ private:
+  static constexpr std::ptrdiff_t kFromValues = std::ptrdiff_t{1} << 21;   // 16 MiB
+  static constexpr std::ptrdiff_t kChunkValues = std::ptrdiff_t{1} << 19;  // 4 MiB
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
 // The values of a part, block by block: its variables' rows put through its program (or, without
 // one, through the expression library row by row), a gap wherever a variable it reads has one. A
 // part that is a variable alone hands out that variable's rows as they are.
@@ -668,6 +703,7 @@ XyColumn CDerivedExpression::Evaluate(const std::vector<const XyColumn*>& column
                                       std::size_t firstRow) const {
   firstRow = std::min(firstRow, rows);
   XyColumn result(rows);  // every row is written below
+  const CPagesAhead pages(result.data(), result.data() + rows);
   std::fill_n(result.data(), firstRow, 0.0);
   std::vector<const double*> windows(m_windows.size(), nullptr);
   const auto sources = [&](const Part& part) {
