@@ -4,13 +4,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 
+#include "BlockProgram.h"
 #include "Calendar.h"
 #include "DateTime.h"
+#include "MapInPages.h"
 #include "TextConv.h"
 
 namespace vexaplot {
@@ -19,8 +27,7 @@ namespace {
 
 constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSecondsPerDay = 86400.0;
-// Rows handed to the expression library at a time (it counts them in an int).
-constexpr std::size_t kChunkRows = std::size_t{1} << 20;
+constexpr std::size_t kBlockRows = CBlockProgram::kBlockRows;
 
 constexpr std::array<std::u16string_view, 20> kFunctions = {
     u"abs",   u"sqrt", u"exp",   u"ln",       u"log10", u"sin",    u"cos",
@@ -97,6 +104,9 @@ struct CDerivedExpression::Part {
   std::size_t begin = 0;  // of the user's text it came from
   std::size_t end = 0;
   std::ptrdiff_t loneColumn = -1;  // the column when the part is nothing but it
+  // The part as operations on blocks of rows; none where the expression library evaluates it
+  // row by row.
+  std::optional<CBlockProgram> program;
 };
 
 struct CDerivedExpression::Window {
@@ -149,7 +159,7 @@ class CCompiler {
     part.end = end;
     std::size_t i = begin;
     while (i < end) i = Token(part, i, end);
-    Check(part);
+    part.program = Check(part);
     const std::string trimmed = Trim(part.text);
     if (part.vars.size() == 1 && !part.vars[0].window && trimmed == VarName(part.vars[0]))
       part.loneColumn = static_cast<std::ptrdiff_t>(part.vars[0].index);
@@ -342,7 +352,8 @@ class CCompiler {
   }
 
   // Lets the expression library parse part; its faults are told at the user's character.
-  void Check(const Part& part) {
+  // Returns the part's program where its compiled form translates into one.
+  std::optional<CBlockProgram> Check(const Part& part) {
     std::vector<double> ones(part.vars.size(), 1.0);
     std::vector<double*> values;
     for (double& one : ones) values.push_back(&one);
@@ -360,6 +371,7 @@ class CCompiler {
         const std::size_t where = comma < part.origin.size() ? part.origin[comma] : part.begin;
         throw CExpressionError("a \",\" outside a function's arguments" + At(where), where);
       }
+      return CBlockProgram::FromByteCode(parser.GetByteCode(), ones.data(), ones.size());
     } catch (const mu::Parser::exception_type& e) {
       const int pos = e.GetPos();
       std::size_t where = part.end;
@@ -381,43 +393,223 @@ class CCompiler {
   std::set<std::size_t>& m_used;
 };
 
-// Sets rows [first, rows) of out to part over the same rows of its variables' columns.
-void EvaluatePart(const Part& part, const std::vector<const double*>& sources, std::size_t rows,
-                  std::size_t first, double* out) {
-  for (std::size_t from = first; from < rows; from += kChunkRows) {
-    const std::size_t count = std::min(kChunkRows, rows - from);
-    std::vector<double*> values;
-    for (const double* source : sources) values.push_back(const_cast<double*>(source + from));
-    mu::Parser parser;
-    SetUp(parser, part, values);
-    parser.Eval(out + from, static_cast<int>(count));
-    for (const double* source : sources) {
-      for (std::size_t r = from; r < from + count; ++r) {
-        if (std::isnan(source[r])) out[r] = kGap;
-      }
+// Maps in the pages of a new column on a thread of its own while the values are computed: the
+// system clears every page that it maps in, which for a column of millions of rows (where it is
+// virtualised more so) takes about as long as computing a simple expression over it. Best effort:
+// without that thread the pages come in as they are written.
+class CPagesAhead {
+ public:
+  CPagesAhead(double* begin, double* end) {
+    if (end - begin < kFromValues) return;
+    try {
+      m_thread = std::thread([this, begin, end] {
+        for (double* p = begin; p < end && !m_stop.load(std::memory_order_relaxed);
+             p += std::min(kChunkValues, end - p))
+          MapInPages(p, p + std::min(kChunkValues, end - p));
+      });
+    } catch (const std::system_error&) {
     }
   }
-}
+  CPagesAhead(const CPagesAhead&) = delete;
+  CPagesAhead& operator=(const CPagesAhead&) = delete;
+  ~CPagesAhead() {
+    m_stop.store(true, std::memory_order_relaxed);
+    if (m_thread.joinable()) m_thread.join();
+  }
 
-void Average(const double* e, std::size_t length, std::size_t rows, std::size_t first,
-             double* out) {
-  long double sum = 0;
-  std::size_t count = 0;
-  for (std::size_t r = first; r < rows; ++r) {
-    if (!std::isnan(e[r])) {
-      sum += e[r];
-      ++count;
+ private:
+  static constexpr std::ptrdiff_t kFromValues = std::ptrdiff_t{1} << 21;   // 16 MiB
+  static constexpr std::ptrdiff_t kChunkValues = std::ptrdiff_t{1} << 19;  // 4 MiB
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+// The values of a part, block by block: its variables' rows put through its program (or, without
+// one, through the expression library row by row), a gap wherever a variable it reads has one. A
+// part that is a variable alone hands out that variable's rows as they are.
+class CPartRows {
+ public:
+  CPartRows(const Part& part, std::vector<const double*> sources) : m_sources(std::move(sources)) {
+    const std::ptrdiff_t lone = part.program ? part.program->LoneVariable() : -1;
+    if (lone >= 0) {
+      m_lone = m_sources[static_cast<std::size_t>(lone)];
+      return;
     }
-    if (r >= first + length) {
-      const double leaving = e[r - length];
-      if (!std::isnan(leaving)) {
-        sum -= leaving;
-        --count;
+    if (part.program) {
+      m_program.emplace(*part.program, m_sources);
+      m_masked = !part.program->CarriesGaps(m_sources.size());
+    } else {
+      m_values.assign(m_sources.size(), 0.0);
+      std::vector<double*> pointers;
+      for (double& value : m_values) pointers.push_back(&value);
+      m_parser = std::make_unique<mu::Parser>();
+      SetUp(*m_parser, part, pointers);
+    }
+    m_block.resize(kBlockRows);
+  }
+
+  // The rows of the variable that is the whole part, or nullptr.
+  const double* Lone() const { return m_lone; }
+
+  // The values of rows [from, from + count), count <= kBlockRows; valid until the next call.
+  const double* Block(std::size_t from, std::size_t count) {
+    if (m_lone) return m_lone + from;
+    Evaluate(from, count, m_block.data());
+    return m_block.data();
+  }
+
+  // Writes the values of rows [from, from + count) to out[0 .. count), count <= kBlockRows.
+  void Compute(std::size_t from, std::size_t count, double* out) {
+    if (m_lone) {
+      std::copy_n(m_lone + from, count, out);
+    } else {
+      Evaluate(from, count, out);
+    }
+  }
+
+  // Writes the values of rows [from, end) to the same rows of out.
+  void Fill(std::size_t from, std::size_t end, double* out) {
+    for (; from < end; from += kBlockRows)
+      Compute(from, std::min(kBlockRows, end - from), out + from);
+  }
+
+ private:
+  void Evaluate(std::size_t from, std::size_t count, double* out) {
+    if (m_program) {
+      m_program->Run(from, count, out);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t v = 0; v < m_sources.size(); ++v) m_values[v] = m_sources[v][from + i];
+        out[i] = m_parser->Eval();
       }
     }
-    out[r] = count > 0 ? static_cast<double>(sum / static_cast<long double>(count)) : kGap;
+    if (!m_masked) return;
+    for (const double* source : m_sources) {
+      const double* const values = source + from;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (std::isnan(values[i])) out[i] = kGap;
+      }
+    }
   }
-}
+
+  std::vector<const double*> m_sources;
+  const double* m_lone = nullptr;
+  std::optional<CBlockRunner> m_program;
+  bool m_masked = true;                  // the gaps of the variables are put in after the program
+  std::unique_ptr<mu::Parser> m_parser;  // without a program
+  std::vector<double> m_values;          // the parser's variables
+  std::vector<double> m_block;
+};
+
+// Windows up to this length are summed afresh for every row: a few additions, done for many rows
+// side by side, cost less than a running sum, whose every row waits on the one before. Longer
+// windows keep a running sum (in extended precision, so that it does not drift).
+constexpr std::size_t kShortWindow = 32;
+// Rows at a time in the loops over a block: a count known to the compiler, which turns them into
+// vector code.
+constexpr std::size_t kLane = 8;
+
+// The mean of avg over the rows fed so far, block after block.
+class CAverage {
+ public:
+  CAverage(std::size_t length, std::size_t rows) : m_length(length) {
+    if (length <= kShortWindow) {
+      m_window.assign(length - 1 + kBlockRows, kGap);  // the rows before the first count as gaps
+    } else if (length <= rows) {
+      m_ring.resize(length);
+    }
+  }
+
+  // Takes the values of a block and writes their means to out[0 .. count).
+  void Add(const double* e, std::size_t count, double* out) {
+    if (m_length <= kShortWindow) {
+      std::copy_n(e, count, m_window.data() + m_length - 1);
+      AddShort(count, out);
+    } else {
+      AddLong(e, count, out);
+    }
+  }
+
+ private:
+  // m_window holds the last length - 1 values before the block, then the block: the window of
+  // row i of the block is m_window[i .. i + length), summed from its oldest value on.
+  void AddShort(std::size_t count, double* out) {
+    const std::size_t history = m_length - 1;
+    double* const window = m_window.data();
+    std::size_t i = 0;
+    for (; i + kLane <= count; i += kLane) ShortLanes(window + i, out + i);
+    ShortWithGaps(window + i, count - i, out + i);
+    std::copy(window + count, window + count + history, window);
+  }
+
+  // The means of kLane rows side by side, as if there were no gaps; a gap in a window makes its
+  // sum a gap, and those rows are summed again without their gaps.
+  void ShortLanes(const double* window, double* out) const {
+    double sums[kLane] = {};
+    for (std::size_t k = 0; k < m_length; ++k) {
+#pragma GCC unroll 8
+      for (std::size_t j = 0; j < kLane; ++j) sums[j] += window[k + j];
+    }
+    bool gaps = false;
+#pragma GCC unroll 8
+    for (std::size_t j = 0; j < kLane; ++j) gaps |= sums[j] != sums[j];
+    if (gaps) {
+      ShortWithGaps(window, kLane, out);
+      return;
+    }
+    const auto length = static_cast<double>(m_length);
+    for (std::size_t j = 0; j < kLane; ++j) out[j] = sums[j] / length;
+  }
+
+  void ShortWithGaps(const double* window, std::size_t count, double* out) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      double sum = 0, values = 0;
+      for (std::size_t k = i; k < i + m_length; ++k) {
+        if (!std::isnan(window[k])) {
+          sum += window[k];
+          values += 1;
+        }
+      }
+      out[i] = values > 0 ? sum / values : kGap;
+    }
+  }
+
+  // A running sum; the values that leave the window are kept in a ring as long as it.
+  void AddLong(const double* e, std::size_t count, double* out) {
+    long double sum = m_sum;
+    std::size_t values = m_count;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double value = e[i];
+      if (!std::isnan(value)) {
+        sum += value;
+        ++values;
+      }
+      if (m_seen >= m_length) {
+        const double leaving = m_ring[m_next];
+        if (!std::isnan(leaving)) {
+          sum -= leaving;
+          --values;
+        }
+      }
+      if (!m_ring.empty()) {
+        m_ring[m_next] = value;
+        if (++m_next == m_ring.size()) m_next = 0;
+      }
+      ++m_seen;
+      out[i] = values > 0 ? static_cast<double>(sum / static_cast<long double>(values)) : kGap;
+    }
+    m_sum = sum;
+    m_count = values;
+  }
+
+  std::size_t m_length;
+  std::vector<double> m_window;  // of a short window
+  std::vector<double> m_ring;    // of a long window
+  std::size_t m_next = 0;        // in the ring: the value that leaves next
+  std::size_t m_seen = 0;
+  long double m_sum = 0;
+  std::size_t m_count = 0;
+};
 
 // The step from x a to x b; between date-times in seconds, to the microsecond, since a day
 // number holds a time of day only to some millionths of a second.
@@ -425,29 +617,91 @@ double Step(double a, double b, bool dateX) {
   return dateX ? std::round((b - a) * kSecondsPerDay * 1e6) / 1e6 : b - a;
 }
 
-void Derivative(const double* y, const double* x, bool dateX, std::size_t rows, std::size_t first,
-                double* out) {
-  for (std::size_t r = first; r < rows; ++r) {
-    const std::size_t lo = r > first ? r - 1 : r;
-    const std::size_t hi = r + 1 < rows ? r + 1 : r;
-    const double dx = Step(x[lo], x[hi], dateX);
-    const bool gap = std::isnan(y[r]) || std::isnan(x[r]) || !(hi > lo && dx != 0);
-    out[r] = gap ? kGap : (y[hi] - y[lo]) / dx;
+// The running trapezoid integral, block after block.
+class CIntegral {
+ public:
+  explicit CIntegral(bool dateX) : m_dateX(dateX) {}
+
+  void Add(const double* y, const double* x, std::size_t count, double* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (std::isnan(y[i]) || std::isnan(x[i])) {
+        out[i] = kGap;
+        continue;
+      }
+      if (m_started) m_sum += (y[i] + m_y) / 2 * Step(m_x, x[i], m_dateX);
+      out[i] = m_sum;
+      m_y = y[i];
+      m_x = x[i];
+      m_started = true;
+    }
   }
+
+ private:
+  bool m_dateX;
+  bool m_started = false;  // a row with both values was seen; m_y and m_x are the last one's
+  double m_sum = 0;
+  double m_y = 0;
+  double m_x = 0;
+};
+
+template <bool kDateX>
+void Derivative(const double* y, const double* x, std::size_t rows, std::size_t first,
+                double* out) {
+  const auto at = [y, x](std::size_t r, std::size_t lo, std::size_t hi) {
+    const double dx = Step(x[lo], x[hi], kDateX);
+    const bool gap = std::isnan(y[r]) || std::isnan(x[r]) || !(hi > lo && dx != 0);
+    return gap ? kGap : (y[hi] - y[lo]) / dx;
+  };
+  if (first >= rows) return;
+  const std::size_t last = rows - 1;
+  out[first] = at(first, first, std::min(first + 1, last));
+  for (std::size_t r = first + 1; r < last; ++r) out[r] = at(r, r - 1, r + 1);
+  if (last > first) out[last] = at(last, last - 1, last);
 }
 
-void Integral(const double* y, const double* x, bool dateX, std::size_t rows, std::size_t first,
-              double* out) {
-  double sum = 0;
-  std::size_t last = rows;  // the last row with both values, none yet
-  for (std::size_t r = first; r < rows; ++r) {
-    if (std::isnan(y[r]) || std::isnan(x[r])) {
-      out[r] = kGap;
-      continue;
+// The rows of a part as one array: its variable's column when it is one alone, else its values
+// put in storage.
+const double* WholeRows(CPartRows& part, XyColumn& storage, std::size_t rows, std::size_t first) {
+  if (part.Lone()) return part.Lone();
+  storage.resize(rows);
+  part.Fill(first, rows, storage.data());
+  return storage.data();
+}
+
+// The rows of every variable of a part.
+using Sources = std::function<std::vector<const double*>(const Part&)>;
+
+// Writes rows [first, rows) of a window's values to the same rows of out.
+void EvaluateWindow(const Window& window, const std::vector<Part>& parts, const Sources& sources,
+                    std::size_t rows, std::size_t first, double* out) {
+  const Part& firstPart = parts[window.first];
+  const Part& secondPart = parts[window.second];
+  CPartRows y(firstPart, sources(firstPart));
+  if (window.kind == Window::Kind::kAvg) {
+    CAverage mean(window.length, rows - first);
+    for (std::size_t from = first; from < rows; from += kBlockRows) {
+      const std::size_t count = std::min(kBlockRows, rows - from);
+      mean.Add(y.Block(from, count), count, out + from);
     }
-    if (last < rows) sum += (y[r] + y[last]) / 2 * Step(x[last], x[r], dateX);
-    out[r] = sum;
-    last = r;
+    return;
+  }
+  CPartRows x(secondPart, sources(secondPart));
+  if (window.kind == Window::Kind::kInteg) {
+    CIntegral integral(window.dateX);
+    for (std::size_t from = first; from < rows; from += kBlockRows) {
+      const std::size_t count = std::min(kBlockRows, rows - from);
+      const double* const yBlock = y.Block(from, count);
+      integral.Add(yBlock, x.Block(from, count), count, out + from);
+    }
+    return;
+  }
+  XyColumn yStorage, xStorage;
+  const double* const yRows = WholeRows(y, yStorage, rows, first);
+  const double* const xRows = WholeRows(x, xStorage, rows, first);
+  if (window.dateX) {
+    Derivative<true>(yRows, xRows, rows, first, out);
+  } else {
+    Derivative<false>(yRows, xRows, rows, first, out);
   }
 }
 
@@ -468,32 +722,32 @@ CDerivedExpression& CDerivedExpression::operator=(CDerivedExpression&&) noexcept
 XyColumn CDerivedExpression::Evaluate(const std::vector<const XyColumn*>& columns, std::size_t rows,
                                       std::size_t firstRow) const {
   firstRow = std::min(firstRow, rows);
-  std::vector<XyColumn> windows(m_windows.size());
-  const auto evaluate = [&](const Part& part, double* out) {
-    std::vector<const double*> sources;
+  XyColumn result(rows);  // every row is written below
+  const CPagesAhead pages(result.data(), result.data() + rows);
+  std::fill_n(result.data(), firstRow, 0.0);
+  std::vector<const double*> windows(m_windows.size(), nullptr);
+  const auto sources = [&](const Part& part) {
+    std::vector<const double*> pointers;
     for (const Part::Var& var : part.vars)
-      sources.push_back(var.window ? windows[var.index].data() : columns[var.index]->data());
-    EvaluatePart(part, sources, rows, firstRow, out);
+      pointers.push_back(var.window ? windows[var.index] : columns[var.index]->data());
+    return pointers;
   };
+  // An expression that is a window alone takes that window's values as they are made.
+  const Part& whole = m_parts.back();
+  const std::ptrdiff_t lone = whole.program ? whole.program->LoneVariable() : -1;
+  const bool windowAlone = lone >= 0 && whole.vars[static_cast<std::size_t>(lone)].window;
+  std::vector<XyColumn> owned(m_windows.size());
   for (std::size_t w = 0; w < m_windows.size(); ++w) {
-    const Window& window = m_windows[w];
-    windows[w].resize(rows, 0.0);
-    XyColumn first(rows, 0.0);
-    evaluate(m_parts[window.first], first.data());
-    if (window.kind == Window::Kind::kAvg) {
-      Average(first.data(), window.length, rows, firstRow, windows[w].data());
-      continue;
+    double* out = result.data();
+    if (!windowAlone || w != whole.vars[static_cast<std::size_t>(lone)].index) {
+      owned[w].resize(rows);
+      std::fill_n(owned[w].data(), firstRow, 0.0);
+      out = owned[w].data();
     }
-    XyColumn second(rows, 0.0);
-    evaluate(m_parts[window.second], second.data());
-    if (window.kind == Window::Kind::kDeriv) {
-      Derivative(first.data(), second.data(), window.dateX, rows, firstRow, windows[w].data());
-    } else {
-      Integral(first.data(), second.data(), window.dateX, rows, firstRow, windows[w].data());
-    }
+    EvaluateWindow(m_windows[w], m_parts, sources, rows, firstRow, out);
+    windows[w] = out;
   }
-  XyColumn result(rows, 0.0);
-  evaluate(m_parts.back(), result.data());
+  if (!windowAlone) CPartRows(whole, sources(whole)).Fill(firstRow, rows, result.data());
   return result;
 }
 

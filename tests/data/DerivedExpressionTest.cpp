@@ -165,6 +165,194 @@ TEST(DerivedExpressionTest, ValuesMatchAComputationRowByRow) {
   }
 }
 
+// A header row of zeros and 1600 data rows, more than the rows evaluated at a time, so that
+// windows and running sums go on from one block of rows to the next: a time every 1/1024 day
+// (84.375 s, held exactly), p with
+// gaps (alone, at and around the 512th and 1024th rows, a run longer than any window below),
+// a positive flow and a small whole x from -2 to 2.
+struct LongFixture {
+  static constexpr std::size_t kRows = 1601;
+  std::vector<std::u16string> names = {u"Time", u"p", u"flow", u"x"};
+  std::vector<bool> dates = {true, false, false, false};
+  XyColumn time = XyColumn(kRows, 0.0), p = XyColumn(kRows, 0.0), flow = XyColumn(kRows, 0.0),
+           x = XyColumn(kRows, 0.0);
+  std::vector<const XyColumn*> columns = {&time, &p, &flow, &x};
+
+  LongFixture() {
+    for (std::size_t r = 1; r < kRows; ++r) {
+      const auto v = static_cast<double>(r);
+      time[r] = 45000 + v / 1024;
+      const bool gap = r == 3 || (r >= 511 && r <= 513) || (r >= 700 && r <= 760) || r == 1024 ||
+                       r == 1025 || r == kRows - 1;
+      p[r] = gap ? kNan : std::sin(v * 0.05) * 10 + 20;
+      flow[r] = 1 + static_cast<double>(r % 17) * 0.25;
+      x[r] = static_cast<double>(r % 5) - 2;
+    }
+  }
+  XyColumn Run(const std::u16string& text) const {
+    return CDerivedExpression(text, names, dates).Evaluate(columns, kRows, 1);
+  }
+};
+
+using RowFunction = std::function<double(const LongFixture&, std::size_t)>;
+using Expected = std::function<XyColumn(const LongFixture&)>;
+
+// The values of f at every row (0 before the first data row).
+XyColumn Rows(const LongFixture& f, const RowFunction& value) {
+  XyColumn v(LongFixture::kRows, 0.0);
+  for (std::size_t r = 1; r < LongFixture::kRows; ++r) v[r] = value(f, r);
+  return v;
+}
+
+Expected PerRow(RowFunction value) {
+  return [value](const LongFixture& f) { return Rows(f, value); };
+}
+
+// The step from row a to row b of x: for the date-times of the time column the seconds that
+// it steps by, 84.375 a row.
+double Step(const XyColumn& x, std::size_t a, std::size_t b, bool dateX) {
+  return dateX ? 84.375 * (static_cast<double>(b) - static_cast<double>(a)) : x[b] - x[a];
+}
+
+// The trapezoid integral of y over x from the first row with both values, going on over gaps.
+XyColumn Integral(const XyColumn& y, const XyColumn& x, bool dateX) {
+  XyColumn v(LongFixture::kRows, 0.0);
+  double sum = 0;
+  std::size_t last = 0;
+  for (std::size_t k = 1; k < LongFixture::kRows; ++k) {
+    if (std::isnan(y[k]) || std::isnan(x[k])) {
+      v[k] = kNan;
+      continue;
+    }
+    if (last > 0) sum += (y[k] + y[last]) / 2 * Step(x, last, k, dateX);
+    v[k] = sum;
+    last = k;
+  }
+  return v;
+}
+
+// dy/dx by central differences over the data rows, one-sided at their ends.
+XyColumn Slope(const XyColumn& y, const XyColumn& x, bool dateX) {
+  XyColumn v(LongFixture::kRows, 0.0);
+  for (std::size_t r = 1; r < LongFixture::kRows; ++r) {
+    const std::size_t lo = r == 1 ? 1 : r - 1, hi = r + 1 == LongFixture::kRows ? r : r + 1;
+    const double dx = Step(x, lo, hi, dateX);
+    v[r] = std::isnan(y[r]) || std::isnan(x[r]) || dx == 0 ? kNan : (y[hi] - y[lo]) / dx;
+  }
+  return v;
+}
+
+// The means of avg(v, n) at every data row.
+XyColumn Means(const XyColumn& v, std::size_t n) {
+  XyColumn means(LongFixture::kRows, 0.0);
+  for (std::size_t r = 1; r < LongFixture::kRows; ++r) means[r] = Mean(v, r, n);
+  return means;
+}
+
+double Truth(bool b) { return b ? 1.0 : 0.0; }
+
+TEST(DerivedExpressionTest, ValuesOverManyBlocksOfRowsMatchARowByRowComputation) {
+  using F = const LongFixture&;
+  using R = std::size_t;
+  const auto pTwiceLessX = [](F f) {
+    return Rows(f, [](F g, R r) { return g.p[r] * 2 - g.x[r]; });
+  };
+  const std::vector<std::pair<std::u16string, Expected>> cases = {
+      {u"p * flow + x", PerRow([](F f, R r) { return f.p[r] * f.flow[r] + f.x[r]; })},
+      {u"x * 2 + 3 + (3 - x) * flow - x / 4",
+       PerRow([](F f, R r) { return f.x[r] * 2 + 3 + (3 - f.x[r]) * f.flow[r] - f.x[r] / 4; })},
+      {u"-p^2 + x^3 - flow^4 + flow^x", PerRow([](F f, R r) {
+         return -(f.p[r] * f.p[r]) + std::pow(f.x[r], 3) - std::pow(f.flow[r], 4) +
+                std::pow(f.flow[r], f.x[r]);
+       })},
+      {u"((p + flow) * (p - flow)) / ((flow * x) + (flow - x) + 10) + (p + x) * (flow - p)",
+       PerRow([](F f, R r) {
+         const double p = f.p[r], fl = f.flow[r], x = f.x[r];
+         return ((p + fl) * (p - fl)) / ((fl * x) + (fl - x) + 10) + (p + x) * (fl - p);
+       })},
+      {u"(p < flow * 2) + 2 * (x >= 1) + 4 * (x <= -1) + 8 * (x > 0) + 16 * (x < 0) + "
+       u"32 * (x == 0) + 64 * (x != 1)",
+       PerRow([](F f, R r) {
+         if (std::isnan(f.p[r])) return kNan;
+         const double x = f.x[r];
+         return Truth(f.p[r] < f.flow[r] * 2) + 2 * Truth(x >= 1) + 4 * Truth(x <= -1) +
+                8 * Truth(x > 0) + 16 * Truth(x < 0) + 32 * Truth(x == 0) + 64 * Truth(x != 1);
+       })},
+      {u"flow < 2 or x >= 1 and flow != 2",
+       PerRow([](F f, R r) { return Truth(f.flow[r] < 2 || (f.x[r] >= 1 && f.flow[r] != 2)); })},
+      // A gap in a column that only the branch not taken reads still makes the row a gap.
+      {u"x <= 0 ? p : flow > 3 ? -flow : 2 * x", PerRow([](F f, R r) {
+         if (std::isnan(f.p[r])) return kNan;
+         return f.x[r] <= 0 ? f.p[r] : f.flow[r] > 3 ? -f.flow[r] : 2 * f.x[r];
+       })},
+      {u"x ? flow : p", PerRow([](F f, R r) {
+         return std::isnan(f.p[r]) ? kNan : f.x[r] != 0 ? f.flow[r] : f.p[r];
+       })},
+      // A value that is no number counts as true, as every value but 0.
+      {u"(sqrt(x - 1) ? 10 : 20) + (sqrt(x - 1) and 1) + 2 * (sqrt(x) or 0)", PerRow([](F f, R r) {
+         const double a = std::sqrt(f.x[r] - 1), b = std::sqrt(f.x[r]);
+         return (a != 0 ? 10 : 20) + Truth(a != 0) + 2 * Truth(b != 0);
+       })},
+      {u"min(p, flow, x) + max(x, 1) + atan2(x, flow) + floor(flow) * abs(x) - ceil(-flow) + "
+       u"round(flow) + exp(x) + ln(flow) + sin(x) * cos(flow)",
+       PerRow([](F f, R r) {
+         const double p = f.p[r], fl = f.flow[r], x = f.x[r];
+         if (std::isnan(p)) return kNan;
+         return std::min({p, fl, x}) + std::max(x, 1.0) + std::atan2(x, fl) +
+                std::floor(fl) * std::abs(x) - std::ceil(-fl) + std::round(fl) + std::exp(x) +
+                std::log(fl) + std::sin(x) * std::cos(fl);
+       })},
+      // February 2024 (from day 45323) has 29 days: the 30th is a gap.
+      {u"datetime(2024, 2, x + 28) + epoch(flow * 86400)", PerRow([](F f, R r) {
+         const double day = f.x[r] + 28;
+         return day > 29 ? kNan : 45323 + (day - 1) + f.flow[r] + 25569;
+       })},
+      {u"avg(p, 5)", [](F f) { return Means(f.p, 5); }},
+      {u"avg(p, 32) - avg(flow, 33)",
+       [](F f) {
+         XyColumn v = Means(f.p, 32);
+         const XyColumn w = Means(f.flow, 33);
+         for (R r = 1; r < LongFixture::kRows; ++r) v[r] -= w[r];
+         return v;
+       }},
+      {u"avg(p * 2 - x, 40)", [=](F f) { return Means(pTwiceLessX(f), 40); }},
+      {u"avg(p * 2 - x, 7) + 1",
+       [=](F f) {
+         XyColumn v = Means(pTwiceLessX(f), 7);
+         for (R r = 1; r < LongFixture::kRows; ++r) v[r] += 1;
+         return v;
+       }},
+      {u"integ(p, [Time])", [](F f) { return Integral(f.p, f.time, true); }},
+      {u"integ(p * 2 - x, x + 0)", [=](F f) { return Integral(pTwiceLessX(f), f.x, false); }},
+      {u"deriv(p * 2 - x, [Time])", [=](F f) { return Slope(pTwiceLessX(f), f.time, true); }},
+      {u"deriv(flow, x * 1)", [](F f) { return Slope(f.flow, f.x, false); }},
+      {u"avg(integ(flow, [Time]), 3) - p",
+       [](F f) {
+         XyColumn v = Means(Integral(f.flow, f.time, true), 3);
+         for (R r = 1; r < LongFixture::kRows; ++r) v[r] -= f.p[r];
+         return v;
+       }},
+  };
+  const LongFixture fixture;
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(ToUtf8(text));
+    const XyColumn result = fixture.Run(text);
+    const XyColumn want = expected(fixture);
+    ASSERT_EQ(result.size(), LongFixture::kRows);
+    EXPECT_EQ(result[0], 0.0) << "the header's row";
+    int faults = 0;
+    for (R r = 1; r < LongFixture::kRows && faults < 5; ++r) {
+      const bool same = std::isnan(want[r]) ? std::isnan(result[r])
+                                            : std::abs(result[r] - want[r]) <=
+                                                  1e-9 * std::max(1.0, std::abs(want[r]));
+      if (!same) {
+        ADD_FAILURE() << "row " << r << ": " << result[r] << " instead of " << want[r];
+        ++faults;
+      }
+    }
+  }
+}
+
 TEST(DerivedExpressionTest, WindowsStartAtTheFirstDataRowAndHandleOneRow) {
   const Fixture fixture;
   // Without a header the first row is data: the windows take it.
