@@ -71,6 +71,20 @@ QVector<QPointF> WithoutGaps(const QVector<QPointF>& lines) {
 
 }  // namespace
 
+// A container of points that are already in X order, holding the given array itself (shared
+// until either is changed) rather than a copy: copies of millions of points are made for the
+// coarser copies of long lists at every load and every append.
+namespace {
+class SharedContainer final : public QCPDataContainer<QCPGraphData> {
+ public:
+  explicit SharedContainer(QVector<QCPGraphData> sorted) {
+    mData = std::move(sorted);
+    mPreallocSize = 0;
+    mPreallocIteration = 0;
+  }
+};
+}  // namespace
+
 struct CWPlot::DetailLevels {
   struct Level {
     QSharedPointer<Container> points;
@@ -511,15 +525,13 @@ struct CWPlot::PreparedPoints {
 std::shared_ptr<CWPlot::DetailLevels> CWPlot::MakeLevels(const QVector<QCPGraphData>& folded,
                                                                double widestRun) {
   auto levels = std::make_shared<DetailLevels>();
-  levels->steps.push_back({QSharedPointer<Container>::create(), widestRun});
-  levels->steps.back().points->set(folded, true);
+  levels->steps.push_back({QSharedPointer<SharedContainer>::create(folded), widestRun});
   while (static_cast<std::size_t>(levels->steps.back().points->size()) > kDetailThreshold) {
     const Container& source = *levels->steps.back().points;
     double widest = 0;
     QVector<QCPGraphData> coarser =
         FoldRuns(&*source.constBegin(), static_cast<std::size_t>(source.size()), widest);
-    levels->steps.push_back({QSharedPointer<Container>::create(), widest});
-    levels->steps.back().points->set(coarser, true);
+    levels->steps.push_back({QSharedPointer<SharedContainer>::create(std::move(coarser)), widest});
   }
   return levels;
 }
