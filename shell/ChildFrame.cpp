@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "AutoPlot.h"
@@ -199,10 +200,11 @@ void CChildFrame::ScheduleFollowDraw(bool whole) {
   m_followWhole = m_followWhole || whole;
   if (m_followDrawPending) return;
   m_followDrawPending = true;
-  // One frame at 60 Hz: rows that come faster are drawn together. A draw that takes long (the
-  // plots are prepared again from all rows) waits four times as long before the next, so that
-  // drawing never takes more than a fifth of the time.
-  const auto wait = std::max<qint64>(16, 4 * m_followDrawMs);
+  // One frame at 60 Hz: rows that come faster are drawn together. Draws that take long wait
+  // four times as long before the next, so that drawing takes no more than a fifth of the time;
+  // judged by the draws of late rather than the last one alone, one slow draw (the other core
+  // busy) does not hold back the rows after it.
+  const auto wait = std::max<qint64>(16, std::llround(4 * m_followDrawMs));
   QTimer::singleShot(static_cast<int>(std::min<qint64>(wait, 2000)), this,
                      [this] { DrawFollowed(); });
 }
@@ -229,7 +231,7 @@ void CChildFrame::DrawFollowed() {
     }
   }
   ShowFollowStatus();
-  m_followDrawMs = timer.elapsed();
+  m_followDrawMs += (static_cast<double>(timer.elapsed()) - m_followDrawMs) / 4;
   if (Watcher()) Watcher()(ColumnCount() == 0 ? 0 : Column(0).size());
   emit RowsAppended();
 }

@@ -123,7 +123,7 @@ class CChildFrame : public QWidget,
   // The part of the file the last load read, for a follow that starts after it.
   std::optional<CCsvFollower::LoadedPart> m_loadedPart;
   bool m_followDrawPending = false;
-  qint64 m_followDrawMs = 0;   // how long the last draw of followed rows took
+  double m_followDrawMs = 0;  // how long draws of followed rows take, averaged over the last few
   bool m_followWhole = false;  // the pending draw shows a table read again from its start
   QDateTime m_lastFollowUpdate;
   QString m_followStatus;
