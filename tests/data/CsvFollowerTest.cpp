@@ -52,6 +52,17 @@ class CsvFollowerTest : public ::testing::Test {
   fs::path m_path;
 };
 
+// The options of one load of the whole file with the follow's settings.
+ParseOptions OptionsOf(const LoadSettings& settings) {
+  ParseOptions options;
+  options.separator = static_cast<char>(settings.separator);
+  options.dataTimeFormat = settings.dataTimeFormat;
+  options.datePattern = settings.datePattern;
+  options.utcOffset = LocalUtcOffset();
+  options.import = settings.import;
+  return options;
+}
+
 // The rows of every update of a follow, put together the way a document takes them.
 struct Collected {
   CChildFrameData document;
@@ -132,14 +143,8 @@ TEST_F(CsvFollowerTest, RowsReadPartByPartAreThoseOfOneLoad) {
       }
       EXPECT_EQ(collected.restarts, 0);
 
-      ParseOptions options;
-      options.separator = static_cast<char>(c.separator);
-      options.dataTimeFormat = settings.dataTimeFormat;
-      options.datePattern = settings.datePattern;
-      options.utcOffset = LocalUtcOffset();
-      options.import = c.import;
       LoadResult whole;
-      ASSERT_TRUE(ParseCsv(c.content, options, whole));
+      ASSERT_TRUE(ParseCsv(c.content, OptionsOf(settings), whole));
       ExpectSameColumns(collected.document, whole);
     }
   }
@@ -179,12 +184,7 @@ TEST_F(CsvFollowerTest, AFollowAfterALoadReadsOnlyWhatFollowsIt) {
     fs::remove(m_path);
     Write(c.loaded);
     const LoadSettings settings = Settings(',', c.import, c.format);
-    ParseOptions options;
-    options.separator = ',';
-    options.dataTimeFormat = settings.dataTimeFormat;
-    options.datePattern = settings.datePattern;
-    options.utcOffset = LocalUtcOffset();
-    options.import = c.import;
+    const ParseOptions options = OptionsOf(settings);
     LoadResult load;
     ASSERT_TRUE(ParseCsv(c.loaded, options, load));
     const std::uint64_t rows = load.columns.front().size();
