@@ -140,6 +140,14 @@ void CGraphPage::UpdateCursorReadout(int a) {
   }
 }
 
+void CGraphPage::MoveCursor(int number, QPointF position) {
+  CWCursor& cursor = m_graph->Cursors().Item(number);
+  cursor.SetX(position.x());
+  cursor.SetY(position.y());
+  UpdateCursorReadout(number);
+  emit ReadoutsChanged();
+}
+
 QString CGraphPage::XReadout(double x, bool dateAxis) {
   if (!dateAxis) return "X=" + FormatEngineering(x);
   if (m_plots.empty()) throw CInvalidArgument("a date readout needs a plot on the page");

@@ -90,6 +90,11 @@ CGraphPage::CGraphPage(QWidget* parent) : QWidget(parent), m_graph(new CWGraph(t
   setFocusPolicy(Qt::StrongFocus);
   connect(m_graph, &CWGraph::ViewChanged, this, [this] { OnViewChanged(); });
   connect(m_graph, &CWGraph::CursorMoved, this, [this](int cursor) { OnCursorMoved(cursor); });
+  connect(m_graph, &CWGraph::CursorDragEnded, this, [this](int cursor, QPointF from) {
+    const CWCursor& moved = m_graph->Cursors().Item(cursor);
+    const QPointF to(moved.X(), moved.Y());
+    if (to != from) emit CursorMoveMade(cursor, from, to);
+  });
   OnInitDialog();
 }
 

@@ -243,6 +243,9 @@ class CGraphPage : public QWidget {
   // and for a date readout without a first plot or without its document.
   void UpdateCursorReadout(int a);
   void UpdateAllCursorReadouts();
+  // Puts cursor number (1-based) at position, as (X, Y), and writes the readouts of its kind
+  // again. Throws CInvalidArgument for an unknown cursor, and as UpdateCursorReadout.
+  void MoveCursor(int number, QPointF position);
   // Where the pages report every readout line they write (label name and text), for checks
   // of the running program; one for all pages, none while empty. Interface thread only.
   using ReadoutWatcher = std::function<void(const QString& label, const QString& text)>;
@@ -281,6 +284,9 @@ class CGraphPage : public QWidget {
  signals:
   // After the readouts were written: a cursor was added, deleted or moved, or a plot added.
   void ReadoutsChanged();
+  // The user has dragged a cursor from one position to another, as (X, Y); its readouts show
+  // where it stands now.
+  void CursorMoveMade(int cursor, QPointF from, QPointF to);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -80,26 +80,6 @@ QString KindName(int kind) {
   }
 }
 
-// A command whose change has been made when it is pushed: its first redo does nothing, the later
-// ones make the change again (Redo).
-class CMadeCommand : public QUndoCommand {
- public:
-  using QUndoCommand::QUndoCommand;
-  void redo() final {
-    if (m_first) {
-      m_first = false;
-      return;
-    }
-    Redo();
-  }
-
- protected:
-  virtual void Redo() = 0;
-
- private:
-  bool m_first = true;
-};
-
 // A graph, axis or plot the user added or deleted, found again by the place of its node: undoing
 // an addition deletes it, undoing a deletion makes it again from its description. The step was
 // made when the command is pushed, so the first redo does nothing.

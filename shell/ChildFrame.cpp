@@ -14,10 +14,12 @@
 #include <memory>
 
 #include "AutoPlot.h"
+#include "CursorMoves.h"
 #include "ErrorText.h"
 #include "Errors.h"
 #include "FileFollow.h"
 #include "GraphPage.h"
+#include "GraphWindow.h"
 #include "MainFrame.h"
 #include "MyTabCtrl.h"
 #include "ProgStatusBar.h"
@@ -45,6 +47,14 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setWindowTitle(QString::fromLatin1(res::kEmptyDocumentTitle));
   SetLoadListener(this);
+  connect(m_tabStrip, &CMyTabCtrl::DetachRequested, this,
+          [this](CGraphPage* page, std::optional<QPoint> at) { OpenPageWindow(page, at); });
+  // Pages in windows of their own carry the document's title in theirs.
+  connect(this, &QWidget::windowTitleChanged, this, [this] {
+    for (CGraphPage* page : m_pages) {
+      if (CGraphWindow* window = PageWindow(page)) window->UpdateTitle();
+    }
+  });
   AddGraphPage();
 }
 
@@ -53,6 +63,10 @@ CChildFrame::~CChildFrame() {
   m_follow.reset();
   StopLoad();
   SetLoadListener(nullptr);
+  // Pages in windows of their own leave them first; the windows go with the tab strip.
+  for (CGraphPage* page : m_pages) {
+    if (CGraphWindow* window = PageWindow(page)) window->Release();
+  }
   for (CGraphPage* page : m_pages) delete page;
   m_pages.clear();
   if (m_mainFrame) m_mainFrame->OnDocumentClosed(this);
@@ -71,12 +85,20 @@ int CChildFrame::AddGraphPage() {
   page->SetTabStrip(m_tabStrip);
   m_tabStrip->AddPage(page, page->Name());
   m_tabStrip->setCurrentIndex(index);
+  if (m_mainFrame) {
+    RecordCursorMoves(*page, m_mainFrame->History(),
+                      [frame = m_mainFrame](const QString& text) { frame->ReportError(text); });
+  }
   return index;
 }
 
 void CChildFrame::DeleteGraphPage(int index) {
   CGraphPage* page = GraphPage(index);
-  m_tabStrip->removeTab(m_tabStrip->indexOf(page));
+  if (CGraphWindow* window = PageWindow(page)) {
+    window->Release();
+  } else {
+    m_tabStrip->removeTab(m_tabStrip->indexOf(page));
+  }
   delete page;
   m_pages.erase(m_pages.begin() + index);
 }
@@ -84,9 +106,44 @@ void CChildFrame::DeleteGraphPage(int index) {
 void CChildFrame::MoveGraphPage(int from, int to) {
   CGraphPage* page = GraphPage(from);
   GraphPage(to);
-  m_tabStrip->tabBar()->moveTab(m_tabStrip->indexOf(page), to);
   m_pages.erase(m_pages.begin() + from);
   m_pages.insert(m_pages.begin() + to, page);
+  SortTabs();
+}
+
+void CChildFrame::SortTabs() {
+  int tab = 0;
+  for (CGraphPage* page : m_pages) {
+    const int at = m_tabStrip->indexOf(page);
+    if (at < 0) continue;
+    if (at != tab) m_tabStrip->tabBar()->moveTab(at, tab);
+    ++tab;
+  }
+}
+
+CGraphWindow* CChildFrame::OpenPageWindow(CGraphPage* page, std::optional<QPoint> globalPos) {
+  if (std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end()) return nullptr;
+  if (CGraphWindow* window = PageWindow(page)) return window;
+  CGraphWindow* window = m_tabStrip->Detach(page, globalPos);
+  window->SetDocument(this);
+  if (m_mainFrame) m_mainFrame->ShareDocumentMenus(*window);
+  connect(window, &CGraphWindow::BackRequested, this, [this, page] { ReturnPageToTabs(page); });
+  return window;
+}
+
+void CChildFrame::ReturnPageToTabs(CGraphPage* page) {
+  CGraphWindow* window = PageWindow(page);
+  if (window == nullptr) return;
+  int tab = 0;
+  for (CGraphPage* before : m_pages) {
+    if (before == page) break;
+    if (m_tabStrip->indexOf(before) >= 0) ++tab;
+  }
+  m_tabStrip->Attach(window, tab);
+}
+
+CGraphWindow* CChildFrame::PageWindow(const CGraphPage* page) const {
+  return m_tabStrip->OwnWindow(page);
 }
 
 void CChildFrame::CloseFrame() {
@@ -100,6 +157,11 @@ void CChildFrame::CloseFrame() {
 int CChildFrame::WriteXml(CWorkspaceOutput& file) { return vexaplot::WriteXml(*this, file); }
 
 void CChildFrame::ActivatePage(const CGraphPage* page) {
+  if (CGraphWindow* window = PageWindow(page)) {
+    window->raise();
+    window->activateWindow();
+    return;
+  }
   const int index = m_tabStrip->indexOf(const_cast<CGraphPage*>(page));
   if (index >= 0) m_tabStrip->setCurrentIndex(index);
 }

@@ -16,6 +16,7 @@ namespace vexaplot {
 
 class CFileFollow;
 class CGraphPage;
+class CGraphWindow;
 class CMainFrame;
 class CWorkspaceOutput;
 class CMyTabCtrl;
@@ -55,6 +56,13 @@ class CChildFrame : public QWidget,
   int AddGraphPage() override;
   void DeleteGraphPage(int index) override;
   void MoveGraphPage(int from, int to) override;
+  // Shows a graph page of this document in a window of its own, out of the tabs (at globalPos
+  // when given); the page stays a page of the document. Returns the window.
+  CGraphWindow* OpenPageWindow(CGraphPage* page, std::optional<QPoint> globalPos = std::nullopt);
+  // Puts a page shown in its own window back into the tabs, in its place among the pages.
+  void ReturnPageToTabs(CGraphPage* page);
+  // The window a page of this document stands in outside the tabs, or nullptr.
+  CGraphWindow* PageWindow(const CGraphPage* page) const;
   void CloseFrame() override;
   void ActivateFrame() override { BringToFront(); }
   void ActivatePage(const CGraphPage* page) override;
@@ -103,6 +111,8 @@ class CChildFrame : public QWidget,
 
  private:
   void BringToFront();
+  // The tabs in the order of the pages they show.
+  void SortTabs();
   void ApplyData(bool firstShow);
   // loadEnded: called as a load ends (the load's thread may not have finished yet).
   void StartFollow(bool loadEnded = false);

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -35,6 +36,7 @@
 #include "DocumentTabs.h"
 #include "ErrorText.h"
 #include "GraphPage.h"
+#include "GraphWindow.h"
 #include "ImportDialog.h"
 #include "MeasurementsWnd.h"
 #include "MyTabCtrl.h"
@@ -143,6 +145,9 @@ CMainFrame::CMainFrame(QWidget* parent)
   setCentralWidget(m_mdiArea);
   m_startPage = new CStartPage(m_mdiArea);
   connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+    if (!m_destroying) OnWindowActivated(window);
+  });
 
   CreateActions();
   CreateMenus();
@@ -221,6 +226,9 @@ QAction* CMainFrame::Action(int id) const {
 }
 
 CChildFrame* CMainFrame::ActiveDocument() const {
+  if (m_graphWindow && m_graphWindow->Page() && m_graphWindow->Document()) {
+    return m_graphWindow->Document();
+  }
   QMdiSubWindow* window = m_mdiArea->currentSubWindow();
   return window ? qobject_cast<CChildFrame*>(window->widget()) : nullptr;
 }
@@ -244,6 +252,7 @@ void CMainFrame::SetTitleText(const QString& text) {
 }
 
 CGraphPage* CMainFrame::ActiveGraphPage() const {
+  if (m_graphWindow && m_graphWindow->Page()) return m_graphWindow->Page();
   CChildFrame* document = ActiveDocument();
   return document ? qobject_cast<CGraphPage*>(document->TabStrip()->currentWidget()) : nullptr;
 }
@@ -904,6 +913,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Graph windows of their own would keep the program running: their pages go back to the tabs.
+  for (CGraphWindow* window : findChildren<CGraphWindow*>()) window->close();
   SaveState();
   QMainWindow::closeEvent(event);
 }
@@ -922,6 +933,28 @@ void CMainFrame::OnSubWindowActivated() {
   ShowMenus(ActiveDocument() != nullptr);
   UpdateCommands();
   UpdateTitle();
+}
+
+void CMainFrame::OnWindowActivated(QWindow* focus) {
+  // The application's active window is set only after the focus window has changed.
+  QWidget* active = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (focus != nullptr && window->windowHandle() == focus) active = window;
+  }
+  if (auto* window = qobject_cast<CGraphWindow*>(active)) {
+    m_graphWindow = window;
+  } else if (active == this) {
+    m_graphWindow.clear();
+  } else {
+    return;  // a dialog or a menu: the graph it was opened for stays the active one
+  }
+  FollowActivePage();
+  UpdateCommands();
+  UpdateTitle();
+}
+
+void CMainFrame::ShareDocumentMenus(QMainWindow& window) {
+  for (QMenu* menu : m_menusDocument) window.menuBar()->addMenu(menu);
 }
 
 void CMainFrame::UpdateTitle() {

@@ -19,6 +19,7 @@ class QMdiSubWindow;
 class QMenu;
 class QMessageBox;
 class QToolBar;
+class QWindow;
 
 namespace vexaplot {
 
@@ -27,6 +28,7 @@ class CChildFrameData;
 class CImportDialog;
 class CClassView;
 class CGraphPage;
+class CGraphWindow;
 class CMeasurementsWnd;
 class CDocumentTabs;
 class CProgStatusBar;
@@ -51,10 +53,15 @@ class CMainFrame : public QMainWindow {
   QAction* Action(int id) const;
   // Open documents in the order they were made.
   const std::vector<CChildFrame*>& Documents() const { return m_documents; }
-  // The document of the current document window, or nullptr.
+  // The document of the current document window, or nullptr. While a graph page's own window
+  // is the active one (or was, and the main window has not been activated since), the document
+  // of that page.
   CChildFrame* ActiveDocument() const;
-  // The graph page shown in the active document window, or nullptr.
+  // The graph page shown in the active document window, or the page of the active graph window
+  // (as above), or nullptr.
   CGraphPage* ActiveGraphPage() const;
+  // Gives a graph page's own window the document window's menus, the same commands.
+  void ShareDocumentMenus(QMainWindow& window);
   QMdiArea* MdiArea() const { return m_mdiArea; }
   // The close button of the active document tab and the list of documents beside the tabs.
   CDocumentTabs* DocumentTabs() const { return m_documentTabs; }
@@ -166,6 +173,8 @@ class CMainFrame : public QMainWindow {
   void UpdateTitle();
   void UpdateStartPage();
   void OnSubWindowActivated();
+  // Takes note of a graph window or the main window becoming active.
+  void OnWindowActivated(QWindow* focus);
   // Shows the active graph page in the measurements pane.
   void FollowActivePage();
   void FillToolbarsMenu(QMenu* menu);
@@ -178,6 +187,7 @@ class CMainFrame : public QMainWindow {
   QToolBar* MakeToolbar(int id, const QString& title);
 
   std::vector<CChildFrame*> m_documents;
+  QPointer<CGraphWindow> m_graphWindow;  // the graph window last active, until this one is
   CWorkspaceHistory* m_history = nullptr;
   std::function<bool()> m_closeGuard;
   std::function<void(const QString&)> m_errorSink;

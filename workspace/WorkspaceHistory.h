@@ -1,9 +1,30 @@
 #pragma once
 
 #include <QObject>
+#include <QUndoCommand>
 #include <QUndoStack>
 
 namespace vexaplot {
+
+// A command whose change has been made when it is pushed: its first redo does nothing, the later
+// ones make the change again (Redo).
+class CMadeCommand : public QUndoCommand {
+ public:
+  using QUndoCommand::QUndoCommand;
+  void redo() final {
+    if (m_first) {
+      m_first = false;
+      return;
+    }
+    Redo();
+  }
+
+ protected:
+  virtual void Redo() = 0;
+
+ private:
+  bool m_first = true;
+};
 
 // What the user has changed in the workspace since it was last read or written.
 //

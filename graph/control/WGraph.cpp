@@ -549,6 +549,10 @@ bool CWGraph::BeginCursorDrag(QMouseEvent* event) {
     }
   }
   m_dragCursor = number;
+  if (number != 0) {
+    const CWCursor& cursor = m_cursors.Item(number);
+    m_dragFrom = QPointF(cursor.X(), cursor.Y());
+  }
   return number != 0;
 }
 
@@ -576,6 +580,7 @@ bool CWGraph::EndCursorDrag(QMouseEvent* event) {
   const int number = m_dragCursor;
   m_dragCursor = 0;
   emit CursorMoved(number);
+  emit CursorDragEnded(number, m_dragFrom);
   return true;
 }
 

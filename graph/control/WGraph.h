@@ -116,6 +116,9 @@ class CWGraph : public QWidget {
 
  signals:
   void CursorMoved(int cursor);
+  // A drag of a cursor has ended (after its last CursorMoved): from is where the cursor stood,
+  // as (X, Y), when the button went down.
+  void CursorDragEnded(int cursor, QPointF from);
   void ViewChanged();
 
  protected:
@@ -170,6 +173,7 @@ class CWGraph : public QWidget {
   bool m_fitYToVisible = true;
   std::uint32_t m_background = 0xFFFFFF;
   int m_dragCursor = 0;  // 1-based number of the cursor being dragged, 0 for none
+  QPointF m_dragFrom;    // (X, Y) of that cursor when the drag began
   std::vector<std::pair<double, double>> m_gestureRanges;  // at the gesture's start; empty
                                                            // while none runs
 };
