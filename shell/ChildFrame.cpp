@@ -297,6 +297,7 @@ CChildFrameData::MemoryChoice CChildFrame::ChooseForMemory(const LoadMemoryEstim
 
 void CChildFrame::OnCmdDataLoaded() {
   // Before the pages take the columns: a file now written otherwise explains their faults.
+  m_rereadPending = false;  // these are the columns read with the settings asked for
   if (std::exchange(m_detectOnLoad, false)) CheckDetection();
   ApplyData(true);
 
@@ -317,7 +318,9 @@ void CChildFrame::ApplyData(bool firstShow) {
     }
     for (CGraphPage* page : m_pages) page->ApplyColumns(SharedColumns());
   } catch (const std::exception& error) {
-    if (m_redetected) {
+    if (m_rereadPending) {
+      // Columns still read the old way, drawn before the file is read again.
+    } else if (m_redetected) {
       // Told with the offer to read the file as it is written now, not in a box of its own:
       // the follow may have read it, and the user is never asked anything then.
       m_redetectedFault = QString::fromUtf8(error.what());
@@ -419,6 +422,7 @@ void CChildFrame::CheckDetection() {
     if (columns > 0 && FileColumnCount() > 0 && columns != FileColumnCount())
       changes << tr("%n column(s)", nullptr, static_cast<int>(columns));
   }
+  m_rereadPending = false;
   m_redetectedChanges = changes;
   m_redetectedFault.clear();
   if (changes.isEmpty()) {
@@ -427,6 +431,11 @@ void CChildFrame::CheckDetection() {
     m_redetected = std::move(detected);
   }
   emit DetectionChecked();
+}
+
+void CChildFrame::AcceptRedetected() {
+  ClearRedetected();
+  m_rereadPending = true;
 }
 
 void CChildFrame::ClearRedetected() {

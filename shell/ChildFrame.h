@@ -96,6 +96,9 @@ class CChildFrame : public QWidget,
   const QString& RedetectedFault() const { return m_redetectedFault; }
   // Forgets what the last detection found (the user has answered it).
   void ClearRedetected();
+  // As ClearRedetected, as the file is about to be read again with the settings detected: until
+  // it has been, the graphs' faults with the columns read the old way are not told.
+  void AcceptRedetected();
 
   // Load notices, called on the load thread.
   void OnLoadProgress(int value) override;
@@ -151,6 +154,7 @@ class CChildFrame : public QWidget,
   std::optional<DetectedSettings> m_redetected;
   QStringList m_redetectedChanges;
   QString m_redetectedFault;
+  bool m_rereadPending = false;
   std::unique_ptr<CFileFollow> m_follow;
   // The part of the file the last load read, for a follow that starts after it.
   std::optional<CCsvFollower::LoadedPart> m_loadedPart;

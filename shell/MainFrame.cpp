@@ -346,7 +346,7 @@ void CMainFrame::DetectAgain() {
   m_detectNotice->hide();
   if (document == nullptr || !document->Redetected()) return;
   const DetectedSettings detected = *document->Redetected();
-  document->ClearRedetected();
+  document->AcceptRedetected();
   const ReadSettings settings{
       detected.separator, detected.import,
       detected.dataTimeFormat.empty() ? document->DataTimeFormat() : detected.dataTimeFormat};
