@@ -170,8 +170,8 @@ void ReadWith(CTreeDocument& document, const ReadSettings& settings) {
 class CReadSettingsCommand : public CMadeCommand {
  public:
   CReadSettingsCommand(CClassView& view, CTreeDocument& document, ReadSettings before,
-                       ReadSettings after)
-      : CMadeCommand(QObject::tr("Import Settings")),
+                       ReadSettings after, const QString& text)
+      : CMadeCommand(text),
         m_view(view),
         m_document(document),
         m_before(std::move(before)),
@@ -274,6 +274,10 @@ CClassView::CClassView(QWidget* parent)
   }
   m_tree->installEventFilter(this);
   connect(m_tree, &CViewTree::NodeSelected, this, &CClassView::TreeSelection);
+  // A double-click on a column adds a plot of it.
+  connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
+    if (CViewTree::Kind(node) == kNodeColumn) AddColumnPlot(node);
+  });
   connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { UpdateCommands(); });
   connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
 }
@@ -299,6 +303,7 @@ void CClassView::AddDocumentNode(CWorkspaceDocument& document) {
   bold.setBold(true);
   node->setFont(0, bold);
   for (int i = 0; i < document.GraphPageCount(); ++i) AddGraphNode(document, node, i);
+  SyncColumnNodes(document, node);
   SyncDerivedNodes(document, node);
   UpdateCommands();
 }
@@ -368,6 +373,7 @@ void CClassView::SyncDocumentNode(CWorkspaceDocument& document) {
   for (int i = first; i < static_cast<int>(pages.size()); ++i) {
     AddGraphNode(document, documentNode, i);
   }
+  SyncColumnNodes(document, documentNode);
   SyncDerivedNodes(document, documentNode);
   UpdateCommands();
 }
@@ -401,6 +407,103 @@ void CClassView::SyncDerivedNodes(CWorkspaceDocument& document, QTreeWidgetItem*
     node->setToolTip(0, fault.empty() ? text : QString::fromStdString(fault));
     node->setForeground(0, fault.empty() ? QBrush() : QBrush(QColor(0xC0, 0x30, 0x00)));
   }
+}
+
+void CClassView::SyncColumnNodes(CWorkspaceDocument& document, QTreeWidgetItem* documentNode) {
+  const CChildFrameData& source = document.DocumentData();
+  const int wanted = static_cast<int>(source.FileColumnCount());
+  QTreeWidgetItem* group = nullptr;
+  for (int i = 0; i < documentNode->childCount() && group == nullptr; ++i) {
+    if (CViewTree::Kind(documentNode->child(i)) == kNodeColumns) group = documentNode->child(i);
+  }
+  if (wanted == 0) {
+    delete group;
+    return;
+  }
+  if (group == nullptr) {
+    group = m_tree->AppendNode(documentNode, tr("Columns"), kNodeColumns, &document);
+    int graphs = 0;
+    while (graphs < documentNode->childCount() &&
+           CViewTree::Kind(documentNode->child(graphs)) == kNodeGraph) {
+      ++graphs;
+    }
+    documentNode->insertChild(graphs, documentNode->takeChild(documentNode->indexOfChild(group)));
+    group->setExpanded(true);
+  }
+  DeleteChildrenFrom(group, wanted);
+  while (group->childCount() < wanted) m_tree->AppendNode(group, {}, kNodeColumn, &document);
+  // Which columns a plot of the document draws already.
+  std::vector<bool> drawn(std::size_t(wanted), false);
+  for (int g = 0; g < document.GraphPageCount(); ++g) {
+    CGraphPage& page = *document.GraphPage(g);
+    for (int p = 0; p < page.PlotCount(); ++p) {
+      const int column = page.Plot(p).Data;
+      if (column >= 0 && column < wanted) drawn[std::size_t(column)] = true;
+    }
+  }
+  const QBrush textColor = m_tree->palette().brush(QPalette::Disabled, QPalette::Text);
+  for (int i = 0; i < wanted; ++i) {
+    const std::size_t c = std::size_t(i);
+    const QString name = QString::fromStdU16String(source.ColumnName(c));
+    const bool text = source.IsTextColumn(c);
+    const QString what = text ? tr("text") : source.IsDateColumn(c) ? tr("date") : tr("number");
+    QTreeWidgetItem* node = group->child(i);
+    node->setText(0, QStringLiteral("%1 (%2)").arg(name, what));
+    node->setForeground(0, text ? textColor : QBrush());
+    node->setToolTip(
+        0, text ? tr("%1 holds text: it cannot be plotted.").arg(name)
+           : drawn[c]
+               ? tr("%1 is plotted. Double-click to add another plot of it to the graph.").arg(name)
+               : tr("%1 is not plotted. Double-click to add a plot of it to the graph.").arg(name));
+  }
+}
+
+bool CClassView::AddColumnPlot(QTreeWidgetItem* node) {
+  if (CViewTree::Kind(node) != kNodeColumn || !m_addColumnPlot) return false;
+  QTreeWidgetItem* documentNode = FindAncestor(kNodeDocument, node);
+  auto* document =
+      documentNode ? dynamic_cast<CTreeDocument*>(Ref<CWorkspaceDocument>(documentNode)) : nullptr;
+  if (document == nullptr || document->GraphPageCount() == 0) return false;
+  CChildFrameData& source = document->DocumentData();
+  const int column = node->parent()->indexOfChild(node);
+  if (column < 0 || static_cast<std::size_t>(column) >= source.FileColumnCount()) return false;
+  const QString name = QString::fromStdU16String(source.ColumnName(std::size_t(column)));
+  if (source.IsTextColumn(std::size_t(column))) {
+    TellUser(tr("Add Plot: %1 holds text, which cannot be plotted").arg(name));
+    return false;
+  }
+  int index = document->ActivePageIndex();
+  if (index < 0 || index >= document->GraphPageCount()) index = 0;
+  CGraphPage& page = *document->GraphPage(index);
+  bool axisAdded = false;
+  try {
+    axisAdded = m_addColumnPlot(page, source, column);
+  } catch (const std::exception& error) {
+    ReportFailure(QString::fromUtf8(error.what()));
+    return false;
+  }
+  SyncDocumentNode(*document);
+  document->ReapplyData();
+  QTreeWidgetItem* graphNode = documentNode->child(index);
+  QTreeWidgetItem* plots = GraphGroup(kNodePlots, graphNode);
+  QTreeWidgetItem* axes = GraphGroup(kNodeAxes, graphNode);
+  if (plots == nullptr || axes == nullptr || plots->childCount() == 0) return false;
+  QTreeWidgetItem* plotNode = plots->child(plots->childCount() - 1);
+  if (m_history == nullptr) {
+    emit WorkspaceChanged();
+  } else {
+    // The axis made for the plot goes and comes back with it.
+    if (axisAdded) {
+      m_history->Stack().beginMacro(tr("Add Plot"));
+      Record(true, CViewTree::PathOf(axes->child(axes->childCount() - 1)), OfKind(kNodeAxis));
+    }
+    Record(true, CViewTree::PathOf(plotNode), OfKind(kNodePlot));
+    if (axisAdded) m_history->Stack().endMacro();
+  }
+  document->ActivatePage(&page);
+  m_tree->setCurrentItem(plotNode);
+  UpdateCommands();
+  return true;
 }
 
 void CClassView::AddDerivedColumn(QTreeWidgetItem* node) { OpenDerivedDialog(node, true); }
@@ -452,20 +555,28 @@ void CClassView::EditImportSettings(QTreeWidgetItem* node) {
   const std::optional<ReadSettings> chosen = m_askImportSettings(*document);
   // The document may have closed while the dialog was open.
   if (!chosen || DocumentNode(reference) == nullptr) return;
-  const ReadSettings before = SettingsOf(document->DocumentData());
+  ApplyReadSettings(*document, *chosen, {}, tr("Import Settings"));
+}
+
+bool CClassView::ApplyReadSettings(CTreeDocument& document, const ReadSettings& settings,
+                                   std::vector<bool> textColumns, const QString& text) {
+  const ReadSettings before = SettingsOf(document.DocumentData());
   try {
-    ReadWith(*document, *chosen);
+    ReadWith(document, settings);
   } catch (const std::exception& error) {
     ReportFailure(QString::fromUtf8(error.what()));
-    return;
+    return false;
   }
-  ShowSettingsOf(*document);
-  if (*chosen == before) return;  // read again as it was: nothing to undo
+  // Taken when the columns arrive.
+  if (!textColumns.empty()) document.DocumentData().SetTextColumnHint(std::move(textColumns));
+  ShowSettingsOf(document);
+  if (settings == before) return true;  // read again as it was: nothing to undo
   if (m_history == nullptr) {
     emit WorkspaceChanged();
-    return;
+    return true;
   }
-  m_history->Push(new CReadSettingsCommand(*this, *document, before, *chosen));
+  m_history->Push(new CReadSettingsCommand(*this, document, before, settings, text));
+  return true;
 }
 
 void CClassView::ShowSettingsOf(CTreeDocument& document) {
@@ -655,7 +766,10 @@ void CClassView::TellRefusal(int id) {
   if (reason.isEmpty()) return;
   QString text = QString::fromLatin1(kToolCommands[std::size_t(id - res::kIdAddNewGraph)].text)
                      .section(u'\n', 1, 1);
-  text = QStringLiteral("%1: %2").arg(text, reason);
+  TellUser(QStringLiteral("%1: %2").arg(text, reason));
+}
+
+void CClassView::TellUser(const QString& text) {
   auto* frame = qobject_cast<QMainWindow*>(window());
   if (frame != nullptr && frame->statusBar() != nullptr && frame->statusBar()->isVisible()) {
     frame->statusBar()->showMessage(text, 10000);
@@ -919,6 +1033,10 @@ void CClassView::ShowContextMenu(const QPoint& at) {
   if (node == nullptr) return;
   m_tree->setCurrentItem(node);
   QMenu* menu = CreateContextMenu(node);
+  if (menu->actions().isEmpty()) {
+    delete menu;
+    return;
+  }
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(m_tree->viewport()->mapToGlobal(at));
 }
@@ -1001,6 +1119,18 @@ QMenu* CClassView::CreateContextMenu(QTreeWidgetItem* node) {
       menu->addAction(tr("Add Derived Column..."), this, [this, path] {
         if (QTreeWidgetItem* at = m_tree->NodeAt(path)) AddDerivedColumn(at);
       });
+      break;
+    case kNodeColumn: {
+      QAction* add = menu->addAction(tr("Add Plot"), this, [this, path] {
+        if (QTreeWidgetItem* at = m_tree->NodeAt(path)) AddColumnPlot(at);
+      });
+      const int column = node->parent()->indexOfChild(node);
+      add->setEnabled(
+          m_addColumnPlot != nullptr &&
+          !Ref<CWorkspaceDocument>(node)->DocumentData().IsTextColumn(std::size_t(column)));
+      break;
+    }
+    case kNodeColumns:
       break;
     case kNodeDerivedColumn:
       menu->addAction(tr("Edit..."), this, [this, path] {

@@ -18,6 +18,7 @@ namespace vexaplot {
 class CGraphPage;
 class CWAxis;
 class CWorkspaceHistory;
+class CChildFrameData;
 class CTreeDocument;
 struct DerivedColumn;
 
@@ -88,6 +89,11 @@ class CClassView : public QDockWidget, public CDocumentTree {
   // Settings is not offered.
   using ImportSettingsAsker = std::function<std::optional<ReadSettings>(CTreeDocument&)>;
   void SetImportSettingsAsker(ImportSettingsAsker ask) { m_askImportSettings = std::move(ask); }
+  // What adds a plot of a document's column to one of its graphs, placing it as the first graph
+  // places its columns; true when it made a Y axis for it, as the page's last axis. Without one,
+  // the columns are listed but cannot be added.
+  using ColumnPlotAdder = std::function<bool(CGraphPage&, CChildFrameData&, int column)>;
+  void SetColumnPlotAdder(ColumnPlotAdder add) { m_addColumnPlot = std::move(add); }
   // Tells the user of a failure, as SetErrorReporter says.
   void ReportFailure(const QString& text);
 
@@ -117,8 +123,18 @@ class CClassView : public QDockWidget, public CDocumentTree {
   // user gives other settings, reads the file again with them, graphs kept, as Reload does; a
   // step of undo. A setting the document refuses is told and changes nothing.
   void EditImportSettings(QTreeWidgetItem* node);
+  // Reads the document's file again with settings, as Import Settings does, taking textColumns
+  // for the columns that hold words; a step of undo named text. A setting the document refuses
+  // is told and changes nothing. Returns whether the file is read again.
+  bool ApplyReadSettings(CTreeDocument& document, const ReadSettings& settings,
+                         std::vector<bool> textColumns, const QString& text);
   // Shows the document's settings again in the properties pane when its node is selected.
   void ShowSettingsOf(CTreeDocument& document);
+
+  // Adds a plot of the column of a column node to the document's active graph (its first when
+  // none is active), feeds it and selects it; one step of undo with the axis made for it. A text
+  // column is refused with the reason in the status bar. Returns whether a plot was added.
+  bool AddColumnPlot(QTreeWidgetItem* node);
 
   // Derived columns of the document of node: Add Derived Column and Edit open a dialog for the
   // name and the expression, which stays open, changing nothing, while they fail; Delete takes
@@ -161,6 +177,11 @@ class CClassView : public QDockWidget, public CDocumentTree {
   // Brings the derived columns group, the last child of the document's node, in line with the
   // document's derived columns (no group when there are none).
   void SyncDerivedNodes(CWorkspaceDocument& document, QTreeWidgetItem* documentNode);
+  // Brings the columns group, after the graphs, in line with the columns read from the file (no
+  // group when there are none): one node per column with what it holds.
+  void SyncColumnNodes(CWorkspaceDocument& document, QTreeWidgetItem* documentNode);
+  // Shows text in the main window's status bar, else tells it as a failure.
+  void TellUser(const QString& text);
   // Opens the dialog that puts derived column `at` of the document of node.
   void OpenDerivedDialog(QTreeWidgetItem* node, bool adding);
   // Keeps a change of a document's derived columns, from before to what they are now, for undo.
@@ -194,6 +215,7 @@ class CClassView : public QDockWidget, public CDocumentTree {
   std::function<void(const QString&)> m_reportError;
   ElementReader m_readElement;
   ImportSettingsAsker m_askImportSettings;
+  ColumnPlotAdder m_addColumnPlot;
   CWorkspaceHistory* m_history = nullptr;
 };
 

@@ -21,6 +21,8 @@ class CTreeDocument : public CWorkspaceDocument {
   virtual void ActivateFrame() = 0;
   // Makes the tab that shows page the current one; nothing for a page of another document.
   virtual void ActivatePage(const CGraphPage* page) = 0;
+  // The index of the page whose tab is the current one; 0 when none is.
+  virtual int ActivePageIndex() const { return 0; }
   // Titles the window with the file name part of the document's file.
   virtual void UpdateFrameTitle() = 0;
   // Hands the document's columns to every graph page again, with the pages' current settings,

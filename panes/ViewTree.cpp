@@ -54,6 +54,10 @@ QIcon CViewTree::KindIcon(int kind) {
       return QIcon(QStringLiteral(":/icons/tree-graph.svg"));
     case kNodeDocument:
       return QIcon(QStringLiteral(":/icons/tree-document.svg"));
+    case kNodeColumns:
+      return QIcon(QStringLiteral(":/icons/tree-plots.svg"));
+    case kNodeColumn:
+      return QIcon(QStringLiteral(":/icons/add-plot.svg"));
     default:
       return {};
   }

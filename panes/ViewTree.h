@@ -15,6 +15,8 @@ enum NodeKind : int {
   kNodeDocument = 10,
   kNodeDerivedColumns = 11,  // the group of a document's derived columns, after its graphs
   kNodeDerivedColumn = 12,   // one of them; its row in the group is its index
+  kNodeColumns = 13,         // the group of the columns read from a document's file
+  kNodeColumn = 14,          // one of them; its row in the group is its column index
 };
 
 // Where a node stands: the reference of its root-level node (its document) and the row of

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ChildFrameData.h"
+#include "Errors.h"
 #include "GraphPage.h"
 
 namespace vexaplot {
@@ -356,6 +357,75 @@ void BindAllColumns(CGraphPage& page, CChildFrameData& doc, const ChosenColumns*
   for (std::size_t a = 0; a < rightAxes.size(); ++a) {
     rightAxes[a]->SetTitle(AxisTitle(doc, graph, static_cast<int>(a) + 1));
   }
+}
+
+AddedColumnPlot AddColumnPlot(CGraphPage& page, CChildFrameData& doc, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= doc.ColumnCount())
+    throw CInvalidArgument("no column " + std::to_string(column) + " in the document");
+  const int start = DataStart(doc);
+  const std::size_t from = static_cast<std::size_t>(start);
+  CWCollection<CWAxis>& axes = page.Graph()->Axes();
+  // X as the plots of columns have it; the first of them also says which row they start at.
+  int xColumn = page.PlotCount() > 0 ? page.Plot(0).XData : -1;
+  int firstRow = start;
+  for (int i = 0; i < page.PlotCount(); ++i) {
+    const _PlotData& other = page.Plot(i);
+    if (other.Data < 0 || other.document != &doc) continue;
+    xColumn = other.XData;
+    firstRow = other.Start;
+    break;
+  }
+  const std::u16string unit = doc.ColumnUnit(std::size_t(column));
+  const ColumnScale scale = Scale(doc, std::size_t(column), from);
+  CWAxis* target = nullptr;
+  for (int n = 2; n <= axes.Count() && target == nullptr && !scale.Empty(); ++n) {
+    CWAxis& axis = axes.Item(n);
+    std::vector<std::pair<ColumnScale, std::u16string>> drawn;
+    for (int i = 0; i < page.PlotCount(); ++i) {
+      const _PlotData& other = page.Plot(i);
+      if (other.Data < 0 || other.document != &doc || !other.plot ||
+          &other.plot->YAxis() != &axis ||
+          static_cast<std::size_t>(other.Data) >= doc.ColumnCount())
+        continue;
+      const ColumnScale s = Scale(doc, std::size_t(other.Data), from);
+      if (!s.Empty()) drawn.emplace_back(s, doc.ColumnUnit(std::size_t(other.Data)));
+    }
+    if (drawn.empty()) {
+      target = &axis;
+      break;
+    }
+    const auto& [first, firstUnit] = drawn.front();
+    const double span =
+        first.Span() > 0 ? first.Span() : std::max(std::abs(first.lo), std::abs(first.hi));
+    AxisPlan plan{first, span, firstUnit};
+    for (std::size_t k = 1; k < drawn.size(); ++k) plan.Take(drawn[k].first, drawn[k].second);
+    if (plan.Fits(scale, unit)) target = &axis;
+  }
+  AddedColumnPlot added;
+  if (target == nullptr && axes.Count() >= 2) {
+    if (axes.Count() - 1 < kMaxAutoYAxes && !scale.Empty()) {
+      target = &axes.Add();
+      target->SetOpposite(true);
+      target->SetAuto(true);
+      target->SetTitle(ColumnTitle(doc, column));
+      added.axisAdded = true;
+    } else {
+      target = &axes.Item(2);
+    }
+  }
+  added.plot = page.AddPlot();
+  _PlotData& data = page.Plot(added.plot);
+  data.document = &doc;
+  data.Data = column;
+  data.XData = xColumn;
+  data.Start = firstRow;
+  if (data.plot) {
+    data.plot->SetConnectGaps(GapShare(doc.Column(std::size_t(column)), from) > kSparseGapShare);
+    if (target != nullptr) data.plot->SetYAxis(*target);
+  }
+  const QString name = QString::fromStdU16String(doc.ColumnName(std::size_t(column)));
+  if (!name.isEmpty()) page.SetPlotName(data, name);
+  return added;
 }
 
 }  // namespace vexaplot

@@ -79,6 +79,20 @@ QString ColumnTitle(const CChildFrameData& doc, int column);
 // points across gaps. Does not feed the plots; ApplyColumns does that.
 void BindAllColumns(CGraphPage& page, CChildFrameData& doc, const ChosenColumns* chosen = nullptr);
 
+// A plot of one more column, added to a graph at the user's request.
+struct AddedColumnPlot {
+  int plot = -1;           // the new plot record's index
+  bool axisAdded = false;  // a right Y axis was made for it (the last of the page's axes)
+};
+
+// Adds to page a plot of doc's column: against the X column that the page's plots of columns use
+// (the row number when none draws one), from the first data row, named after the column; on the
+// first Y axis where its values and unit fit beside the columns drawn there, by the rule that
+// shares axes in ChooseFirstGraph (an axis without such plots takes it); else on a new right axis
+// while the page has fewer than kMaxAutoYAxes Y axes, else on the first Y axis. Does not feed the
+// plot; ApplyColumns does that. Throws CInvalidArgument for a column doc does not have.
+AddedColumnPlot AddColumnPlot(CGraphPage& page, CChildFrameData& doc, int column);
+
 // The X axis format given to date-time X columns.
 inline constexpr const char* kDateTimeAxisFormat = kAutoDateTimeFormat;
 

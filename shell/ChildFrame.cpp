@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "AutoPlot.h"
+#include "CsvDetect.h"
 #include "CursorMoves.h"
 #include "ErrorText.h"
 #include "Errors.h"
@@ -24,6 +26,7 @@
 #include "MyTabCtrl.h"
 #include "ProgStatusBar.h"
 #include "Resource.h"
+#include "TextConv.h"
 #include "WorkspacePath.h"
 #include "WorkspaceWriter.h"
 
@@ -166,6 +169,11 @@ void CChildFrame::ActivatePage(const CGraphPage* page) {
   if (index >= 0) m_tabStrip->setCurrentIndex(index);
 }
 
+int CChildFrame::ActivePageIndex() const {
+  const auto at = std::find(m_pages.begin(), m_pages.end(), m_tabStrip->currentWidget());
+  return at == m_pages.end() ? 0 : static_cast<int>(at - m_pages.begin());
+}
+
 void CChildFrame::UpdateFrameTitle() {
   QString title = QString::fromStdU16String(FileNamePart(File()));
   // A load cut short for memory says so wherever the document's title shows.
@@ -180,6 +188,10 @@ void CChildFrame::ReapplyData() { ApplyData(false); }
 
 bool CChildFrame::LoadFile() {
   m_frontOnLoad = true;
+  // Read again with the same settings: the file may now be written otherwise than it was.
+  const UsedSettings now{Separator(), Import(), DataTimeFormat()};
+  m_detectOnLoad = ColumnCount() > 0 && (!m_loadedWith || *m_loadedWith == now);
+  m_loadedWith = now;
   if (m_follow) {
     SetFollows(false);
     SetFollows(true);
@@ -229,6 +241,9 @@ void CChildFrame::OnFollowUpdate(CCsvFollower::Update&& update) {
         return;
       }
       m_lastFollowUpdate = QDateTime::currentDateTime();
+      // Read whole again (the follow's first reading, or the file shrank or was replaced): it
+      // may now be written otherwise.
+      if (whole) CheckDetection();
       if (update.restarted) {
         m_followNote = tr("read again whole at %1: it shrank or was replaced")
                            .arg(m_lastFollowUpdate.toString(QStringLiteral("HH:mm:ss")));
@@ -253,6 +268,7 @@ void CChildFrame::OnFollowUpdate(CCsvFollower::Update&& update) {
       ShowFollowStatus();
       return;
     case Change::kWhole:
+      m_detectOnLoad = true;
       StartLoad();
       return;
   }
@@ -344,6 +360,9 @@ CChildFrameData::MemoryChoice CChildFrame::ChooseForMemory(const LoadMemoryEstim
 }
 
 void CChildFrame::OnCmdDataLoaded() {
+  // Before the pages take the columns: a file now written otherwise explains their faults.
+  m_rereadPending = false;  // these are the columns read with the settings asked for
+  if (std::exchange(m_detectOnLoad, false)) CheckDetection();
   ApplyData(true);
 
   if (m_frontOnLoad) {
@@ -363,7 +382,14 @@ void CChildFrame::ApplyData(bool firstShow) {
     }
     for (CGraphPage* page : m_pages) page->ApplyColumns(SharedColumns());
   } catch (const std::exception& error) {
-    if (m_mainFrame) {
+    if (m_rereadPending) {
+      // Columns still read the old way, drawn before the file is read again.
+    } else if (m_redetected) {
+      // Told with the offer to read the file as it is written now, not in a box of its own:
+      // the follow may have read it, and the user is never asked anything then.
+      m_redetectedFault = QString::fromUtf8(error.what());
+      emit DetectionChecked();
+    } else if (m_mainFrame) {
       m_mainFrame->ReportError(
           ErrorText(error, QStringLiteral("show the data of %1")
                                .arg(QString::fromStdU16String(FileNamePart(File())))));
@@ -421,6 +447,66 @@ void CChildFrame::OnDataLoaded(LoadResult&& result) {
         }
       },
       Qt::QueuedConnection);
+}
+
+void CChildFrame::CheckDetection() {
+  const std::optional<CsvSample> sample = ReadCsvSample(ToUtf8(File()));
+  if (!sample) return;
+  DetectedSettings detected = DetectCsvSettings(*sample);
+  QStringList changes;
+  // Detection that could not decide has nothing better to offer.
+  if (detected.undecided.empty()) {
+    const auto separatorName = [](std::int32_t c) {
+      switch (c) {
+        case 9:
+          return tr("tab");
+        case 32:
+          return tr("space");
+        default:
+          return QStringLiteral("\"%1\"").arg(QChar(char16_t(c)));
+      }
+    };
+    const ImportSettings& now = Import();
+    const ImportSettings& found = detected.import;
+    if (detected.separator != Separator())
+      changes << tr("separator %1").arg(separatorName(detected.separator));
+    if (found.skipLines != now.skipLines)
+      changes << tr("%n line(s) skipped", nullptr, found.skipLines);
+    if (found.header != now.header) {
+      changes << (found.header == HeaderMode::kNo    ? tr("no header line")
+                  : found.header == HeaderMode::kYes ? tr("a header line")
+                                                     : tr("header line found by its first letter"));
+    }
+    if (found.decimalComma != now.decimalComma)
+      changes << (found.decimalComma ? tr("decimal comma") : tr("decimal point"));
+    if (!detected.dataTimeFormat.empty() && detected.dataTimeFormat != DataTimeFormat()) {
+      changes << tr("date format %1").arg(QString::fromStdU16String(detected.dataTimeFormat));
+    }
+    const std::size_t columns = detected.textColumns.size();
+    if (columns > 0 && FileColumnCount() > 0 && columns != FileColumnCount())
+      changes << tr("%n column(s)", nullptr, static_cast<int>(columns));
+  }
+  m_rereadPending = false;
+  m_redetectedChanges = changes;
+  m_redetectedFault.clear();
+  if (changes.isEmpty()) {
+    m_redetected.reset();
+  } else {
+    m_redetected = std::move(detected);
+  }
+  emit DetectionChecked();
+}
+
+void CChildFrame::AcceptRedetected() {
+  ClearRedetected();
+  m_rereadPending = true;
+}
+
+void CChildFrame::ClearRedetected() {
+  m_redetected.reset();
+  m_redetectedChanges.clear();
+  m_redetectedFault.clear();
+  emit DetectionChecked();
 }
 
 void CChildFrame::focusInEvent(QFocusEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "AutoPlot.h"
 #include "ChildFrameData.h"
+#include "CsvDetect.h"
 #include "CsvFollower.h"
 #include "TreeDocument.h"
 
@@ -66,6 +68,7 @@ class CChildFrame : public QWidget,
   void CloseFrame() override;
   void ActivateFrame() override { BringToFront(); }
   void ActivatePage(const CGraphPage* page) override;
+  int ActivePageIndex() const override;
   void UpdateFrameTitle() override;
   void ReapplyData() override;
   // Reads the file again with its settings; the graphs, axes and cursors stay. While the file
@@ -91,6 +94,20 @@ class CChildFrame : public QWidget,
   // the user opened or reloaded). Errors of a page are reported to the user.
   void OnCmdDataLoaded();
 
+  // What a detection over the file's content found when the file was last read again (a reload,
+  // or a follow that read it again whole), where it differs from how the document reads it: one
+  // text per setting, empty when they agree. With the settings that detection found.
+  const QStringList& RedetectedChanges() const { return m_redetectedChanges; }
+  const std::optional<DetectedSettings>& Redetected() const { return m_redetected; }
+  // Why the graphs could not show the file as the document reads it, while detection offers
+  // other settings; empty when they could.
+  const QString& RedetectedFault() const { return m_redetectedFault; }
+  // Forgets what the last detection found (the user has answered it).
+  void ClearRedetected();
+  // As ClearRedetected, as the file is about to be read again with the settings detected: until
+  // it has been, the graphs' faults with the columns read the old way are not told.
+  void AcceptRedetected();
+
   // Load notices, called on the load thread.
   void OnLoadProgress(int value) override;
   void OnLoadFailed(const std::u16string& message) override;
@@ -101,6 +118,9 @@ class CChildFrame : public QWidget,
   void DataApplied();
   // After rows appended to a followed file have been drawn.
   void RowsAppended();
+  // A detection over the file read again has been compared with the document's settings (see
+  // RedetectedChanges).
+  void DetectionChecked();
   // The file could not be read; the message has been shown to the user.
   void LoadFailed(const QString& message);
 
@@ -121,6 +141,8 @@ class CChildFrame : public QWidget,
   void ScheduleFollowDraw(bool whole);
   void DrawFollowed();
   void ShowFollowStatus();
+  // Detects the settings of the file as it is now and compares them with the document's.
+  void CheckDetection();
 
   CMainFrame* m_mainFrame;
   CMyTabCtrl* m_tabStrip;
@@ -128,7 +150,21 @@ class CChildFrame : public QWidget,
   bool m_showDataOnLoad = false;
   bool m_dataShown = false;
   std::optional<ChosenColumns> m_chosen;
-  bool m_frontOnLoad = false;  // the running load was started by the user
+  bool m_frontOnLoad = false;   // the running load was started by the user
+  bool m_detectOnLoad = false;  // the running load reads a file that may have changed
+  // The settings of the last load the user asked for: one with other settings is a change of
+  // them, not a file that may have changed.
+  struct UsedSettings {
+    std::int32_t separator;
+    ImportSettings import;
+    std::u16string dataTimeFormat;
+    bool operator==(const UsedSettings&) const = default;
+  };
+  std::optional<UsedSettings> m_loadedWith;
+  std::optional<DetectedSettings> m_redetected;
+  QStringList m_redetectedChanges;
+  QString m_redetectedFault;
+  bool m_rereadPending = false;
   std::unique_ptr<CFileFollow> m_follow;
   // The part of the file the last load read, for a follow that starts after it.
   std::optional<CCsvFollower::LoadedPart> m_loadedPart;

@@ -525,7 +525,8 @@ void CImportDialog::PresetColumns(const LoadResult& result) {
     leftOut << QString::fromStdU16String(doc.ColumnName(std::size_t(c)));
   m_leftOut->setText(
       tr("The first graph shows at most %1 plots on %2 Y axes; not plotted: %3. Tick them above "
-         "to plot them too, or later choose them as a plot's Data in the Properties.")
+         "to plot them too. They are listed under the document in the workspace tree (Columns), "
+         "ready to add: double-click one to add its plot to the graph.")
           .arg(kMaxAutoPlots)
           .arg(kMaxAutoYAxes)
           .arg(leftOut.join(QStringLiteral(", "))));

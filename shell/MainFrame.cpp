@@ -8,12 +8,15 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
 #include <QTimer>
@@ -29,6 +32,7 @@
 
 #include "Application.h"
 #include "ApplicationLook.h"
+#include "AutoPlot.h"
 #include "ChildFrame.h"
 #include "ClassView.h"
 #include "CommandTable.h"
@@ -48,6 +52,7 @@
 #include "TextConv.h"
 #include "WindowsDialog.h"
 #include "WorkspaceHistory.h"
+#include "WorkspacePath.h"
 #include "WorkspaceReader.h"
 #include "WorkspaceWriter.h"
 
@@ -154,6 +159,28 @@ CMainFrame::CMainFrame(QWidget* parent)
   CreateToolbar();
   m_statusBar = new CProgStatusBar(this);
   setStatusBar(m_statusBar);
+  // A notice, never a question: it may come while a file is followed.
+  m_detectNotice = new QWidget(m_statusBar);
+  m_detectNotice->setObjectName(QStringLiteral("DetectNotice"));
+  auto* noticeLayout = new QHBoxLayout(m_detectNotice);
+  noticeLayout->setContentsMargins(0, 0, 0, 0);
+  m_detectText = new QLabel(m_detectNotice);
+  m_detectText->setObjectName(QStringLiteral("DetectNoticeText"));
+  auto* detectAgain = new QPushButton(tr("Detect Again"), m_detectNotice);
+  detectAgain->setObjectName(QStringLiteral("DetectAgain"));
+  detectAgain->setToolTip(tr("Read the file again with the settings detected now (can be undone)"));
+  auto* dismiss = new QPushButton(tr("Dismiss"), m_detectNotice);
+  dismiss->setObjectName(QStringLiteral("DetectDismiss"));
+  noticeLayout->addWidget(m_detectText);
+  noticeLayout->addWidget(detectAgain);
+  noticeLayout->addWidget(dismiss);
+  m_statusBar->insertPermanentWidget(0, m_detectNotice);
+  m_detectNotice->hide();
+  connect(detectAgain, &QPushButton::clicked, this, [this] { DetectAgain(); });
+  connect(dismiss, &QPushButton::clicked, this, [this] {
+    if (CChildFrame* document = m_detectDocument) document->ClearRedetected();
+    m_detectNotice->hide();
+  });
   CreatePanes();
 
   SetCommandHandler(res::kIdFileClose, [this] {
@@ -307,6 +334,34 @@ void CMainFrame::EndDocumentBatch() {
 
 CDocumentTree& CMainFrame::DocumentTree() { return *m_classView; }
 
+void CMainFrame::UpdateDetectNotice(CChildFrame* document) {
+  if (document->RedetectedChanges().isEmpty()) {
+    if (m_detectDocument == document) m_detectNotice->hide();
+    return;
+  }
+  m_detectDocument = document;
+  QString text = tr("%1 reads otherwise now: %2.")
+                     .arg(QString::fromStdU16String(FileNamePart(document->File())),
+                          document->RedetectedChanges().join(QStringLiteral(", ")));
+  if (!document->RedetectedFault().isEmpty()) {
+    text += tr(" Read as before, its graphs cannot show it: %1.").arg(document->RedetectedFault());
+  }
+  m_detectText->setText(text);
+  m_detectNotice->show();
+}
+
+void CMainFrame::DetectAgain() {
+  CChildFrame* document = m_detectDocument;
+  m_detectNotice->hide();
+  if (document == nullptr || !document->Redetected()) return;
+  const DetectedSettings detected = *document->Redetected();
+  document->AcceptRedetected();
+  const ReadSettings settings{
+      detected.separator, detected.import,
+      detected.dataTimeFormat.empty() ? document->DataTimeFormat() : detected.dataTimeFormat};
+  m_classView->ApplyReadSettings(*document, settings, detected.textColumns, tr("Detect Again"));
+}
+
 void CMainFrame::AddDocument(CChildFrame* document) {
   m_documents.push_back(document);
   // Plots the program makes for a loaded file show in the tree, its columns in the properties.
@@ -317,6 +372,11 @@ void CMainFrame::AddDocument(CChildFrame* document) {
   });
   connect(document, &CChildFrame::RowsAppended, this,
           [this, document] { FeedComparedPlots(document, false); });
+  connect(document, &CChildFrame::DetectionChecked, this,
+          [this, document] { UpdateDetectNotice(document); });
+  connect(document, &QObject::destroyed, this, [this] {
+    if (!m_detectDocument) m_detectNotice->hide();
+  });
   UpdateCommands();
   m_history->MarkChanged();
   emit DocumentsChanged();
@@ -833,6 +893,9 @@ void CMainFrame::CreatePanes() {
   m_classView->SetErrorReporter([this](const QString& text) { ReportError(text); });
   m_classView->SetImportSettingsAsker(
       [this](CTreeDocument& document) { return AskReadSettings(document.DocumentData(), *this); });
+  m_classView->SetColumnPlotAdder([](CGraphPage& page, CChildFrameData& doc, int column) {
+    return AddColumnPlot(page, doc, column).axisAdded;
+  });
   m_propertiesWnd = new CPropertiesWnd(this);
   m_propertiesWnd->SetErrorReporter([this](const QString& text) { ReportError(text); });
   connect(m_classView, &CClassView::TreeSelection, m_propertiesWnd,

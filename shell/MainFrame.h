@@ -21,6 +21,8 @@ class QMessageBox;
 class QToolBar;
 class QWindow;
 
+class QLabel;
+
 namespace vexaplot {
 
 class CChildFrame;
@@ -66,6 +68,9 @@ class CMainFrame : public QMainWindow {
   // The close button of the active document tab and the list of documents beside the tabs.
   CDocumentTabs* DocumentTabs() const { return m_documentTabs; }
   CProgStatusBar* ProgStatusBar() const { return m_statusBar; }
+  // The notice in the status bar that offers "Detect Again" for a document whose file, read
+  // again, is now detected to be written otherwise; hidden while there is none.
+  QWidget* DetectNotice() const { return m_detectNotice; }
   QToolBar* StandardToolbar() const { return m_standardToolbar; }
   const std::vector<QToolBar*>& UserToolbars() const { return m_userToolbars; }
   CClassView* ClassView() const { return m_classView; }
@@ -177,6 +182,9 @@ class CMainFrame : public QMainWindow {
   void OnWindowActivated(QWindow* focus);
   // Shows the active graph page in the measurements pane.
   void FollowActivePage();
+  // Shows or hides the Detect Again notice after a detection of document's file.
+  void UpdateDetectNotice(CChildFrame* document);
+  void DetectAgain();
   void FillToolbarsMenu(QMenu* menu);
   void ShowCustomizeDialog();
   void ShowWindowsDialog();
@@ -199,6 +207,9 @@ class CMainFrame : public QMainWindow {
   QToolBar* m_standardToolbar = nullptr;
   std::vector<QToolBar*> m_userToolbars;
   CProgStatusBar* m_statusBar = nullptr;
+  QWidget* m_detectNotice = nullptr;
+  QLabel* m_detectText = nullptr;
+  QPointer<CChildFrame> m_detectDocument;
   CClassView* m_classView = nullptr;
   CPropertiesWnd* m_propertiesWnd = nullptr;
   CMeasurementsWnd* m_measurementsWnd = nullptr;

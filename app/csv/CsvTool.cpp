@@ -95,6 +95,8 @@ struct Options {
   std::int32_t separator = 44;
   std::u16string format = kDefaultDataTimeFormat;
   ImportSettings import;
+  // Per column of the file: it holds words (as detection found them for --auto).
+  std::vector<bool> textColumns;
   bool dump = false;
   std::optional<std::int64_t> xColumn;     // --x
   std::optional<std::string> rows, range;  // --rows, --range as typed
@@ -326,6 +328,10 @@ void TakeDetected(const DetectedSettings& detected, Options& options) {
   if (!Given(options, "--thousands")) s.thousands = d.thousands;
   if (!Given(options, "--unit-rows")) s.unitRows = d.unitRows;
   if (!Given(options, "--column-format")) s.columnFormats = d.columnFormats;
+  // Words in a column hold only for the file read as detection read it.
+  if (!Given(options, "--separator") && !Given(options, "--skip-lines") &&
+      !Given(options, "--header") && !Given(options, "--quote"))
+    options.textColumns = detected.textColumns;
   // A date-time that the file writes over several columns comes before the columns asked for.
   options.derived.insert(options.derived.begin(), detected.derived.begin(), detected.derived.end());
 }
@@ -405,9 +411,13 @@ void PrintSummary(const LoadResult& result, std::size_t fileColumns, const Optio
     auto text = [&](double v) { return FormatValue(v, isDate, format); };
     const bool any = column.size() > firstRow;
     const bool ranged = stats[c].lo <= stats[c].hi;  // not when every value is a gap
+    // Detection's text columns, when the load found as many columns as it did.
+    const bool isText =
+        c < fileColumns && options.textColumns.size() == fileColumns && options.textColumns[c];
     std::printf("%4zu  %-20s %-9s %-20s %-20s %-20s %-20s\n", c, ToUtf8(result.names[c]).c_str(),
                 c >= fileColumns ? "derived"
                 : isDate         ? "date-time"
+                : isText         ? "text"
                                  : "number",
                 any ? text(column[firstRow]).c_str() : "-", any ? text(column.back()).c_str() : "-",
                 ranged ? text(stats[c].lo).c_str() : "-", ranged ? text(stats[c].hi).c_str() : "-");

@@ -111,6 +111,10 @@ done <<'TABLE'
 --dump --rows 1:2|2|it takes no --rows
 TABLE
 
+# --auto names the type detection found for each column: words are text, not numbers.
+printf 'Station;Temp;Wind\nAlpha;20,5;3\nBravo;21,0;4\nCharlie;19,5;2\nDelta;18,0;5\n' > "$work/words.csv"
+types=$("$tool" "$work/words.csv" --auto | awk '$1 ~ /^[0-9]+$/ && NF >= 3 {print $3}' | paste -sd' ')
+[ "$types" = "text number number" ] || fail "--auto column types: $types"
 if "$tool" "$folder/yahoo_gdaxi.csv" --header maybe 2>/dev/null; then fail "--header maybe taken"; fi
 if "$tool" "$folder/yahoo_gdaxi.csv" --skip-lines -1 2>/dev/null; then fail "--skip-lines -1 taken"; fi
 echo "ok"

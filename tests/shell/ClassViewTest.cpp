@@ -441,11 +441,17 @@ TEST_F(ClassViewTest, OpenedWorkspaceListsItsDocumentsInOrder) {
     EXPECT_EQ(CViewTree::Reference(Tree()->topLevelItem(d)),
               static_cast<CWorkspaceDocument*>(Frame()->Documents()[static_cast<std::size_t>(d)]));
   }
-  // The loads change nothing in the tree.
+  // The loads add only the columns of each file, after its graphs.
   ASSERT_TRUE(WaitLoaded(Frame()->Documents()[1]));
   WaitFor([&] { return !Frame()->Documents()[0]->IsLoading(); });
   QApplication::processEvents();
-  EXPECT_EQ(Describe(), expected);
+  QStringList loaded = expected;
+  loaded.insert(15, "  14 y (number)");
+  loaded.insert(15, "  14 x (number)");
+  loaded.insert(15, " 13 Columns");
+  loaded << " 13 Columns"
+         << "  14 u (number)";
+  EXPECT_EQ(Describe(), loaded);
 }
 
 TEST_F(ClassViewTest, LoadedFileShowsThePlotsMadeForIt) {
@@ -463,6 +469,100 @@ TEST_F(ClassViewTest, LoadedFileShowsThePlotsMadeForIt) {
   Press(res::kIdDeleteSelectedItem);
   EXPECT_EQ(page.PlotCount(), 2);
   EXPECT_EQ(ChildTexts(plots), (QStringList{"t", "a"}));
+}
+
+// The columns of a file are listed under its document with what they hold; a double-click on a
+// number column (or Add Plot on its menu) plots it on the active graph against the graph's X, on
+// the Y axis its scale fits or a new one, as one step of undo. Text columns are not plotted.
+TEST_F(ClassViewTest, ColumnsLeftOutOfTheFirstGraphAreAddedWithADoubleClick) {
+  // t rises (X); a to h fill the first graph's eight plots; big and k are left out; big is a
+  // hundred thousand times larger than the rest.
+  QByteArray csv = "t,name,a,b,c,d,e,f,g,h,big,k\n";
+  const char* const names[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
+  for (int r = 0; r < 6; ++r) {
+    csv += QByteArray::number(r + 1) + "," + names[r];
+    for (int c = 0; c < 10; ++c) {
+      const int v = (r * 7 + c * 3 + r * r) % 11 + 1;
+      csv += "," + QByteArray::number(c == 8 ? v * 100000 : v);
+    }
+    csv += "\n";
+  }
+  CChildFrame* document = Frame()->OpenDataFile(WriteFile("many.csv", csv));
+  ASSERT_TRUE(WaitLoaded(document));
+  QApplication::processEvents();
+  CGraphPage& page = *document->GraphPage(0);
+  ASSERT_EQ(page.PlotCount(), 8);
+  ASSERT_EQ(page.Graph()->Axes().Count(), 2);
+  ASSERT_EQ(page.Plot(0).XData, 0);
+  QTreeWidgetItem* columns = Node(0, {"Columns"});
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(CViewTree::Kind(columns), kNodeColumns);
+  EXPECT_EQ(ChildTexts(columns),
+            (QStringList{"t (number)", "name (text)", "a (number)", "b (number)", "c (number)",
+                         "d (number)", "e (number)", "f (number)", "g (number)", "h (number)",
+                         "big (number)", "k (number)"}));
+  EXPECT_TRUE(Node(0, {"Columns", "k (number)"})->toolTip(0).contains("not plotted"));
+  EXPECT_TRUE(Node(0, {"Columns", "a (number)"})->toolTip(0).contains("is plotted"));
+
+  const auto doubleClick = [&](const QString& text) {
+    QTreeWidgetItem* node = Node(0, {"Columns", text});
+    ASSERT_NE(node, nullptr) << text.toStdString();
+    Tree()->scrollToItem(node);
+    const QPoint at = Tree()->visualItemRect(node).center();
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+  };
+  const std::string before = Snapshot(document);
+  const auto plotted = [&](int i) {
+    const _PlotData& plot = page.Plot(i);
+    return std::tuple(plot.Data, plot.XData, plot.plot->Name().toStdString(),
+                      page.Graph()->Axes().IndexOf(plot.plot->YAxis().Name()));
+  };
+
+  // k fits the axis of the other small columns; its plot is drawn and selected.
+  doubleClick("k (number)");
+  ASSERT_EQ(page.PlotCount(), 9);
+  EXPECT_EQ(plotted(8), std::tuple(11, 0, std::string("k"), 2));
+  EXPECT_EQ(page.Graph()->Axes().Count(), 2);
+  EXPECT_GT(page.Plot(8).plot->PointCount(), 0);
+  EXPECT_EQ(Tree()->currentItem(), Node(0, {"Graph-1", "Plots", "k"}));
+  EXPECT_TRUE(Node(0, {"Columns", "k (number)"})->toolTip(0).contains("is plotted"));
+  const std::string withK = Snapshot(document);
+
+  // big fits none: it gets an axis of its own, which goes and comes back with it.
+  RightClick(Node(0, {"Columns", "big (number)"}), "Add Plot");
+  ASSERT_EQ(page.PlotCount(), 10);
+  ASSERT_EQ(page.Graph()->Axes().Count(), 3);
+  EXPECT_EQ(plotted(9), std::tuple(10, 0, std::string("big"), 3));
+  EXPECT_EQ(ChildTexts(Node(0, {"Graph-1", "Axes"})).size(), 3);
+  const std::string withBig = Snapshot(document);
+  Undo();
+  EXPECT_EQ(Snapshot(document), withK);
+  Undo();
+  EXPECT_EQ(Snapshot(document), before);
+  Redo();
+  EXPECT_EQ(Snapshot(document), withK);
+  Redo();
+  EXPECT_EQ(Snapshot(document), withBig);
+
+  // A text column is refused, with the reason told.
+  doubleClick("name (text)");
+  EXPECT_EQ(page.PlotCount(), 10);
+  EXPECT_TRUE(Frame()->statusBar()->currentMessage().contains("holds text"))
+      << Frame()->statusBar()->currentMessage().toStdString();
+  EXPECT_EQ(RightClick(Node(0, {"Columns", "name (text)"})), (QStringList{"(Add Plot)"}));
+
+  // The plot goes to the graph shown: a second graph, with the row number for X.
+  RightClick(Node(0, {}), "Add Graph");
+  ASSERT_EQ(document->GraphPageCount(), 2);
+  CGraphPage& second = *document->GraphPage(1);
+  doubleClick("a (number)");
+  EXPECT_EQ(page.PlotCount(), 10);
+  ASSERT_EQ(second.PlotCount(), 2);
+  EXPECT_EQ(second.Plot(1).Data, 2);
+  EXPECT_EQ(second.Plot(1).XData, -1);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 TEST_F(ClassViewTest, ClosingADocumentRemovesItsNode) {
@@ -674,7 +774,7 @@ TEST_F(ClassViewTest, OpenedWorkspaceComputesItsDerivedColumns) {
   CChildFrame* document = Frame()->Documents().front();
   ASSERT_TRUE(WaitLoaded(document));
   QApplication::processEvents();
-  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"First", "Derived Columns"}));
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"First", "Columns", "Derived Columns"}));
   QTreeWidgetItem* group = Node(0, {"Derived Columns"});
   EXPECT_EQ(ChildTexts(group), (QStringList{"s = x + y", "bad = z"}));
   EXPECT_EQ(group->child(1)->toolTip(0), "no column named \"z\" at character 1");
@@ -724,7 +824,7 @@ TEST_F(ClassViewTest, DerivedColumnsAreAddedEditedAndDeletedFromTheTree) {
 
   ASSERT_EQ(document->ColumnCount(), 4u);
   EXPECT_EQ(document->Column(3), XyColumn({0, 6, 20, 42}));
-  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Derived Columns"}));
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Columns", "Derived Columns"}));
   EXPECT_EQ(ChildTexts(Node(0, {"Derived Columns"})), (QStringList{"P = [U] * I"}));
   // A plot draws it as it draws a column of the file.
   CGraphPage& page = *document->GraphPage(0);
@@ -743,9 +843,10 @@ TEST_F(ClassViewTest, DerivedColumnsAreAddedEditedAndDeletedFromTheTree) {
   // A graph added goes before the derived columns.
   Click(Node(0, {"Graph-1"}));
   Press(res::kIdAddNewGraph);
-  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Graph-2", "Derived Columns"}));
+  EXPECT_EQ(ChildTexts(Node(0, {})),
+            (QStringList{"Graph-1", "Graph-2", "Columns", "Derived Columns"}));
   Undo();
-  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Derived Columns"}));
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Columns", "Derived Columns"}));
 
   QTreeWidgetItem* node = Node(0, {"Derived Columns", "P = [U] * I"});
   EXPECT_EQ(RightClick(node), (QStringList{"Edit...", "Delete"}));
@@ -765,7 +866,7 @@ TEST_F(ClassViewTest, DerivedColumnsAreAddedEditedAndDeletedFromTheTree) {
 
   RightClick(Node(0, {"Derived Columns", "Q = avg(U, 2)"}), "Delete");
   EXPECT_EQ(document->ColumnCount(), 3u);
-  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1"}));
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Columns"}));
 
   Undo();  // the deletion
   EXPECT_EQ(ChildTexts(Node(0, {"Derived Columns"})), (QStringList{"Q = avg(U, 2)"}));
@@ -774,7 +875,7 @@ TEST_F(ClassViewTest, DerivedColumnsAreAddedEditedAndDeletedFromTheTree) {
   EXPECT_EQ(document->Column(3), XyColumn({0, 6, 20, 42}));
   Undo();  // the addition
   EXPECT_EQ(document->ColumnCount(), 3u);
-  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1"}));
+  EXPECT_EQ(ChildTexts(Node(0, {})), (QStringList{"Graph-1", "Columns"}));
   Redo();
   Redo();
   EXPECT_EQ(document->Derived(), (std::vector<DerivedColumn>{{u"Q", u"avg(U, 2)"}}));

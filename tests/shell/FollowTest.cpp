@@ -3,6 +3,8 @@
 #include <qcustomplot.h>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -78,6 +80,89 @@ TEST_F(FollowTest, F5ReadsTheFileAgainAndKeepsAZoomedAxis) {
   EXPECT_EQ(XAxis(page).Min(), min);
   EXPECT_EQ(XAxis(page).Max(), max);
   EXPECT_EQ(page->Plot(0).plot->PointCount(), 6);  // the header's row is not drawn
+}
+
+// A file read again that detection now reads otherwise (another separator, a decimal comma, more
+// columns) is offered "Detect Again" in the status bar; a click reads it so, as one step of undo.
+// Read again as it was written, it is offered nothing.
+TEST_F(FollowTest, F5OnAFileWrittenOtherwiseOffersDetectAgain) {
+  const QString path = WriteFile("changed.csv", "t,a\n0,1\n1,2\n2,3\n3,4\n");
+  CChildFrame* document = Frame()->OpenDataFile(path);
+  ASSERT_TRUE(WaitLoaded(document));
+  QWidget* notice = Frame()->DetectNotice();
+  auto* button = notice->findChild<QPushButton*>(QStringLiteral("DetectAgain"));
+  ASSERT_NE(button, nullptr);
+  const auto reload = [&] {
+    QSignalSpy applied(document, &CChildFrame::DataApplied);
+    QTest::keyClick(Frame(), Qt::Key_F5);
+    return applied.wait(20000) || applied.count() > 0;
+  };
+  Rewrite(path, "t,a\n0,1\n1,2\n2,3\n3,4\n4,5\n");
+  ASSERT_TRUE(reload());
+  EXPECT_FALSE(notice->isVisible());
+
+  Rewrite(path, "t;a;b\n0;1,5;7\n1;2,5;8\n2;3,5;6\n3;4,5;9\n");
+  ASSERT_TRUE(reload());
+  ASSERT_TRUE(WaitFor([&] { return notice->isVisible(); }));
+  const QString text = notice->findChild<QLabel*>(QStringLiteral("DetectNoticeText"))->text();
+  EXPECT_TRUE(text.contains("changed.csv")) << text.toStdString();
+  EXPECT_TRUE(text.contains("separator \";\"")) << text.toStdString();
+  EXPECT_TRUE(text.contains("decimal comma")) << text.toStdString();
+  // Its plot of a column that is not there any more is told here, not in a box.
+  EXPECT_TRUE(text.contains("data column 1 does not exist")) << text.toStdString();
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+  EXPECT_EQ(document->Separator(), 44);
+
+  QSignalSpy applied(document, &CChildFrame::DataApplied);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(applied.wait(20000) || applied.count() > 0);
+  EXPECT_FALSE(notice->isVisible());
+  EXPECT_EQ(document->Separator(), 59);
+  EXPECT_TRUE(document->Import().decimalComma);
+  ASSERT_EQ(document->ColumnCount(), 3u);
+  EXPECT_EQ(document->Column(1)[1], 1.5);
+  EXPECT_EQ(document->Column(2)[4], 9.0);
+
+  // One step back: the settings the document had, and no offer while they stay the user's.
+  QSignalSpy undone(document, &CChildFrame::DataApplied);
+  QTest::keyClick(Frame(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(undone.wait(20000) || undone.count() > 0);
+  EXPECT_EQ(document->Separator(), 44);
+  EXPECT_FALSE(document->Import().decimalComma);
+  EXPECT_FALSE(notice->isVisible());
+  // Read as before, the plot of a column the file no longer has is told as any such fault.
+  const QStringList boxes = TakeMessageBoxes();
+  EXPECT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes.join(u'\n').contains("data column 1 does not exist"));
+}
+
+// A followed file replaced by one written otherwise is offered Detect Again without a question.
+TEST_F(FollowTest, AFollowedFileReplacedByOneWrittenOtherwiseOffersDetectAgain) {
+  QByteArray before = "t,a\n";
+  for (int r = 0; r < 12; ++r)
+    before += QByteArray::number(r) + "," + QByteArray::number(r % 5) + "\n";
+  const QString path = WriteFile("swap.csv", before);
+  CChildFrame* document = OpenAndFollow(path);
+  ASSERT_TRUE(WaitFor([&] {
+    return Frame()->ProgStatusBar()->MessageText().contains(QStringLiteral("swap.csv: 13 rows"));
+  }));
+  EXPECT_FALSE(Frame()->DetectNotice()->isVisible());
+  // Shorter, so that the follow reads it again whole.
+  Rewrite(path, "t;a;b\n0;7,5;1\n1;8,5;2\n2;6,5;4\n3;9,5;3\n4;5,5;5\n");
+  QWidget* notice = Frame()->DetectNotice();
+  ASSERT_TRUE(WaitFor([&] { return notice->isVisible(); }))
+      << TakeMessageBoxes().join(u'\n').toStdString() << " / "
+      << document->RedetectedChanges().join(u',').toStdString() << " rows " << Rows(document);
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
+  EXPECT_TRUE(document->Follows());
+  QTest::mouseClick(notice->findChild<QPushButton*>(QStringLiteral("DetectAgain")), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return document->ColumnCount() == 3 && Rows(document) == 6; }));
+  EXPECT_EQ(document->Separator(), 59);
+  EXPECT_EQ(document->Column(1)[2], 8.5);
+  EXPECT_EQ(document->Column(2)[5], 5.0);
+  EXPECT_TRUE(document->Follows());
+  EXPECT_FALSE(notice->isVisible());
+  EXPECT_TRUE(TakeMessageBoxes().isEmpty());
 }
 
 TEST_F(FollowTest, AppendedLinesShowInTheDocumentThePlotAndTheStatusBar) {

@@ -74,7 +74,10 @@ class GraphWindowTest : public ShellFixture {
     QStringList names;
     if (tree == nullptr || tree->topLevelItemCount() == 0) return names;
     QTreeWidgetItem* document = tree->topLevelItem(0);
-    for (int i = 0; i < document->childCount(); ++i) names << document->child(i)->text(0);
+    for (int i = 0; i < document->childCount(); ++i) {
+      const QString name = document->child(i)->text(0);
+      if (name != QLatin1String("Columns")) names << name;  // the document's columns follow
+    }
     return names;
   }
 };

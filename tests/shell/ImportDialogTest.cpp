@@ -368,8 +368,8 @@ TEST_F(ImportDialogTest, CancelOpensNothing) {
   EXPECT_TRUE(Frame()->StartPage()->isVisible());
 }
 
-// The columns the first graph leaves out for its limits are named under the Y columns; ticking
-// one there plots it.
+// The columns the first graph leaves out for its limits are named under the Y columns, with
+// where they wait to be added later; ticking one there plots it.
 TEST_F(ImportDialogTest, SaysWhichColumnsTheFirstGraphLeavesOut) {
   const std::string many =
       "t,a,b,c,d,e,f,g,h,i,big\n1,1,2,3,4,5,6,7,8,9,1e9\n2,3,4,5,6,7,8,9,10,11,3e9\n"
@@ -378,6 +378,9 @@ TEST_F(ImportDialogTest, SaysWhichColumnsTheFirstGraphLeavesOut) {
   QLabel* leftOut = dialog->LeftOutLabel();
   EXPECT_TRUE(leftOut->isVisible());
   EXPECT_TRUE(leftOut->text().contains(QStringLiteral("not plotted: i, big.")))
+      << leftOut->text().toStdString();
+  // They wait in the workspace tree, where a double-click adds them.
+  EXPECT_TRUE(leftOut->text().contains(QStringLiteral("workspace tree")))
       << leftOut->text().toStdString();
   EXPECT_EQ(dialog->YColumns(), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8}));
   // Space on an entry of the list ticks it.
