@@ -13,6 +13,7 @@
 
 #include "CsvGeneralReader.h"
 #include "DateTime.h"
+#include "NumberParse.h"
 #include "Regex.h"
 #include "TextConv.h"
 
@@ -1514,7 +1515,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
       if (best.group != '\0')
         text.erase(std::remove(text.begin(), text.end(), best.group), text.end());
       if (best.decimalComma) std::replace(text.begin(), text.end(), ',', '.');
-      numbers[c].push_back(std::strtod(text.c_str(), nullptr));
+      numbers[c].push_back(ParseNumber(text.data(), text.data() + text.size()));
     }
   }
   ProposeDateTime(names, unitRows > 0, numbers, result);
@@ -1530,7 +1531,7 @@ DetectedSettings DetectCsvSettings(const CsvSample& sample) {
       if (best.group != '\0')
         text.erase(std::remove(text.begin(), text.end(), best.group), text.end());
       if (best.decimalComma) std::replace(text.begin(), text.end(), ',', '.');
-      const double day = std::strtod(text.c_str(), nullptr);
+      const double day = ParseNumber(text.data(), text.data() + text.size());
       if (std::abs(day - ToOleDate(instant, 0)) > 1) return false;
       ++agree;
     }

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 #include <string>
 
 #include "CsvLoader.h"
@@ -515,13 +518,20 @@ TEST(CsvDetect, DateTimesOverSeveralColumnsBecomeOneDerivedColumn) {
   std::string notTwin = "Date,Day count,T\n";
   std::string seconds = "Time [s],T\n";
   std::string wholeTimes = "time,T\n";
+  // Written with a decimal point whatever the locale the tests run in.
+  const auto decimal = [](double v) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(6) << v;
+    return text.str();
+  };
   for (int i = 0; i < 12; ++i) {
     const std::string minute = (i < 10 ? "0" : "") + std::to_string(i);
-    const std::string day = std::to_string(44429.3375 + i / 1440.0);
+    const std::string day = decimal(44429.3375 + i / 1440.0);
     twin += "2021-08-21 08:" + minute + ":00," + day + "," + std::to_string(i % 4) + ".5\n";
     days += day + "," + std::to_string(i % 4) + ".5\n";
-    notTwin += "2021-08-21," + std::to_string(40000.5 + i) + "," + std::to_string(i % 4) + "\n";
-    seconds += std::to_string(40000.5 + i) + "," + std::to_string(i % 4) + "\n";
+    notTwin += "2021-08-21," + decimal(40000.5 + i) + "," + std::to_string(i % 4) + "\n";
+    seconds += decimal(40000.5 + i) + "," + std::to_string(i % 4) + "\n";
     wholeTimes += std::to_string(40000 + i) + "," + std::to_string(i % 4) + "\n";
   }
   for (int i = 0; i < 20; ++i) {
