@@ -31,16 +31,11 @@ TEST_F(CursorUndoTest, ADragIsOneStepThatUndoAndRedoMoveWithTheReadouts) {
   ASSERT_NE(page, nullptr);
 
   // Two X cursors by the graph's menu.
-  auto* canvas = page->Graph()->findChild<QCustomPlot*>();
-  int l = 0, t = 0, w = 0, h = 0;
-  page->Graph()->GetPlotArea(l, t, w, h);
-  const auto at = [&](int dx) { return canvas->mapFrom(page->Graph(), QPoint(l + dx, t + h / 2)); };
-  for (const int dx : {w / 3, w / 2}) {
-    QTest::mouseClick(canvas, Qt::RightButton, {}, at(dx));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
-  }
+  AddTwoXCursorsByMenu(*page);
+  const PlotArea area = PlotAreaOf(*page);
+  QCustomPlot* canvas = area.canvas;
+  const int w = area.width;
+  const auto& at = area.at;
   ASSERT_EQ(page->XCursorNumbers().size(), 2u);
   const CWCursor& first = page->Graph()->Cursors().Item(1);
   const CWCursor& second = page->Graph()->Cursors().Item(2);

@@ -1,9 +1,12 @@
 #include "ShellFixture.h"
 
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -12,6 +15,7 @@
 #include <QTimer>
 
 #include "ChildFrame.h"
+#include "GraphPage.h"
 #include "ImportDialog.h"
 #include "MainFrame.h"
 #include "WorkspaceHistory.h"
@@ -150,6 +154,25 @@ std::shared_ptr<QString> ShellFixture::AnswerSaveQuestion(QMessageBox::StandardB
     QTest::mouseClick(answer, Qt::LeftButton, {}, answer->rect().center());
   });
   return asked;
+}
+
+ShellFixture::PlotArea ShellFixture::PlotAreaOf(CGraphPage& page) {
+  auto* canvas = page.Graph()->findChild<QCustomPlot*>();
+  int l = 0, t = 0, w = 0, h = 0;
+  page.Graph()->GetPlotArea(l, t, w, h);
+  CWGraph* graph = page.Graph();
+  return {canvas, w,
+          [=](int dx) { return canvas->mapFrom(graph, QPoint(l + dx, t + h / 2)); }};
+}
+
+void ShellFixture::AddTwoXCursorsByMenu(CGraphPage& page) {
+  const PlotArea area = PlotAreaOf(page);
+  for (const int dx : {area.width / 3, area.width / 2}) {
+    QTest::mouseClick(area.canvas, Qt::RightButton, {}, area.at(dx));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+  }
 }
 
 }  // namespace vexaplot

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -10,9 +11,12 @@
 
 #include "VexaplotApp.h"
 
+class QCustomPlot;
+
 namespace vexaplot {
 
 class CChildFrame;
+class CGraphPage;
 class CImportDialog;
 class CMainFrame;
 
@@ -42,6 +46,16 @@ class ShellFixture : public ::testing::Test {
   // Watches for some seconds for a visible top-level widget of that object name (also one
   // shown modally meanwhile); when it shows, hands it to act once. Watches end with the test.
   static void WhenShown(const QString& objectName, std::function<void(QWidget&)> act);
+  // The canvas of a page's graph, the width of its plot area and the canvas point dx pixels into
+  // that area at its mid-height.
+  struct PlotArea {
+    QCustomPlot* canvas;
+    int width;
+    std::function<QPoint(int)> at;
+  };
+  static PlotArea PlotAreaOf(CGraphPage& page);
+  // Adds two X cursors through the graph's right-click menu, a third and a half across.
+  static void AddTwoXCursorsByMenu(CGraphPage& page);
   // Watches for the question "Save changes to ...?"; when it shows, clicks button on it with
   // the mouse. The returned text is the question asked, empty while none was.
   static std::shared_ptr<QString> AnswerSaveQuestion(QMessageBox::StandardButton button);
